@@ -1,0 +1,55 @@
+# zovi: `make run` starts zovi on the demo songs, `make test` runs every test.
+# Both install the Debian packages zovi needs first (as root), or name the line to run.
+
+DEBIAN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsoxr-dev libsndfile1-dev \
+                   libpng-dev unifont libncurses-dev libcli11-dev nlohmann-json3-dev \
+                   libgtest-dev libgmock-dev libbenchmark-dev
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+DEMO := demo
+
+.PHONY: deps configure build run test test-asan bench corpus format clean
+
+deps:
+	@missing=""; for p in $(DEBIAN_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    (apt-get update -qq || true) && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "zovi needs Debian packages that are not installed. Run:"; \
+	    echo "  sudo apt-get install$$missing"; exit 1; \
+	  fi; \
+	fi
+
+build/CMakeCache.txt: | deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps build/CMakeCache.txt
+	cmake --build build -j $(JOBS)
+
+$(DEMO): | build
+	build/zovi-mkdemo $(DEMO)
+
+run: build
+	@[ -d $(DEMO) ] || build/zovi-mkdemo $(DEMO)
+	cd $(DEMO) && ../build/zovi
+
+test: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZOVI_SANITIZE=ON -DZOVI_BENCH=OFF
+	cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in build/bench/*; do [ -x "$$b" ] && echo "== $$b" && $$b || exit 1; done
+
+format:
+	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-asan
