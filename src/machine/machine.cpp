@@ -1,0 +1,44 @@
+#include "machine/machine.h"
+
+#include <algorithm>
+
+#include "machine/memory_map.h"
+
+namespace zovi::machine {
+
+Machine::Machine(const MachineConfig& config)
+    : config_(config), clock_(config.clock), bios_(memory_) {
+  bios_.setHighResolution(config.highResolution);
+}
+
+Machine::~Machine() = default;
+
+void Machine::Interrupt(uint8_t n, Regs& regs) { code_.Call(Vector(n), regs); }
+
+FarPtr Machine::InstallInterrupt(uint8_t n, FarHandler code, std::string name) {
+  FarPtr at = code_.Add(kRomSeg, std::move(code), std::move(name));
+  SetVector(n, at);
+  return at;
+}
+
+void Machine::Detach(Serviced* part) {
+  serviced_.erase(std::remove(serviced_.begin(), serviced_.end(), part), serviced_.end());
+}
+
+void Machine::Service() {
+  // Copy: a step may attach or detach participants.
+  std::vector<Serviced*> parts = serviced_;
+  for (Serviced* p : parts) p->TakeInput();
+  uint64_t now = clock_.Now();
+  for (Serviced* p : parts) p->RunDue(now);
+  for (Serviced* p : parts) p->Render(now);
+  for (Serviced* p : parts) p->Present(now);
+}
+
+uint64_t Machine::NextDue() const {
+  uint64_t due = std::numeric_limits<uint64_t>::max();
+  for (const Serviced* p : serviced_) due = std::min(due, p->NextDue());
+  return due;
+}
+
+}  // namespace zovi::machine

@@ -1,0 +1,58 @@
+#pragma once
+// The emulated PC-98: memory, code registry, ports, clock and the devices and resident
+// programs built on them. One thread owns a machine; nothing in it is shared.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "machine/bios_work_area.h"
+#include "machine/clock.h"
+#include "machine/far_code.h"
+#include "machine/machine_config.h"
+#include "machine/memory.h"
+#include "machine/ports.h"
+#include "machine/registers.h"
+#include "machine/serviced.h"
+
+namespace zovi::machine {
+
+class Machine {
+ public:
+  explicit Machine(const MachineConfig& config = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineConfig& config() const { return config_; }
+  Memory& memory() { return memory_; }
+  FarCode& code() { return code_; }
+  Ports& ports() { return ports_; }
+  Clock& clock() { return clock_; }
+  BiosWorkArea& bios() { return bios_; }
+
+  FarPtr Vector(uint8_t n) const { return memory_.ReadFar(FarPtr{0, uint16_t(n * 4)}); }
+  void SetVector(uint8_t n, FarPtr at) { memory_.WriteFar(FarPtr{0, uint16_t(n * 4)}, at); }
+  // A software interrupt: calls the code the vector table names. An unset vector is a fault.
+  void Interrupt(uint8_t n, Regs& regs);
+  // Registers `code` in the ROM segment and points vector `n` at it.
+  FarPtr InstallInterrupt(uint8_t n, FarHandler code, std::string name);
+
+  // Participants are serviced in the order they were attached.
+  void Attach(Serviced* part) { serviced_.push_back(part); }
+  void Detach(Serviced* part);
+  // Ends every platform operation: input, due ticks, audio, frames.
+  void Service();
+  // The earliest time any participant has work.
+  uint64_t NextDue() const;
+
+ private:
+  MachineConfig config_;
+  Memory memory_;
+  FarCode code_;
+  Ports ports_;
+  Clock clock_;
+  BiosWorkArea bios_;
+  std::vector<Serviced*> serviced_;
+};
+
+}  // namespace zovi::machine
