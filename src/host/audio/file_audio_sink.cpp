@@ -1,0 +1,65 @@
+#include "host/audio/file_audio_sink.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace zovi::host {
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  const size_t dot = path.find_last_of('.');
+  const size_t slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+}  // namespace
+
+std::unique_ptr<FileAudioSink> FileAudioSink::Open(const std::string& path, int rate,
+                                                   std::string* error) {
+  const std::string ext = LowerExtension(path);
+  int format = 0;
+  if (ext == "wav") {
+    format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  } else if (ext == "flac") {
+    format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  } else {
+    if (error) *error = path + ": unknown sound file type (use .wav or .flac)";
+    return nullptr;
+  }
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 2;
+  info.format = format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) {
+    if (error) *error = path + ": " + sf_strerror(nullptr);
+    return nullptr;
+  }
+  // Clip rather than wrap values at full scale.
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  return std::unique_ptr<FileAudioSink>(new FileAudioSink(file));
+}
+
+FileAudioSink::~FileAudioSink() {
+  sf_close(static_cast<SNDFILE*>(file_));
+}
+
+void FileAudioSink::Write(const float* interleavedStereo, size_t frames) {
+  if (!error_.empty() || frames == 0) return;
+  SNDFILE* file = static_cast<SNDFILE*>(file_);
+  const sf_count_t written =
+      sf_writef_float(file, interleavedStereo, static_cast<sf_count_t>(frames));
+  if (written != static_cast<sf_count_t>(frames)) {
+    error_ = sf_strerror(file);
+    if (error_.empty()) error_ = "short write";
+  }
+  frames_ += static_cast<size_t>(std::max<sf_count_t>(written, 0));
+}
+
+}  // namespace zovi::host

@@ -1,0 +1,32 @@
+// Sound written to a file through libsndfile: 16-bit WAV or FLAC, chosen by the extension
+// (.wav, .flac; case-blind).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "machine/sound/audio_sink.h"
+
+namespace zovi::host {
+
+class FileAudioSink : public sound::AudioSink {
+ public:
+  // Creates the file; on failure returns null and says why in `error` (unknown extension,
+  // or the reason the file could not be created).
+  static std::unique_ptr<FileAudioSink> Open(const std::string& path, int rate, std::string* error);
+  ~FileAudioSink() override;  // finishes the file
+
+  void Write(const float* interleavedStereo, size_t frames) override;
+  // False once a write has failed (disk full, ...); Error() then says why.
+  bool Ok() const { return error_.empty(); }
+  const std::string& Error() const { return error_; }
+  size_t Frames() const { return frames_; }
+
+ private:
+  explicit FileAudioSink(void* file) : file_(file) {}
+  void* file_;
+  size_t frames_ = 0;
+  std::string error_;
+};
+
+}  // namespace zovi::host

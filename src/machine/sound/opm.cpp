@@ -1,0 +1,290 @@
+// Register decoding, key on/off, timers and the derived per-operator values of the OPM.
+#include "machine/sound/opm.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "machine/sound/opm_tables.h"
+
+namespace zovi::sound {
+namespace {
+
+// Which operators feed which, per algorithm (CON), and which are carriers.
+struct Routing {
+  bool c1FromM1, m2FromM1, m2FromC1, c2FromM1, c2FromC1, c2FromM2;
+  bool outM1, outM2, outC1, outC2;
+};
+constexpr Routing kRouting[8] = {
+    // c1<m1  m2<m1  m2<c1  c2<m1  c2<c1  c2<m2   outM1  outM2  outC1  outC2
+    {true, false, true, false, false, true, false, false, false, true},  // M1>C1>M2>C2
+    {false, true, true, false, false, true, false, false, false, true},  // (M1+C1)>M2>C2
+    {false, false, true, true, false, true, false, false, false, true},  // (M1+(C1>M2))>C2
+    {true, false, false, false, true, true, false, false, false, true},  // ((M1>C1)+M2)>C2
+    {true, false, false, false, false, true, false, false, true, true},  // M1>C1, M2>C2
+    {true, true, false, true, false, false, false, true, true, true},    // M1>C1,M2,C2
+    {true, false, false, false, false, false, false, true, true, true},  // M1>C1; M2; C2
+    {false, false, false, false, false, false, true, true, true, true},  // all carriers
+};
+
+constexpr int32_t Mask(bool b) {
+  return b ? -1 : 0;
+}
+
+// Key-on bits of register 08h, by slot index k (M1, M2, C1, C2).
+constexpr uint8_t kKeyBit[4] = {0x08, 0x20, 0x10, 0x40};
+
+}  // namespace
+
+Opm::Opm() {
+  Reset();
+}
+
+void Opm::Reset() {
+  std::memset(&hot_, 0, sizeof(hot_));
+  for (auto& row : slots_) row.fill(Slot{});
+  channels_.fill(Channel{});
+  regs_.fill(0);
+  timerA_ = Timer{};
+  timerB_ = Timer{};
+  csm_ = false;
+  status_ = 0;
+  lfo_ = Lfo{};
+  noise_ = Noise{};
+  egDivider_ = 0;
+  egCounter_ = 0;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    UpdateRouting(ch);
+    for (int k = 0; k < kSlots; ++k) {
+      UpdateRates(ch, k);
+      UpdateEgAtt(ch, k);
+    }
+    UpdateIncrements(ch);
+  }
+  UpdateLfoOutputs();
+}
+
+void Opm::Write(uint8_t reg, uint8_t value) {
+  regs_[reg] = value;
+  if (reg >= 0x20) {
+    if (reg < 0x40) {
+      WriteChannel(reg & 0xF8, reg & 7, value);
+    } else {
+      WriteSlot(reg & 0xE0, reg & 7, (reg >> 3) & 3, value);
+    }
+    return;
+  }
+  switch (reg) {
+    case 0x01:
+      lfo_.hold = value & 0x02;
+      if (lfo_.hold) {
+        lfo_.counter = 0;
+        lfo_.step = 0;
+        UpdateLfoOutputs();
+      }
+      break;
+    case 0x08: {
+      const int ch = value & 7;
+      for (int k = 0; k < kSlots; ++k) slots_[k][ch].keyReg = value & kKeyBit[k];
+      UpdateKeys(ch);
+      break;
+    }
+    case 0x0F:
+      noise_.enabled = value & 0x80;
+      noise_.nfrq = value & 0x1F;
+      hot_.noiseMask[7] = Mask(noise_.enabled);
+      break;
+    case 0x10:
+      timerA_.value = (timerA_.value & 3) | (value << 2);
+      break;
+    case 0x11:
+      timerA_.value = (timerA_.value & ~3) | (value & 3);
+      break;
+    case 0x12:
+      timerB_.value = value;
+      break;
+    case 0x14:
+      WriteTimerControl(value);
+      break;
+    case 0x18:
+      lfo_.lfrq = value;
+      break;
+    case 0x19:
+      if (value & 0x80) {
+        lfo_.pmd = value & 0x7F;
+      } else {
+        lfo_.amd = value & 0x7F;
+      }
+      UpdateLfoOutputs();
+      break;
+    case 0x1B:
+      lfo_.wave = value & 3;
+      UpdateLfoOutputs();
+      break;
+    default:
+      break;
+  }
+}
+
+void Opm::WriteChannel(int reg, int ch, uint8_t value) {
+  Channel& c = channels_[ch];
+  switch (reg) {
+    case 0x20:
+      c.rl = value >> 6;
+      c.fb = (value >> 3) & 7;
+      c.con = value & 7;
+      UpdateRouting(ch);
+      break;
+    case 0x28:
+      c.kc = value & 0x7F;
+      for (int k = 0; k < kSlots; ++k) UpdateRates(ch, k);
+      UpdateIncrements(ch);
+      break;
+    case 0x30:
+      c.kf = value >> 2;
+      UpdateIncrements(ch);
+      break;
+    case 0x38:
+      c.pms = (value >> 4) & 7;
+      c.ams = value & 3;
+      UpdateLfoOutputs();
+      break;
+  }
+}
+
+void Opm::WriteSlot(int reg, int ch, int k, uint8_t value) {
+  Slot& s = slots_[k][ch];
+  switch (reg) {
+    case 0x40:
+      s.dt1 = (value >> 4) & 7;
+      s.mul = value & 15;
+      UpdateIncrements(ch);
+      break;
+    case 0x60:
+      s.tl = value & 0x7F;
+      UpdateEgAtt(ch, k);
+      break;
+    case 0x80:
+      s.ks = value >> 6;
+      s.ar = value & 31;
+      UpdateRates(ch, k);
+      break;
+    case 0xA0:
+      s.amsEn = value & 0x80;
+      s.d1r = value & 31;
+      UpdateRates(ch, k);
+      UpdateEgAtt(ch, k);
+      break;
+    case 0xC0:
+      s.dt2 = value >> 6;
+      s.d2r = value & 31;
+      UpdateRates(ch, k);
+      UpdateIncrements(ch);
+      break;
+    case 0xE0:
+      s.d1l = value >> 4;
+      s.rr = value & 15;
+      UpdateRates(ch, k);
+      break;
+  }
+}
+
+void Opm::WriteTimerControl(uint8_t value) {
+  csm_ = value & 0x80;
+  if (value & 0x20) status_ &= ~0x02;
+  if (value & 0x10) status_ &= ~0x01;
+  timerB_.irq = value & 0x08;
+  timerA_.irq = value & 0x04;
+  // LOAD starts a timer with a full period; writing it again while running keeps the count.
+  const bool loadB = value & 0x02, loadA = value & 0x01;
+  if (loadB && !timerB_.running) timerB_.count = TimerBSamples();
+  if (loadA && !timerA_.running) timerA_.count = TimerASamples();
+  timerB_.running = loadB;
+  timerA_.running = loadA;
+}
+
+void Opm::UpdateRouting(int ch) {
+  const Channel& c = channels_[ch];
+  const Routing& r = kRouting[c.con];
+  hot_.c1FromM1[ch] = Mask(r.c1FromM1);
+  hot_.m2FromM1[ch] = Mask(r.m2FromM1);
+  hot_.m2FromC1[ch] = Mask(r.m2FromC1);
+  hot_.c2FromM1[ch] = Mask(r.c2FromM1);
+  hot_.c2FromC1[ch] = Mask(r.c2FromC1);
+  hot_.c2FromM2[ch] = Mask(r.c2FromM2);
+  hot_.outMask[0][ch] = Mask(r.outM1);
+  hot_.outMask[1][ch] = Mask(r.outM2);
+  hot_.outMask[2][ch] = Mask(r.outC1);
+  hot_.outMask[3][ch] = Mask(r.outC2);
+  hot_.fbShift[ch] = c.fb ? 10 - c.fb : 0;
+  hot_.fbMask[ch] = Mask(c.fb != 0);
+  hot_.panL[ch] = Mask(c.rl & 1);  // bit 6: left
+  hot_.panR[ch] = Mask(c.rl & 2);  // bit 7: right
+}
+
+// Effective rate = 0 for R = 0, else min(63, 2 R + (keycode >> (3 - KS))); release uses
+// R = 2 RR + 1.
+void Opm::UpdateRates(int ch, int k) {
+  Slot& s = slots_[k][ch];
+  const int ksv = (channels_[ch].kc >> 2) >> (3 - s.ks);
+  auto eff = [ksv](int r) { return static_cast<uint8_t>(r == 0 ? 0 : std::min(63, 2 * r + ksv)); };
+  s.rate[kRateAttack] = eff(s.ar);
+  s.rate[kRateDecay] = eff(s.d1r);
+  s.rate[kRateSustain] = eff(s.d2r);
+  s.rate[kRateRelease] = eff(2 * s.rr + 1);
+}
+
+// K = 768 octave + 64 semitone + KF (+ DT2, + LFO PM), limited to the 8 octaves; fnum from the
+// chip table; base = (fnum << octave) >> 2, DT1 added before the multiplier.
+void Opm::UpdateIncrements(int ch) {
+  const Channel& c = channels_[ch];
+  const int octave = c.kc >> 4, code = c.kc & 15;
+  const int semis = code - (code >> 2);
+  const int key = 768 * octave + 64 * semis + c.kf + c.pmTerm;
+  const int keycode = c.kc >> 2;
+  for (int k = 0; k < kSlots; ++k) {
+    const Slot& s = slots_[k][ch];
+    const int kk = std::clamp(key + kOpmDt2Units[s.dt2], 0, 768 * 8 - 1);
+    const int o = kk / 768, rem = kk % 768;
+    int base = (OpmFnum(rem / 64, rem % 64) << o) >> 2;
+    const int dt1 = OpmDt1Offset(keycode, s.dt1 & 3);
+    base = (s.dt1 & 4 ? base - dt1 : base + dt1) & 0x1FFFF;
+    const int inc = s.mul == 0 ? base >> 1 : base * s.mul;
+    hot_.inc[k][ch] = inc & 0xFFFFF;
+  }
+}
+
+// eg_out = min(1023, min(1023, L + AM) + 8 TL); the operator adds eg_out << 2 to its log level.
+void Opm::UpdateEgAtt(int ch, int k) {
+  const Slot& s = slots_[k][ch];
+  const int am = s.amsEn ? channels_[ch].amTerm : 0;
+  const int out = std::min(1023, std::min(1023, s.level + am) + 8 * s.tl);
+  hot_.egAtt[k][ch] = out << 2;
+}
+
+void Opm::UpdateKeys(int ch) {
+  for (int k = 0; k < kSlots; ++k) {
+    Slot& s = slots_[k][ch];
+    const bool on = s.keyReg || s.keyCsm;
+    if (on == s.keyed) continue;
+    s.keyed = on;
+    if (on) {
+      hot_.phase[k][ch] = 0;
+      s.eg = EgPhase::kAttack;
+      if (s.rate[kRateAttack] >= 62) {
+        s.level = 0;
+        EnterDecay(s);
+      }
+    } else {
+      s.eg = EgPhase::kRelease;
+    }
+    UpdateEgAtt(ch, k);
+  }
+}
+
+// Decay ends at 32 SL (SL = D1L, 31 for D1L = 15); D1L = 0 goes straight to sustain.
+void Opm::EnterDecay(Slot& s) {
+  const int sl = 32 * (s.d1l == 15 ? 31 : s.d1l);
+  s.eg = s.level >= sl ? EgPhase::kSustain : EgPhase::kDecay;
+}
+
+}  // namespace zovi::sound

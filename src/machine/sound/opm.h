@@ -1,0 +1,160 @@
+// YM2151 (OPM) FM synthesiser: 8 channels of 4 operators, LFO, noise and two timers, rendered
+// at its native rate of one sample per 64 master clocks.
+//
+// Register map (reg: bits  function)
+//   01h   1    LFO reset: while 1 the LFO phase is held at 0
+//   08h   6-3  SN key on/off (bit 3 M1, 4 C1, 5 M2, 6 C2), 2-0 channel
+//   0Fh   7    NE noise enable (replaces channel 7's C2), 4-0 NFRQ noise frequency
+//   10h   7-0  Timer A value bits 9-2 (NA);  11h 1-0: NA bits 1-0
+//   12h   7-0  Timer B value NB
+//   14h   7 CSM, 5 F-RESET B, 4 F-RESET A, 3 IRQEN B, 2 IRQEN A, 1 LOAD B, 0 LOAD A
+//   18h   7-0  LFRQ
+//   19h   7 = 0: AMD in 6-0; 7 = 1: PMD in 6-0
+//   1Bh   7-6  CT2/CT1 output pins (kept, no effect here), 1-0 W LFO waveform
+//   20h+ch  7 R, 6 L, 5-3 FB, 2-0 CON
+//   28h+ch  6-4 octave, 3-0 note code (KC)
+//   30h+ch  7-2 KF
+//   38h+ch  6-4 PMS, 1-0 AMS
+//   40h+s   6-4 DT1, 3-0 MUL         60h+s  6-0 TL
+//   80h+s   7-6 KS, 4-0 AR           A0h+s  7 AMS-EN, 4-0 D1R
+//   C0h+s   7-6 DT2, 4-0 D2R         E0h+s  7-4 D1L, 3-0 RR
+// Slot s = ch + 8 k, k = 0 M1, 1 M2, 2 C1, 3 C2.
+// Status: bit 1 Timer B overflowed, bit 0 Timer A overflowed (busy, bit 7, never set).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zovi::sound {
+
+inline constexpr int kOpmClockHz = 4000000;
+inline constexpr int kNativeRate = kOpmClockHz / 64;  // 62 500 Hz
+
+enum class EgPhase : uint8_t { kAttack, kDecay, kSustain, kRelease };
+
+class Opm {
+ public:
+  static constexpr int kChannels = 8;
+  static constexpr int kSlots = 4;  // register order: M1, M2, C1, C2
+
+  Opm();
+
+  void Reset();
+  // Takes effect from the next rendered sample.
+  void Write(uint8_t reg, uint8_t value);
+  // The value last written to a register (the chip itself cannot be read back).
+  uint8_t Register(uint8_t reg) const { return regs_[reg]; }
+
+  // Renders `frames` samples at kNativeRate. Stores (does not add) the saturated 16-bit chip
+  // sums of each side, as int32.
+  void Render(int32_t* left, int32_t* right, int frames);
+
+  uint8_t Status() const { return status_; }
+  // Timer periods in native samples for the current register values.
+  int TimerASamples() const { return 1024 - timerA_.value; }
+  int TimerBSamples() const { return 16 * (256 - timerB_.value); }
+  // Samples still to render before Timer B next overflows; 0 when it is stopped.
+  int SamplesUntilTimerB() const { return timerB_.running ? timerB_.count : 0; }
+
+  // Inspection, for tests and meters. `slot` is k (0 M1, 1 M2, 2 C1, 3 C2).
+  int EnvelopeLevel(int ch, int slot) const { return slots_[slot][ch].level; }
+  EgPhase EnvelopePhase(int ch, int slot) const { return slots_[slot][ch].eg; }
+  uint32_t PhaseIncrement(int ch, int slot) const { return hot_.inc[slot][ch]; }
+  int LfoStep() const { return lfo_.step; }
+
+ private:
+  enum Rate { kRateAttack, kRateDecay, kRateSustain, kRateRelease };
+
+  struct Slot {
+    uint8_t dt1 = 0, mul = 0, tl = 0, ks = 0, ar = 0, d1r = 0, dt2 = 0, d2r = 0, d1l = 0, rr = 0;
+    bool amsEn = false;
+    bool keyReg = false;  // keyed by register 08h
+    bool keyCsm = false;  // keyed by a CSM overflow until the next sample
+    bool keyed = false;   // keyReg || keyCsm as last applied
+    EgPhase eg = EgPhase::kRelease;
+    int level = 1023;
+    std::array<uint8_t, 4> rate{};  // effective rates 0..63 per Rate
+  };
+
+  struct Channel {
+    uint8_t rl = 0, fb = 0, con = 0, kc = 0, kf = 0, pms = 0, ams = 0;
+    int amTerm = 0;  // LFO attenuation added to AMS-EN operators, in EG steps
+    int pmTerm = 0;  // LFO pitch offset in 1/64 semitones
+  };
+
+  // Everything the per-sample operator loop reads or writes, one lane per channel.
+  struct Hot {
+    alignas(32) int32_t phase[kSlots][kChannels];
+    alignas(32) int32_t inc[kSlots][kChannels];
+    alignas(32) int32_t egAtt[kSlots][kChannels];  // eg_out << 2, 0..4092
+    alignas(32) int32_t fb1[kChannels];            // M1's last two outputs
+    alignas(32) int32_t fb2[kChannels];
+    alignas(32) int32_t fbShift[kChannels];  // 10 - FB
+    alignas(32) int32_t fbMask[kChannels];   // -1 when FB > 0
+    // Routing masks (-1 = connected), per CON.
+    alignas(32) int32_t c1FromM1[kChannels];
+    alignas(32) int32_t m2FromM1[kChannels];
+    alignas(32) int32_t m2FromC1[kChannels];
+    alignas(32) int32_t c2FromM1[kChannels];
+    alignas(32) int32_t c2FromC1[kChannels];
+    alignas(32) int32_t c2FromM2[kChannels];
+    alignas(32) int32_t outMask[kSlots][kChannels];
+    alignas(32) int32_t panL[kChannels];
+    alignas(32) int32_t panR[kChannels];
+    alignas(32) int32_t noiseMask[kChannels];  // -1 on channel 7 while noise is enabled
+  };
+
+  struct Timer {
+    int value = 0;  // NA or NB
+    bool running = false, irq = false;
+    int count = 0;  // samples to the next overflow
+  };
+
+  struct Lfo {
+    uint32_t counter = 0;  // 30 bits; step = bits 29-22
+    int step = 0;
+    uint8_t lfrq = 0, amd = 0, pmd = 0, wave = 0;
+    bool hold = false;
+    uint8_t randomByte = 0;
+    uint32_t randomState = 1;
+  };
+
+  struct Noise {
+    bool enabled = false;
+    uint8_t nfrq = 0;
+    uint32_t lfsr = 1;  // 17 bits
+    int acc = 0;
+  };
+
+  void WriteChannel(int reg, int ch, uint8_t value);
+  void WriteSlot(int reg, int ch, int k, uint8_t value);
+  void WriteTimerControl(uint8_t value);
+  void UpdateRouting(int ch);
+  void UpdateRates(int ch, int k);
+  void UpdateIncrements(int ch);
+  void UpdateEgAtt(int ch, int k);
+  void UpdateKeys(int ch);
+  void EnterDecay(Slot& s);
+  void UpdateLfoOutputs();
+
+  void EnvelopeTick();
+  void AdvanceLfo();
+  void AdvanceTimers();
+  void ClockNoise();
+  int32_t NoiseValue() const;
+  void RenderSamples(int32_t* left, int32_t* right, int frames, int32_t noise);
+
+  Hot hot_;
+  std::array<std::array<Slot, kChannels>, kSlots> slots_;
+  std::array<Channel, kChannels> channels_;
+  std::array<uint8_t, 256> regs_{};
+  Timer timerA_, timerB_;
+  bool csm_ = false;
+  uint8_t status_ = 0;
+  Lfo lfo_;
+  Noise noise_;
+  int egDivider_ = 0;  // samples since the last EG tick, 0..2
+  uint32_t egCounter_ = 0;
+};
+
+}  // namespace zovi::sound

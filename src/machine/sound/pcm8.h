@@ -1,0 +1,90 @@
+// Eight-channel ADPCM / PCM mixer in the manner of PCM8 on the X68000, and the single-channel
+// mode of the MSM6258 alone. Rendered on the OPM's sample grid: every ADPCM rate divides
+// 62 500 Hz by an integer, so a decoded value lasts a whole number of native samples.
+//
+// Rate index  rate (Hz)   native samples per value  data
+//   0         3 906.25    16                        ADPCM
+//   1         5 208.33    12                        ADPCM
+//   2         7 812.5      8                        ADPCM
+//   3        10 416.67     6                        ADPCM
+//   4        15 625        4                        ADPCM
+//   5        15 625        4                        16-bit signed big-endian PCM (PCM8 mode)
+//   6        15 625        4                        8-bit signed PCM (PCM8 mode)
+//   7        -             -                        no output (PCM8 mode)
+// In single-channel mode indexes 5-7 play as 4.
+//
+// Level: a decoded 12-bit value times the gain of its volume (x16: 2 3 4 5 6 8 10 12 16 20 24
+// 32 40 48 64 80, volume 8 = 16 = unity on the 16-bit scale). 16-bit PCM is scaled by 1/16 and
+// 8-bit PCM by 16 into the 12-bit range first.
+//
+// Pan: 0 off, 1 left, 2 right, 3 both (bit 0 = left, bit 1 = right).
+// First-order correction interpolates linearly between decoded values; without it each value
+// is held. After the last value the next one is taken as 0.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "machine/sound/adpcm.h"
+
+namespace zovi::sound {
+
+inline constexpr std::array<int, 8> kPcmRateDivider = {16, 12, 8, 6, 4, 4, 4, 0};
+inline constexpr std::array<int, 16> kPcm8GainX16 = {2,  3,  4,  5,  6,  8,  10, 12,
+                                                     16, 20, 24, 32, 40, 48, 64, 80};
+
+class Pcm8 {
+ public:
+  static constexpr int kChannels = 8;
+
+  Pcm8() { Reset(); }
+  void Reset();
+
+  // pcm8 = false: only channel 0 sounds, as the MSM6258 alone; the others are stopped and
+  // Play on them is ignored. The volume still applies in that mode (8 = the chip's level).
+  void SetMode(bool pcm8);
+  bool Pcm8Mode() const { return pcm8_; }
+
+  // Starts a sample on a channel from its first byte; the caller keeps `data` alive while the
+  // channel is busy. Volume 0..15, pan as above.
+  void Play(int ch, const uint8_t* data, size_t bytes, int rateIndex, int volume, int pan,
+            bool correction);
+  void Stop(int ch);
+  // These act at once on a sounding sample; the driver decides when to call them.
+  void SetVolume(int ch, int v);
+  void SetPan(int ch, int p);
+  void SetRate(int ch, int r);
+  bool Busy(int ch) const { return channels_[ch].active; }
+
+  // Adds `frames` native samples of every sounding channel to the buffers.
+  void Render(int32_t* left, int32_t* right, int frames);
+
+ private:
+  enum class Format : uint8_t { kAdpcm, kPcm16, kPcm8 };
+
+  struct Channel {
+    const uint8_t* data = nullptr;
+    size_t total = 0;  // decoded values in the sample
+    size_t next = 0;   // index of the next value to fetch
+    Format format = Format::kAdpcm;
+    AdpcmDecoder decoder;
+    int divider = 4, phase = 0;
+    int32_t cur = 0, ahead = 0;  // x[k] and x[k+1], 12-bit scale
+    int32_t gain = 16;
+    int32_t maskL = -1, maskR = -1;
+    bool correction = false;
+    bool curIsLast = false;
+    bool active = false;
+  };
+
+  static void ApplyRate(Channel& c, int rateIndex, bool pcm8);
+  static int32_t Fetch(Channel& c);
+  static void Prefetch(Channel& c);
+  static void RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames);
+
+  std::array<Channel, kChannels> channels_;
+  bool pcm8_ = true;
+};
+
+}  // namespace zovi::sound

@@ -1,0 +1,175 @@
+// Envelope generator timing and levels, and the total level.
+#include <gtest/gtest.h>
+
+#include "machine/sound/opm.h"
+#include "opm_test_util.h"
+
+namespace zovi::sound {
+namespace {
+
+using testing::Db;
+using testing::KeyBit;
+using testing::Peak;
+using testing::RenderLeft;
+using testing::SinePatch;
+using testing::SlotReg;
+
+constexpr double kMsPerSample = 1000.0 / kNativeRate;
+
+// Renders one sample at a time until the operator leaves `phase`; returns the time in ms.
+double MsWhile(Opm& opm, EgPhase phase, int limitMs = 20000) {
+  int32_t l, r;
+  int n = 0;
+  while (opm.EnvelopePhase(0, 0) == phase && n < limitMs * kNativeRate / 1000) {
+    opm.Render(&l, &r, 1);
+    ++n;
+  }
+  return n * kMsPerSample;
+}
+
+// M1 of channel 0 with the given envelope registers at key code `kc`.
+void EnvelopePatch(Opm& opm, int kc, int ks, int ar, int d1r, int d1l, int d2r, int rr) {
+  SinePatch(opm, 0, kc, 0);
+  opm.Write(SlotReg(0x80, 0, 0), static_cast<uint8_t>((ks << 6) | ar));
+  opm.Write(SlotReg(0xA0, 0, 0), static_cast<uint8_t>(d1r));
+  opm.Write(SlotReg(0xC0, 0, 0), static_cast<uint8_t>(d2r));
+  opm.Write(SlotReg(0xE0, 0, 0), static_cast<uint8_t>((d1l << 4) | rr));
+}
+
+struct TimeCase {
+  int kc, ks, rateRegister;
+  double ms;  // from the chip's counter rules at 4 MHz
+};
+
+TEST(OpmEnvelope, AttackTimesFollowRateAndKeyScaling) {
+  const TimeCase cases[] = {
+      {0x10, 0, 15, 74.5},  // rate 30 (keycode < 8)
+      {0x48, 0, 15, 55.7},  // rate 32 (keycode 18)
+      {0x48, 3, 15, 3.50},  // rate 48
+      {0x00, 0, 18, 27.8},  // rate 36
+      {0x00, 0, 22, 6.96},  // rate 44
+      {0x7C, 3, 10, 2.11},  // rate 2 * 10 + 31 = 51
+  };
+  for (const TimeCase& c : cases) {
+    Opm opm;
+    EnvelopePatch(opm, c.kc, c.ks, c.rateRegister, 0, 0, 0, 15);
+    opm.Write(0x08, KeyBit(0));
+    ASSERT_EQ(opm.EnvelopePhase(0, 0), EgPhase::kAttack);
+    const double ms = MsWhile(opm, EgPhase::kAttack);
+    EXPECT_NEAR(ms, c.ms, c.ms * 0.05) << "KC " << c.kc << " KS " << c.ks;
+  }
+}
+
+TEST(OpmEnvelope, AttackRate31IsInstantWhateverTheKeyScaling) {
+  for (int ks = 0; ks < 4; ++ks) {
+    Opm opm;
+    EnvelopePatch(opm, 0x00, ks, 31, 0, 0, 0, 15);
+    opm.Write(0x08, KeyBit(0));
+    EXPECT_EQ(opm.EnvelopeLevel(0, 0), 0) << ks;
+  }
+}
+
+TEST(OpmEnvelope, DecayAndReleaseTimesFollowTheirRates) {
+  struct Case {
+    int kc, ks, d1r, d1l, d2r, rr;
+    EgPhase phase;
+    double ms;
+  };
+  const Case cases[] = {
+      {0x10, 0, 31, 15, 0, 15, EgPhase::kDecay, 6.0},               // 93 dB at rate 62
+      {0x10, 0, 0, 0, 20, 15, EgPhase::kSustain, 196},              // 96 dB at rate 40
+      {0x48, 2, 0, 0, 24, 15, EgPhase::kSustain, 9.8},              // rate 48 + 9 = 57
+      {0x10, 0, 14, 15, 0, 15, EgPhase::kDecay, 1571 * 31 / 32.0},  // rate 28 to 93 dB
+  };
+  for (const Case& c : cases) {
+    Opm opm;
+    EnvelopePatch(opm, c.kc, c.ks, 31, c.d1r, c.d1l, c.d2r, c.rr);
+    opm.Write(0x08, KeyBit(0));
+    ASSERT_EQ(opm.EnvelopePhase(0, 0), c.phase);
+    double ms = MsWhile(opm, c.phase);
+    if (c.phase == EgPhase::kSustain) {
+      // Sustain never ends: measure until silence instead.
+      Opm again;
+      EnvelopePatch(again, c.kc, c.ks, 31, c.d1r, c.d1l, c.d2r, c.rr);
+      again.Write(0x08, KeyBit(0));
+      int32_t l, r;
+      int n = 0;
+      while (again.EnvelopeLevel(0, 0) < 1023 && n < 20 * kNativeRate) {
+        again.Render(&l, &r, 1);
+        ++n;
+      }
+      ms = n * kMsPerSample;
+    }
+    EXPECT_NEAR(ms, c.ms, c.ms * 0.05) << c.d1r << " " << c.d2r;
+  }
+  // Release: RR 11 -> rate 46, 96 dB in 65.4 ms.
+  Opm opm;
+  EnvelopePatch(opm, 0x10, 0, 31, 0, 0, 0, 11);
+  opm.Write(0x08, KeyBit(0));
+  opm.Write(0x08, 0);
+  int32_t l, r;
+  int n = 0;
+  while (opm.EnvelopeLevel(0, 0) < 1023 && n < kNativeRate) {
+    opm.Render(&l, &r, 1);
+    ++n;
+  }
+  EXPECT_NEAR(n * kMsPerSample, 65.4, 65.4 * 0.05);
+}
+
+TEST(OpmEnvelope, FirstDecayLevel15Is93Decibels) {
+  Opm opm;
+  EnvelopePatch(opm, 0x10, 0, 31, 31, 15, 0, 15);
+  opm.Write(0x08, KeyBit(0));
+  RenderLeft(opm, kNativeRate / 10);
+  EXPECT_EQ(opm.EnvelopePhase(0, 0), EgPhase::kSustain);
+  EXPECT_NEAR(opm.EnvelopeLevel(0, 0) * 96.0 / 1024, 93.0, 0.01);
+}
+
+TEST(OpmEnvelope, FirstDecayLevelSteps3DecibelsOfOutput) {
+  auto sustained = [](int d1l) {
+    Opm opm;
+    EnvelopePatch(opm, 0x48, 0, 31, 31, d1l, 0, 15);
+    opm.Write(0x08, KeyBit(0));
+    RenderLeft(opm, 2000);
+    return Peak(RenderLeft(opm, 4000));
+  };
+  const double full = sustained(0);
+  for (int d1l : {1, 2, 4, 7}) EXPECT_NEAR(Db(sustained(d1l) / full), -3.0 * d1l, 0.1) << d1l;
+}
+
+TEST(OpmEnvelope, TotalLevelSteps075Decibels) {
+  auto peak = [](int tl) {
+    Opm opm;
+    SinePatch(opm, 0, 0x48, 5);
+    opm.Write(SlotReg(0x60, 0, 0), static_cast<uint8_t>(tl));
+    opm.Write(0x08, KeyBit(0));
+    return Peak(RenderLeft(opm, 8000));
+  };
+  // One TL step = 32/256 of a factor 2 of amplitude (nominally 0.75 dB, exactly 0.7526 dB);
+  // the exponent ROM's output is an integer, so small peaks lose their fraction.
+  const double full = peak(0);
+  EXPECT_EQ(full, 8168);
+  for (int tl : {1, 2, 4, 8, 16}) EXPECT_NEAR(Db(peak(tl) / full), -0.75 * tl, 0.03 * tl) << tl;
+  for (int tl : {24, 40, 64, 96}) EXPECT_NEAR(peak(tl), full * std::exp2(-tl / 8.0), 1.0) << tl;
+  EXPECT_EQ(peak(127), 0);
+}
+
+TEST(OpmEnvelope, KeyOnAttacksFromTheCurrentLevel) {
+  Opm opm;
+  EnvelopePatch(opm, 0x10, 0, 15, 0, 0, 0, 10);
+  opm.Write(0x08, KeyBit(0));
+  RenderLeft(opm, kNativeRate / 5);  // attack done
+  opm.Write(0x08, 0);
+  RenderLeft(opm, kNativeRate / 20);  // partly released
+  const int level = opm.EnvelopeLevel(0, 0);
+  ASSERT_GT(level, 100);
+  ASSERT_LT(level, 1000);
+  opm.Write(0x08, KeyBit(0));
+  EXPECT_EQ(opm.EnvelopeLevel(0, 0), level);
+  EXPECT_EQ(opm.EnvelopePhase(0, 0), EgPhase::kAttack);
+  // From a lower starting level the attack is shorter than the full 74.5 ms.
+  EXPECT_LT(MsWhile(opm, EgPhase::kAttack), 70.0);
+}
+
+}  // namespace
+}  // namespace zovi::sound
