@@ -1,0 +1,48 @@
+#pragma once
+// A fresh machine with one temporary folder mapped as drive A: (also the start directory) and
+// a program instance on it. Change `config` before the first use of machine() or program();
+// the machine is booted on first use.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/program.h"
+#include "machine/machine.h"
+#include "machine/machine_config.h"
+
+namespace zovi::testing {
+
+class ProgramFixture {
+ public:
+  ProgramFixture();
+  ~ProgramFixture();
+  ProgramFixture(const ProgramFixture&) = delete;
+  ProgramFixture& operator=(const ProgramFixture&) = delete;
+
+  machine::MachineConfig config;
+
+  machine::Machine& machine();
+  app::Program& program();
+  const std::filesystem::path& root() const { return root_; }
+
+  // Files and folders below the drive A: folder.
+  std::filesystem::path MakeDir(const std::string& relative);
+  std::filesystem::path WriteFile(const std::string& relative, const std::string& bytes);
+
+  // Runs `body`, which must end the process; gives its exit status, or nullopt if it returned.
+  std::optional<int> ExitStatusOf(const std::function<void()>& body);
+
+  // Text VRAM, 1-based column and row: the ANK text of `width` cells, and one attribute.
+  std::string TextAt(int column, int row, int width);
+  uint8_t AttrAt(int column, int row);
+
+ private:
+  std::filesystem::path root_;
+  std::unique_ptr<machine::Machine> machine_;
+  std::unique_ptr<app::Program> program_;
+};
+
+}  // namespace zovi::testing
