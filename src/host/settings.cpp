@@ -1,0 +1,121 @@
+#include "host/settings.h"
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "machine/dos/drive_list.h"
+
+namespace zovi::host {
+namespace {
+
+std::optional<int> ParseInt(std::string_view text, int lo, int hi) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return {};
+  return v;
+}
+
+bool Set(const char* v) {
+  return v && *v;
+}
+
+std::string ReadVideo(const EnvLookup& env, SettingsResult& r) {
+  const char* v = env("ZOVI_VIDEO");
+  if (!Set(v)) {
+    bool display =
+        Set(env("DISPLAY")) || Set(env("WAYLAND_DISPLAY")) || Set(env("SDL_VIDEODRIVER"));
+    r.settings.video = display ? VideoMode::Sdl : VideoMode::None;
+    r.settings.noDisplay = !display;
+    return {};
+  }
+  std::string_view s = v;
+  if (s == "sdl") {
+    r.settings.video = VideoMode::Sdl;
+  } else if (s == "none") {
+    r.settings.video = VideoMode::None;
+  } else if (s == "tty") {
+    r.settings.video = VideoMode::None;
+    r.warnings.push_back(
+        "ZOVI_VIDEO=tty: the terminal front end is not available yet; "
+        "running without a screen");
+  } else {
+    return "ZOVI_VIDEO must be sdl, tty or none, not \"" + std::string(s) + "\"";
+  }
+  return {};
+}
+
+std::string ReadAudio(const EnvLookup& env, SettingsResult& r) {
+  HostSettings& s = r.settings;
+  const char* v = env("ZOVI_AUDIO");
+  if (!Set(v)) {
+    s.audio = s.video == VideoMode::Sdl ? AudioMode::Sdl : AudioMode::None;
+    return {};
+  }
+  std::string_view a = v;
+  if (a == "sdl") {
+    s.audio = AudioMode::Sdl;
+  } else if (a == "none") {
+    s.audio = AudioMode::None;
+  } else if (a.starts_with("file:") && a.size() > 5) {
+    s.audio = AudioMode::File;
+    s.audioPath = std::string(a.substr(5));
+  } else {
+    return "ZOVI_AUDIO must be sdl, none or file:PATH, not \"" + std::string(a) + "\"";
+  }
+  return {};
+}
+
+std::string ReadNumbers(const EnvLookup& env, HostSettings& s) {
+  if (const char* v = env("ZOVI_SCALE"); Set(v)) {
+    std::optional<int> n = ParseInt(v, 1, 6);
+    if (!n) return "ZOVI_SCALE must be a whole number from 1 to 6, not \"" + std::string(v) + "\"";
+    s.scale = *n;
+  }
+  if (const char* v = env("ZOVI_LOOPS"); Set(v)) {
+    std::optional<int> n = ParseInt(v, 1, 255);
+    if (!n)
+      return "ZOVI_LOOPS must be a whole number from 1 to 255, not \"" + std::string(v) + "\"";
+    s.machine.driver.loops = *n;
+  }
+  return {};
+}
+
+// The DOS layer skips entries it cannot use; a user who wrote one wants to hear of it.
+bool DriveEntriesGood(std::string_view list) {
+  while (true) {
+    size_t comma = list.find(',');
+    std::string_view e = list.substr(0, comma);
+    if (e.size() < 3 || !std::isalpha(uint8_t(e[0])) || e[1] != '=') return false;
+    if (comma == std::string_view::npos) return true;
+    list = list.substr(comma + 1);
+  }
+}
+
+std::string ReadDrives(const EnvLookup& env, HostSettings& s) {
+  const char* v = env("ZOVI_DRIVES");
+  if (!Set(v)) return {};
+  if (!DriveEntriesGood(v))
+    return "ZOVI_DRIVES must be LETTER=DIRECTORY entries separated by commas, not \"" +
+           std::string(v) + "\"";
+  s.machine.dos.drives = machine::dos::ParseDriveList(v);
+  return {};
+}
+
+}  // namespace
+
+SettingsResult ReadSettings(const EnvLookup& env) {
+  SettingsResult r;
+  HostSettings& s = r.settings;
+  r.error = ReadVideo(env, r);
+  if (r.error.empty()) r.error = ReadAudio(env, r);
+  if (r.error.empty()) r.error = ReadNumbers(env, s);
+  if (r.error.empty()) r.error = ReadDrives(env, s);
+  if (const char* v = env("ZOVI_SCRIPT"); Set(v)) s.script = v;
+  s.machine.clock =
+      s.video == VideoMode::None ? machine::Clock::Mode::Virtual : machine::Clock::Mode::Wall;
+  return r;
+}
+
+}  // namespace zovi::host

@@ -1,0 +1,108 @@
+#include "host/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace zovi::host {
+namespace {
+
+SettingsResult Read(const std::map<std::string, std::string>& env) {
+  return ReadSettings([&env](const char* name) -> const char* {
+    auto it = env.find(name);
+    return it == env.end() ? nullptr : it->second.c_str();
+  });
+}
+
+TEST(SettingsTest, FrontEndDefaultsToAWindowOnlyWhenADisplayIsThere) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    VideoMode video;
+    bool noDisplay;
+    AudioMode audio;
+    machine::Clock::Mode clock;
+  } cases[] = {
+      {{}, VideoMode::None, true, AudioMode::None, machine::Clock::Mode::Virtual},
+      {{{"DISPLAY", ":0"}}, VideoMode::Sdl, false, AudioMode::Sdl, machine::Clock::Mode::Wall},
+      {{{"WAYLAND_DISPLAY", "w"}},
+       VideoMode::Sdl,
+       false,
+       AudioMode::Sdl,
+       machine::Clock::Mode::Wall},
+      {{{"SDL_VIDEODRIVER", "offscreen"}},
+       VideoMode::Sdl,
+       false,
+       AudioMode::Sdl,
+       machine::Clock::Mode::Wall},
+      {{{"DISPLAY", ":0"}, {"ZOVI_VIDEO", "none"}},
+       VideoMode::None,
+       false,
+       AudioMode::None,
+       machine::Clock::Mode::Virtual},
+      {{{"ZOVI_VIDEO", "sdl"}}, VideoMode::Sdl, false, AudioMode::Sdl, machine::Clock::Mode::Wall},
+      {{{"DISPLAY", ":0"}, {"ZOVI_AUDIO", "none"}},
+       VideoMode::Sdl,
+       false,
+       AudioMode::None,
+       machine::Clock::Mode::Wall},
+  };
+  for (const Case& c : cases) {
+    SettingsResult r = Read(c.env);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.settings.video, c.video);
+    EXPECT_EQ(r.settings.noDisplay, c.noDisplay);
+    EXPECT_EQ(r.settings.audio, c.audio);
+    EXPECT_EQ(r.settings.machine.clock, c.clock);
+  }
+}
+
+TEST(SettingsTest, GoodValuesReachTheHostAndMachineSettings) {
+  SettingsResult r = Read({{"ZOVI_VIDEO", "none"},
+                           {"ZOVI_AUDIO", "file:out dir/song.wav"},
+                           {"ZOVI_SCALE", "3"},
+                           {"ZOVI_SCRIPT", "run.txt"},
+                           {"ZOVI_DRIVES", "B=/media/usb,c=/srv/mdx"},
+                           {"ZOVI_LOOPS", "5"}});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.warnings.empty());
+  EXPECT_EQ(r.settings.audio, AudioMode::File);
+  EXPECT_EQ(r.settings.audioPath, "out dir/song.wav");
+  EXPECT_EQ(r.settings.scale, 3);
+  EXPECT_EQ(r.settings.script, "run.txt");
+  EXPECT_EQ(r.settings.machine.driver.loops, 5);
+  ASSERT_EQ(r.settings.machine.dos.drives.size(), 2u);
+  EXPECT_EQ(r.settings.machine.dos.drives[1].second, "/srv/mdx");
+  EXPECT_EQ(Read({}).settings.scale, 2);
+  EXPECT_EQ(Read({}).settings.machine.driver.loops, 2);
+}
+
+TEST(SettingsTest, TtyRunsWithoutAScreenAndSaysSoInOneLine) {
+  SettingsResult r = Read({{"ZOVI_VIDEO", "tty"}, {"DISPLAY", ":0"}});
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.settings.video, VideoMode::None);
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0].find('\n'), std::string::npos);
+}
+
+TEST(SettingsTest, BadValuesAreOneLineErrorsNamingTheVariable) {
+  struct Case {
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"ZOVI_VIDEO", "x11"},   {"ZOVI_AUDIO", "alsa"},        {"ZOVI_AUDIO", "file:"},
+      {"ZOVI_SCALE", "0"},     {"ZOVI_SCALE", "7"},           {"ZOVI_SCALE", "2x"},
+      {"ZOVI_SCALE", "-1"},    {"ZOVI_LOOPS", "0"},           {"ZOVI_LOOPS", "many"},
+      {"ZOVI_DRIVES", "B:/x"}, {"ZOVI_DRIVES", "B=/x,,C=/y"}, {"ZOVI_DRIVES", "1=/x"},
+  };
+  for (const Case& c : cases) {
+    SettingsResult r = Read({{c.name, c.value}});
+    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+    EXPECT_EQ(r.error.rfind(c.name, 0), 0u) << r.error;
+    EXPECT_NE(r.error.find(std::string("\"") + c.value + "\""), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace zovi::host
