@@ -2,13 +2,24 @@
 
 #include <algorithm>
 
+#include "machine/bios/graphics_bios.h"
+#include "machine/bios/int18.h"
+#include "machine/bios/keyboard.h"
+#include "machine/graphics/graphics.h"
 #include "machine/memory_map.h"
+#include "machine/mouse/mouse.h"
 
 namespace zovi::machine {
 
 Machine::Machine(const MachineConfig& config)
     : config_(config), clock_(config.clock), bios_(memory_) {
   bios_.setHighResolution(config.highResolution);
+  // int 18h first: the graphics, console and keyboard BIOS register functions with it.
+  int18_ = std::make_unique<Int18>(*this);
+  graphics_ = std::make_unique<Graphics>(memory_, ports_);
+  InstallGraphicsBios(*int18_, *graphics_, memory_);
+  keyboard_ = std::make_unique<Keyboard>(*this, *int18_);
+  mouse_ = std::make_unique<Mouse>(*this);
 }
 
 Machine::~Machine() = default;

@@ -16,6 +16,11 @@
 
 namespace zovi::machine {
 
+class Graphics;
+class Int18;
+class Keyboard;
+class Mouse;
+
 class Machine {
  public:
   explicit Machine(const MachineConfig& config = {});
@@ -29,6 +34,10 @@ class Machine {
   Ports& ports() { return ports_; }
   Clock& clock() { return clock_; }
   BiosWorkArea& bios() { return bios_; }
+  Int18& int18() { return *int18_; }
+  Graphics& graphics() { return *graphics_; }
+  Keyboard& keyboard() { return *keyboard_; }
+  Mouse& mouse() { return *mouse_; }
 
   FarPtr Vector(uint8_t n) const { return memory_.ReadFar(FarPtr{0, uint16_t(n * 4)}); }
   void SetVector(uint8_t n, FarPtr at) { memory_.WriteFar(FarPtr{0, uint16_t(n * 4)}, at); }
@@ -53,6 +62,10 @@ class Machine {
   Clock clock_;
   BiosWorkArea bios_;
   std::vector<Serviced*> serviced_;
+  std::unique_ptr<Int18> int18_;
+  std::unique_ptr<Graphics> graphics_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<Mouse> mouse_;
 };
 
 }  // namespace zovi::machine
