@@ -25,6 +25,8 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/sound/opm_lanes.h"
+
 namespace zovi::sound {
 
 inline constexpr int kOpmClockHz = 4000000;
@@ -82,28 +84,6 @@ class Opm {
     int pmTerm = 0;  // LFO pitch offset in 1/64 semitones
   };
 
-  // Everything the per-sample operator loop reads or writes, one lane per channel.
-  struct Hot {
-    alignas(32) int32_t phase[kSlots][kChannels];
-    alignas(32) int32_t inc[kSlots][kChannels];
-    alignas(32) int32_t egAtt[kSlots][kChannels];  // eg_out << 2, 0..4092
-    alignas(32) int32_t fb1[kChannels];            // M1's last two outputs
-    alignas(32) int32_t fb2[kChannels];
-    alignas(32) int32_t fbShift[kChannels];  // 10 - FB
-    alignas(32) int32_t fbMask[kChannels];   // -1 when FB > 0
-    // Routing masks (-1 = connected), per CON.
-    alignas(32) int32_t c1FromM1[kChannels];
-    alignas(32) int32_t m2FromM1[kChannels];
-    alignas(32) int32_t m2FromC1[kChannels];
-    alignas(32) int32_t c2FromM1[kChannels];
-    alignas(32) int32_t c2FromC1[kChannels];
-    alignas(32) int32_t c2FromM2[kChannels];
-    alignas(32) int32_t outMask[kSlots][kChannels];
-    alignas(32) int32_t panL[kChannels];
-    alignas(32) int32_t panR[kChannels];
-    alignas(32) int32_t noiseMask[kChannels];  // -1 on channel 7 while noise is enabled
-  };
-
   struct Timer {
     int value = 0;  // NA or NB
     bool running = false, irq = false;
@@ -139,17 +119,19 @@ class Opm {
 
   void EnvelopeTick();
   void AdvanceLfo();
-  void AdvanceTimers();
+  void AdvanceTimers(int n);
+  uint32_t LfoIncrement() const { return (16u + (lfo_.lfrq & 15)) << (lfo_.lfrq >> 4); }
+  int SamplesToNextEvent() const;
   void ClockNoise();
   int32_t NoiseValue() const;
-  void RenderSamples(int32_t* left, int32_t* right, int frames, int32_t noise);
 
-  Hot hot_;
+  OpmLanes hot_;
   std::array<std::array<Slot, kChannels>, kSlots> slots_;
   std::array<Channel, kChannels> channels_;
   std::array<uint8_t, 256> regs_{};
   Timer timerA_, timerB_;
   bool csm_ = false;
+  bool csmKeyed_ = false;  // some slot is keyed by CSM
   uint8_t status_ = 0;
   Lfo lfo_;
   Noise noise_;

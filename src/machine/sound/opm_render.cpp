@@ -5,66 +5,44 @@
 #include "machine/sound/opm_tables.h"
 
 namespace zovi::sound {
-namespace {
-
-// One operator: index = (phase >> 10) + modulation (mod 1024); bit 9 = sign, bits 7-0 the
-// quarter-wave position (mirrored when bit 8 is set); the log-sine level plus the envelope
-// attenuation goes through the exponent table. Output is 14-bit signed.
-inline int32_t Operator(const OpmTables& t, int32_t phase, int32_t mod, int32_t egAtt) {
-  const int32_t index = ((phase >> 10) + mod) & 1023;
-  const int32_t q = (index & 256) ? 255 - (index & 255) : (index & 255);
-  const int32_t att = std::min(t.logsin[q] + egAtt, 4095);
-  const int32_t mag = t.mag[att];
-  return (index & 512) ? -mag : mag;
-}
-
-inline int32_t Saturate16(int32_t v) {
-  return std::clamp(v, -32768, 32767);
-}
-
-}  // namespace
-
 void Opm::Render(int32_t* left, int32_t* right, int frames) {
-  for (int i = 0; i < frames; ++i) {
+  const OpmTables& tables = OpmTables::Get();
+  int32_t noise[kOpmKernelMaxFrames] = {};
+  int i = 0;
+  while (i < frames) {
     if (egDivider_ == 0) EnvelopeTick();
-    egDivider_ = egDivider_ == 2 ? 0 : egDivider_ + 1;
-    AdvanceLfo();
-    int32_t noise = 0;
-    if (noise_.enabled) {
-      ClockNoise();
-      noise = NoiseValue();
+    AdvanceLfo();  // for the chunk's first sample
+    // A chunk ends before the next EG tick, LFO step, CSM key-on or CSM release.
+    const int n = std::min({frames - i, 3 - egDivider_, SamplesToNextEvent()});
+    if (n > 1 && !lfo_.hold) {
+      lfo_.counter = (lfo_.counter + (n - 1) * LfoIncrement()) & 0x3FFFFFFF;
     }
-    RenderSamples(left + i, right + i, 1, noise);
-    AdvanceTimers();
+    if (noise_.enabled) {
+      for (int j = 0; j < n; ++j) {
+        ClockNoise();
+        noise[j] = NoiseValue();
+      }
+    }
+    RenderOpmLanes(hot_, tables, noise, left + i, right + i, n);
+    AdvanceTimers(n);
+    egDivider_ = (egDivider_ + n) % 3;
+    i += n;
   }
 }
 
-void Opm::RenderSamples(int32_t* left, int32_t* right, int frames, int32_t noise) {
-  const OpmTables& t = OpmTables::Get();
-  Hot& h = hot_;
-  for (int i = 0; i < frames; ++i) {
-    int32_t sumL = 0, sumR = 0;
-    for (int c = 0; c < kChannels; ++c) {
-      const int32_t fbMod = ((h.fb1[c] + h.fb2[c]) >> h.fbShift[c]) & h.fbMask[c];
-      const int32_t m1 = Operator(t, h.phase[0][c], fbMod, h.egAtt[0][c]);
-      h.fb2[c] = h.fb1[c];
-      h.fb1[c] = m1;
-      const int32_t c1 = Operator(t, h.phase[2][c], (m1 & h.c1FromM1[c]) >> 1, h.egAtt[2][c]);
-      const int32_t m2 = Operator(
-          t, h.phase[1][c], ((m1 & h.m2FromM1[c]) + (c1 & h.m2FromC1[c])) >> 1, h.egAtt[1][c]);
-      int32_t c2 = Operator(
-          t, h.phase[3][c],
-          ((m1 & h.c2FromM1[c]) + (c1 & h.c2FromC1[c]) + (m2 & h.c2FromM2[c])) >> 1, h.egAtt[3][c]);
-      c2 = h.noiseMask[c] ? noise : c2;
-      const int32_t out = (m1 & h.outMask[0][c]) + (m2 & h.outMask[1][c]) + (c1 & h.outMask[2][c]) +
-                          (c2 & h.outMask[3][c]);
-      sumL += out & h.panL[c];
-      sumR += out & h.panR[c];
-      for (int k = 0; k < kSlots; ++k) h.phase[k][c] = (h.phase[k][c] + h.inc[k][c]) & 0xFFFFF;
-    }
-    left[i] = Saturate16(sumL);
-    right[i] = Saturate16(sumR);
+// Samples that can be rendered from now (the first already has its LFO step) with nothing
+// changing but the operators' phases.
+int Opm::SamplesToNextEvent() const {
+  int n = kOpmKernelMaxFrames;
+  if (csmKeyed_) return 1;
+  if (csm_ && timerA_.running) n = std::min(n, std::max(timerA_.count, 1));
+  if (!lfo_.hold) {
+    // Further samples before the counter crosses into the next step.
+    const uint32_t d = LfoIncrement();
+    const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
+    n = std::min<int64_t>(n, 1 + (r + d - 1) / d - 1);
   }
+  return n;
 }
 
 // One EG tick (every 3 samples) for all 32 operators, with the global counter T.
@@ -109,7 +87,7 @@ void Opm::EnvelopeTick() {
 // The LFO counter advances by (16 + L) << H per sample; its step is bits 29-22.
 void Opm::AdvanceLfo() {
   if (lfo_.hold) return;
-  lfo_.counter = (lfo_.counter + ((16u + (lfo_.lfrq & 15)) << (lfo_.lfrq >> 4))) & 0x3FFFFFFF;
+  lfo_.counter = (lfo_.counter + LfoIncrement()) & 0x3FFFFFFF;
   const int step = static_cast<int>(lfo_.counter >> 22);
   if (step == lfo_.step) return;
   lfo_.step = step;
@@ -176,29 +154,28 @@ void Opm::UpdateLfoOutputs() {
   }
 }
 
-void Opm::AdvanceTimers() {
+void Opm::AdvanceTimers(int n) {
   // A CSM key-on lasts one sample unless the register keeps the key down.
-  bool csmRelease = false;
-  for (int ch = 0; ch < kChannels && !csmRelease; ++ch)
-    for (int k = 0; k < kSlots; ++k) csmRelease |= slots_[k][ch].keyCsm;
-  if (csmRelease) {
+  if (csmKeyed_) {
+    csmKeyed_ = false;
     for (int ch = 0; ch < kChannels; ++ch) {
       for (int k = 0; k < kSlots; ++k) slots_[k][ch].keyCsm = false;
       UpdateKeys(ch);
     }
   }
-  if (timerA_.running && --timerA_.count <= 0) {
-    timerA_.count = TimerASamples();
+  if (timerA_.running && (timerA_.count -= n) <= 0) {
+    while (timerA_.count <= 0) timerA_.count += TimerASamples();
     if (timerA_.irq) status_ |= 0x01;
     if (csm_) {
+      csmKeyed_ = true;
       for (int ch = 0; ch < kChannels; ++ch) {
         for (int k = 0; k < kSlots; ++k) slots_[k][ch].keyCsm = true;
         UpdateKeys(ch);
       }
     }
   }
-  if (timerB_.running && --timerB_.count <= 0) {
-    timerB_.count = TimerBSamples();
+  if (timerB_.running && (timerB_.count -= n) <= 0) {
+    while (timerB_.count <= 0) timerB_.count += TimerBSamples();
     if (timerB_.irq) status_ |= 0x02;
   }
 }

@@ -1,0 +1,74 @@
+// The OPM's per-sample operator loop, eight channels side by side: a portable version and an
+// AVX2 one (one 8-lane register per operator, gathers for the ROM look-ups), chosen once by
+// what the processor offers. Both compute exactly the same integers.
+#include <algorithm>
+
+#include "machine/sound/opm_lanes.h"
+#include "machine/sound/opm_tables.h"
+
+namespace zovi::sound {
+namespace {
+
+// One operator: index = (phase >> 10) + modulation (mod 1024); bit 9 = sign, bits 7-0 the
+// quarter-wave position (mirrored when bit 8 is set); the log-sine level plus the envelope
+// attenuation goes through the exponent table. Output is 14-bit signed. Branch-free so the
+// lanes vectorise.
+inline int32_t Operator(const OpmTables& t, int32_t phase, int32_t mod, int32_t egAtt) {
+  const int32_t index = (phase >> 10) + mod;
+  const int32_t mirror = -((index >> 8) & 1);
+  const int32_t q = (index ^ mirror) & 255;
+  const int32_t att = std::min(t.logsin[q] + egAtt, 4095);
+  const int32_t sign = -((index >> 9) & 1);
+  return (t.mag[att] ^ sign) - sign;
+}
+
+}  // namespace
+
+void RenderOpmLanesPortable(OpmLanes& h, const OpmTables& t, const int32_t* noise, int32_t* left,
+                    int32_t* right, int frames) {
+  constexpr int N = OpmLanes::kChannels;
+  for (int i = 0; i < frames; ++i) {
+    const int32_t noiseValue = noise[i];
+    int32_t sumL = 0, sumR = 0;
+    for (int c = 0; c < N; ++c) {
+      const int32_t fbMod = ((h.fb1[c] + h.fb2[c]) >> h.fbShift[c]) & h.fbMask[c];
+      const int32_t m1 = Operator(t, h.phase[0][c], fbMod, h.egAtt[0][c]);
+      h.fb2[c] = h.fb1[c];
+      h.fb1[c] = m1;
+      const int32_t c1 = Operator(t, h.phase[2][c], (m1 & h.c1FromM1[c]) >> 1, h.egAtt[2][c]);
+      const int32_t m2 = Operator(
+          t, h.phase[1][c], ((m1 & h.m2FromM1[c]) + (c1 & h.m2FromC1[c])) >> 1, h.egAtt[1][c]);
+      const int32_t c2op = Operator(
+          t, h.phase[3][c],
+          ((m1 & h.c2FromM1[c]) + (c1 & h.c2FromC1[c]) + (m2 & h.c2FromM2[c])) >> 1,
+          h.egAtt[3][c]);
+      const int32_t c2 = (c2op & ~h.noiseMask[c]) | (noiseValue & h.noiseMask[c]);
+      const int32_t out = (m1 & h.outMask[0][c]) + (m2 & h.outMask[1][c]) +
+                          (c1 & h.outMask[2][c]) + (c2 & h.outMask[3][c]);
+      sumL += out & h.panL[c];
+      sumR += out & h.panR[c];
+      h.phase[0][c] = (h.phase[0][c] + h.inc[0][c]) & 0xFFFFF;
+      h.phase[1][c] = (h.phase[1][c] + h.inc[1][c]) & 0xFFFFF;
+      h.phase[2][c] = (h.phase[2][c] + h.inc[2][c]) & 0xFFFFF;
+      h.phase[3][c] = (h.phase[3][c] + h.inc[3][c]) & 0xFFFFF;
+    }
+    left[i] = std::clamp(sumL, -32768, 32767);
+    right[i] = std::clamp(sumR, -32768, 32767);
+  }
+}
+
+}  // namespace zovi::sound
+
+namespace zovi::sound {
+
+void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
+                    int32_t* left, int32_t* right, int frames) {
+  static const bool avx2 = OpmKernelHasAvx2();
+  if (avx2) {
+    RenderOpmLanesAvx2(lanes, tables, noise, left, right, frames);
+  } else {
+    RenderOpmLanesPortable(lanes, tables, noise, left, right, frames);
+  }
+}
+
+}  // namespace zovi::sound

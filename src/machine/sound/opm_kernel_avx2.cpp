@@ -1,0 +1,111 @@
+// AVX2 version of the OPM operator loop: the same operations as the portable one, lane c of
+// every register being channel c.
+#include <algorithm>
+
+#include "machine/sound/opm_lanes.h"
+#include "machine/sound/opm_tables.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+
+#define ZOVI_AVX2 __attribute__((target("avx2")))
+
+namespace zovi::sound {
+namespace {
+
+ZOVI_AVX2 inline __m256i Load(const int32_t* p) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+}
+ZOVI_AVX2 inline void Store(int32_t* p, __m256i v) {
+  _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// See Operator() in the portable version.
+ZOVI_AVX2 inline __m256i Operator(const OpmTables& t, __m256i phase, __m256i mod, __m256i eg) {
+  const __m256i index = _mm256_add_epi32(_mm256_srli_epi32(phase, 10), mod);
+  const __m256i mirror = _mm256_srai_epi32(_mm256_slli_epi32(index, 23), 31);  // -(bit 8)
+  const __m256i q = _mm256_and_si256(_mm256_xor_si256(index, mirror), _mm256_set1_epi32(255));
+  const __m256i logsin = _mm256_i32gather_epi32(t.logsin.data(), q, 4);
+  const __m256i att = _mm256_min_epi32(_mm256_add_epi32(logsin, eg), _mm256_set1_epi32(4095));
+  const __m256i mag = _mm256_i32gather_epi32(t.mag.data(), att, 4);
+  const __m256i sign = _mm256_srai_epi32(_mm256_slli_epi32(index, 22), 31);  // -(bit 9)
+  return _mm256_sub_epi32(_mm256_xor_si256(mag, sign), sign);
+}
+
+}  // namespace
+
+ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                                  int32_t* left, int32_t* right, int frames) {
+  __m256i phase0 = Load(h.phase[0]), phase1 = Load(h.phase[1]);
+  __m256i phase2 = Load(h.phase[2]), phase3 = Load(h.phase[3]);
+  const __m256i inc0 = Load(h.inc[0]), inc1 = Load(h.inc[1]);
+  const __m256i inc2 = Load(h.inc[2]), inc3 = Load(h.inc[3]);
+  const __m256i eg0 = Load(h.egAtt[0]), eg1 = Load(h.egAtt[1]);
+  const __m256i eg2 = Load(h.egAtt[2]), eg3 = Load(h.egAtt[3]);
+  __m256i fb1 = Load(h.fb1), fb2 = Load(h.fb2);
+  const __m256i fbShift = Load(h.fbShift), fbMask = Load(h.fbMask);
+  const __m256i c1m1 = Load(h.c1FromM1), m2m1 = Load(h.m2FromM1), m2c1 = Load(h.m2FromC1);
+  const __m256i c2m1 = Load(h.c2FromM1), c2c1 = Load(h.c2FromC1), c2m2 = Load(h.c2FromM2);
+  const __m256i out0 = Load(h.outMask[0]), out1 = Load(h.outMask[1]);
+  const __m256i out2 = Load(h.outMask[2]), out3 = Load(h.outMask[3]);
+  const __m256i panL = Load(h.panL), panR = Load(h.panR), noiseMask = Load(h.noiseMask);
+  const __m256i phaseMask = _mm256_set1_epi32(0xFFFFF);
+  for (int i = 0; i < frames; ++i) {
+    const __m256i fbMod =
+        _mm256_and_si256(_mm256_srav_epi32(_mm256_add_epi32(fb1, fb2), fbShift), fbMask);
+    const __m256i m1 = Operator(t, phase0, fbMod, eg0);
+    fb2 = fb1;
+    fb1 = m1;
+    const __m256i c1 = Operator(t, phase2, _mm256_srai_epi32(_mm256_and_si256(m1, c1m1), 1), eg2);
+    const __m256i m2 = Operator(
+        t, phase1,
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_and_si256(m1, m2m1), _mm256_and_si256(c1, m2c1)),
+                          1),
+        eg1);
+    const __m256i c2in = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_and_si256(m1, c2m1), _mm256_and_si256(c1, c2c1)),
+        _mm256_and_si256(m2, c2m2));
+    const __m256i c2op = Operator(t, phase3, _mm256_srai_epi32(c2in, 1), eg3);
+    const __m256i c2 = _mm256_or_si256(_mm256_andnot_si256(noiseMask, c2op),
+                                       _mm256_and_si256(noiseMask, _mm256_set1_epi32(noise[i])));
+    const __m256i out =
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(m1, out0), _mm256_and_si256(m2, out1)),
+                         _mm256_add_epi32(_mm256_and_si256(c1, out2), _mm256_and_si256(c2, out3)));
+    // Horizontal sums of both sides at once.
+    __m256i lr = _mm256_hadd_epi32(_mm256_and_si256(out, panL), _mm256_and_si256(out, panR));
+    lr = _mm256_hadd_epi32(lr, lr);
+    const __m128i sums =
+        _mm_add_epi32(_mm256_castsi256_si128(lr), _mm256_extracti128_si256(lr, 1));
+    left[i] = std::clamp(_mm_cvtsi128_si32(sums), -32768, 32767);
+    right[i] = std::clamp(_mm_extract_epi32(sums, 1), -32768, 32767);
+    phase0 = _mm256_and_si256(_mm256_add_epi32(phase0, inc0), phaseMask);
+    phase1 = _mm256_and_si256(_mm256_add_epi32(phase1, inc1), phaseMask);
+    phase2 = _mm256_and_si256(_mm256_add_epi32(phase2, inc2), phaseMask);
+    phase3 = _mm256_and_si256(_mm256_add_epi32(phase3, inc3), phaseMask);
+  }
+  Store(h.phase[0], phase0);
+  Store(h.phase[1], phase1);
+  Store(h.phase[2], phase2);
+  Store(h.phase[3], phase3);
+  Store(h.fb1, fb1);
+  Store(h.fb2, fb2);
+}
+
+bool OpmKernelHasAvx2() { return __builtin_cpu_supports("avx2"); }
+
+}  // namespace zovi::sound
+
+#else
+
+namespace zovi::sound {
+
+void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t* noise, int32_t* left,
+                        int32_t* right, int frames) {
+  RenderOpmLanesPortable(h, t, noise, left, right, frames);
+}
+
+bool OpmKernelHasAvx2() { return false; }
+
+}  // namespace zovi::sound
+
+#endif

@@ -1,0 +1,47 @@
+// The OPM state that the per-sample operator loop reads and writes, laid out as structure of
+// arrays with one lane per channel so the eight channels are computed side by side.
+#pragma once
+
+#include <cstdint>
+
+namespace zovi::sound {
+
+struct OpmTables;
+
+struct OpmLanes {
+  static constexpr int kChannels = 8;
+  static constexpr int kSlots = 4;  // M1, M2, C1, C2
+  alignas(32) int32_t phase[kSlots][kChannels];  // 20 bits
+  alignas(32) int32_t inc[kSlots][kChannels];
+  alignas(32) int32_t egAtt[kSlots][kChannels];  // eg_out << 2, 0..4092
+  alignas(32) int32_t fb1[kChannels];            // M1's last two outputs
+  alignas(32) int32_t fb2[kChannels];
+  alignas(32) int32_t fbShift[kChannels];  // 10 - FB
+  alignas(32) int32_t fbMask[kChannels];   // -1 when FB > 0
+  // Routing masks (-1 = connected), per CON.
+  alignas(32) int32_t c1FromM1[kChannels];
+  alignas(32) int32_t m2FromM1[kChannels];
+  alignas(32) int32_t m2FromC1[kChannels];
+  alignas(32) int32_t c2FromM1[kChannels];
+  alignas(32) int32_t c2FromC1[kChannels];
+  alignas(32) int32_t c2FromM2[kChannels];
+  alignas(32) int32_t outMask[kSlots][kChannels];
+  alignas(32) int32_t panL[kChannels];
+  alignas(32) int32_t panR[kChannels];
+  alignas(32) int32_t noiseMask[kChannels];  // -1 on channel 7 while noise is enabled
+};
+
+// Renders `frames` samples (at most kMaxFrames) of all channels; noise[i] replaces channel 7's
+// C2 where noiseMask is set. Stores the saturated 16-bit side sums.
+inline constexpr int kOpmKernelMaxFrames = 64;
+void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
+                    int32_t* left, int32_t* right, int frames);
+
+// The two implementations behind RenderOpmLanes; the AVX2 one only where the processor has it.
+void RenderOpmLanesPortable(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
+                            int32_t* left, int32_t* right, int frames);
+void RenderOpmLanesAvx2(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
+                        int32_t* left, int32_t* right, int frames);
+bool OpmKernelHasAvx2();
+
+}  // namespace zovi::sound

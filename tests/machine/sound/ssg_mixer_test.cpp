@@ -1,0 +1,182 @@
+// SSG tones and the sound system's mixing, resampling and timekeeping.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <vector>
+
+#include "machine/sound/sound_system.h"
+#include "machine/sound/ssg.h"
+#include "opm_test_util.h"
+
+namespace zovi::sound {
+namespace {
+
+using testing::Cents;
+using testing::Db;
+using testing::KeyBit;
+using testing::MeasureFrequency;
+using testing::Peak;
+using testing::SinePatch;
+
+std::vector<int32_t> RenderSsg(Ssg& ssg, int frames) {
+  std::vector<int32_t> l(frames, 0), r(frames, 0);
+  ssg.Render(l.data(), r.data(), frames);
+  EXPECT_EQ(l, r);
+  return l;
+}
+
+TEST(Ssg, ToneFrequencyAndPeriod) {
+  Ssg ssg;
+  ssg.SetVolume(0, 15);
+  ssg.SetTone(0, 440.0);
+  EXPECT_NEAR(Cents(MeasureFrequency(RenderSsg(ssg, kNativeRate)), 440.0), 0.0, 1.0);
+  // f = 1 996 800 / (16 TP): TP 284 = 439.4 Hz.
+  ssg.SetPeriod(0, 284);
+  EXPECT_NEAR(MeasureFrequency(RenderSsg(ssg, kNativeRate)), 1996800.0 / (16 * 284), 0.05);
+}
+
+TEST(Ssg, VolumeStepsAbout3DecibelsAndZeroIsSilent) {
+  auto peak = [](int v) {
+    Ssg ssg;
+    ssg.SetVolume(1, v);
+    ssg.SetTone(1, 1000.0);
+    return Peak(RenderSsg(ssg, 1000));
+  };
+  const double full = peak(15);
+  EXPECT_GT(full, 0);
+  for (int v = 1; v < 15; ++v) EXPECT_NEAR(Db(peak(v) / full), -3.0 * (15 - v), 0.05) << v;
+  EXPECT_EQ(peak(0), 0);
+}
+
+TEST(Ssg, ChannelsMixAndKeyOffSilences) {
+  Ssg ssg;
+  for (int ch = 0; ch < 3; ++ch) {
+    ssg.SetVolume(ch, 15);
+    ssg.SetTone(ch, 500.0);
+  }
+  EXPECT_EQ(Peak(RenderSsg(ssg, 200)), 3 * 8192);
+  for (int ch = 0; ch < 3; ++ch) ssg.KeyOff(ch);
+  EXPECT_EQ(Peak(RenderSsg(ssg, 200)), 0);
+  ssg.SetTone(2, 0.0);
+  EXPECT_FALSE(ssg.Sounding(2));
+}
+
+// Keeps every frame it is given.
+class CaptureSink : public AudioSink {
+ public:
+  void Write(const float* frames, size_t count) override {
+    data.insert(data.end(), frames, frames + 2 * count);
+  }
+  std::vector<float> data;
+  std::vector<float> Left() const {
+    std::vector<float> l;
+    for (size_t i = 0; i < data.size(); i += 2) l.push_back(data[i]);
+    return l;
+  }
+};
+
+void KeySine(SoundSystem& s, int ch, int kc) {
+  SinePatch(s.opm(), ch, kc, 5);
+  s.WriteOpm(0x08, static_cast<uint8_t>(KeyBit(0) | ch));
+}
+
+TEST(SoundSystem, RendersUpToTheStampedSample) {
+  SoundSystem s(kNativeRate);
+  CaptureSink sink;
+  s.SetSink(&sink);
+  s.RenderTo(1000);
+  EXPECT_EQ(s.Now(), 1000u);
+  KeySine(s, 0, 0x48);  // key-on stamped at sample 1000
+  s.RenderTo(2000);
+  s.RenderTo(1500);  // not ahead: nothing
+  EXPECT_EQ(s.Now(), 2000u);
+  ASSERT_EQ(sink.data.size(), 4000u);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(sink.data[2 * i], 0.0f) << i;
+  EXPECT_NE(sink.data[2 * 1010], 0.0f);
+  // At the native rate the frames are the chip sums over 32 768.
+  EXPECT_NEAR(*std::max_element(sink.data.begin(), sink.data.end()), 8168 / 32768.0, 1e-6);
+}
+
+TEST(SoundSystem, ResamplesTo48kHzKeepingPitchAndLevel) {
+  SoundSystem s(48000);
+  CaptureSink sink;
+  s.SetSink(&sink);
+  KeySine(s, 0, 0x48);  // 439.88 Hz
+  s.RenderTo(kNativeRate);
+  s.Flush();
+  // 1 s in, 1 s out (plus nothing lost in the filter).
+  EXPECT_NEAR(static_cast<double>(sink.data.size() / 2), 48000.0, 2.0);
+  std::vector<int32_t> l;
+  for (float v : sink.Left()) l.push_back(static_cast<int32_t>(std::lround(v * 32768)));
+  const double f = 48000.0 / 62500.0 * MeasureFrequency(std::vector<int32_t>(l.begin() + 2000, l.end() - 2000));
+  EXPECT_NEAR(Cents(f, 439.88), 0.0, 1.0);
+  EXPECT_NEAR(Peak(l, 2000, 40000), 8168, 30);
+}
+
+TEST(SoundSystem, MixesPcmAndSsgAndClipsTheSum) {
+  SoundSystem s(kNativeRate);
+  CaptureSink sink;
+  s.SetSink(&sink);
+  for (int ch = 0; ch < 8; ++ch) KeySine(s, ch, 0x48);  // FM alone saturates
+  s.ssg().SetVolume(0, 15);
+  s.ssg().SetTone(0, 300.0);
+  s.RenderTo(4000);
+  EXPECT_EQ(*std::max_element(sink.data.begin(), sink.data.end()), 32767 / 32768.0f);
+  EXPECT_EQ(*std::min_element(sink.data.begin(), sink.data.end()), -1.0f);
+  // PCM adds to FM at equal weight.
+  SoundSystem t(kNativeRate);
+  CaptureSink pcmSink;
+  t.SetSink(&pcmSink);
+  const uint8_t data[2] = {0x77, 0x77};
+  t.pcm().Play(0, data, 2, 4, 8, 1, false);
+  t.RenderTo(4);
+  EXPECT_FLOAT_EQ(pcmSink.data[0], 30 * 16 / 32768.0f);
+  EXPECT_FLOAT_EQ(pcmSink.data[1], 0.0f);
+}
+
+TEST(SoundSystem, MasterAttenuationSteps075Decibels) {
+  for (int steps : {0, 8, 40}) {
+    SoundSystem s(kNativeRate);
+    CaptureSink sink;
+    s.SetSink(&sink);
+    s.SetMasterAttenuation(steps);
+    KeySine(s, 0, 0x48);
+    s.RenderTo(4000);
+    const double peak = *std::max_element(sink.data.begin(), sink.data.end());
+    EXPECT_NEAR(Db(peak / (8168 / 32768.0)), -0.75 * steps, 0.01) << steps;
+  }
+  SoundSystem s(kNativeRate);
+  s.SetMasterAttenuation(127);
+  EXPECT_EQ(s.MasterGain(), 0.0);
+}
+
+// Bytes in use on the C heap (glibc), which soxr and the chips would grow if they allocated.
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+TEST(SoundSystem, RenderingLongerUsesNoMoreMemory) {
+  SoundSystem s(48000);
+  NullSink sink;
+  s.SetSink(&sink);
+  std::vector<uint8_t> sample(20000, 0x17);
+  for (int ch = 0; ch < 8; ++ch) KeySine(s, ch, 0x30 + 4 * ch);
+  auto keyPcm = [&] {
+    for (int ch = 0; ch < 8; ++ch) s.pcm().Play(ch, sample.data(), sample.size(), ch % 5, 8, 3, ch & 1);
+  };
+  keyPcm();
+  s.RenderTo(kNativeRate);  // 1 s: every buffer has been touched
+  const size_t after1s = HeapInUse();
+#if defined(__SANITIZE_ADDRESS__)
+  const uint64_t seconds = 30;  // the sanitizers' allocator does not report mallinfo
+#else
+  const uint64_t seconds = 600;
+#endif
+  for (uint64_t t = 2; t <= seconds; ++t) {
+    if (t % 2 == 0) keyPcm();
+    s.RenderTo(t * kNativeRate);
+  }
+  EXPECT_EQ(HeapInUse(), after1s);
+  EXPECT_NEAR(static_cast<double>(sink.Frames()), 48000.0 * seconds, 2000);
+}
+
+}  // namespace
+}  // namespace zovi::sound
