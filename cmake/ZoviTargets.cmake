@@ -24,7 +24,7 @@ function(zovi_library name)
 endfunction()
 
 # zovi_tests(root): each folder below root that holds .cpp files becomes one GoogleTest
-# program named after its path; files in tests/support/ are shared by all of them.
+# program named after its path; files in tests/support/ are shared by the program's tests.
 function(zovi_tests root)
   file(GLOB_RECURSE support CONFIGURE_DEPENDS ${root}/support/*.cpp)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*.cpp)
@@ -40,10 +40,25 @@ function(zovi_tests root)
     file(RELATIVE_PATH rel ${root} ${d})
     string(REPLACE "/" "_" tname "test_${rel}")
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
-    add_executable(${tname} ${srcs} ${support})
+    # Each test program links only the layer it tests, so a change in a higher layer cannot
+    # break the build of a lower layer's tests.
+    if(rel MATCHES "^machine/sound")
+      set(layer zovi_sound)
+    elseif(rel MATCHES "^machine")
+      set(layer zovi_machine)
+    elseif(rel MATCHES "^host")
+      set(layer zovi_host)
+    else()
+      set(layer zovi_program)
+    endif()
+    if(layer STREQUAL "zovi_program")
+      add_executable(${tname} ${srcs} ${support})
+    else()
+      add_executable(${tname} ${srcs})
+    endif()
     set_target_properties(${tname} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_include_directories(${tname} PRIVATE ${root})
-    target_link_libraries(${tname} PRIVATE zovi_host GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${tname} PRIVATE ${layer} GTest::gtest GTest::gtest_main GTest::gmock)
     add_test(NAME ${tname} COMMAND ${tname} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${tname} PROPERTIES
       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZOVI_VIDEO=none;ZOVI_AUDIO=none")
