@@ -5,6 +5,9 @@
 #include "machine/bios/graphics_bios.h"
 #include "machine/bios/int18.h"
 #include "machine/bios/keyboard.h"
+#include "machine/chargen/chargen.h"
+#include "machine/chargen/font_services.h"
+#include "machine/console/console.h"
 #include "machine/graphics/graphics.h"
 #include "machine/memory_map.h"
 #include "machine/mouse/mouse.h"
@@ -18,6 +21,9 @@ Machine::Machine(const MachineConfig& config)
   int18_ = std::make_unique<Int18>(*this);
   graphics_ = std::make_unique<Graphics>(memory_, ports_);
   InstallGraphicsBios(*int18_, *graphics_, memory_);
+  chargen_ = std::make_unique<chargen::CharGen>(config.fontPath);
+  chargen::InstallFontServices(*this);
+  console_ = std::make_unique<console::Console>(*this);
   keyboard_ = std::make_unique<Keyboard>(*this, *int18_);
   mouse_ = std::make_unique<Mouse>(*this);
 }

@@ -16,6 +16,12 @@
 
 namespace zovi::machine {
 
+namespace chargen {
+class CharGen;
+}
+namespace console {
+class Console;
+}
 class Graphics;
 class Int18;
 class Keyboard;
@@ -36,6 +42,8 @@ class Machine {
   BiosWorkArea& bios() { return bios_; }
   Int18& int18() { return *int18_; }
   Graphics& graphics() { return *graphics_; }
+  chargen::CharGen& chargen() { return *chargen_; }
+  console::Console& console() { return *console_; }
   Keyboard& keyboard() { return *keyboard_; }
   Mouse& mouse() { return *mouse_; }
 
@@ -64,6 +72,8 @@ class Machine {
   std::vector<Serviced*> serviced_;
   std::unique_ptr<Int18> int18_;
   std::unique_ptr<Graphics> graphics_;
+  std::unique_ptr<chargen::CharGen> chargen_;
+  std::unique_ptr<console::Console> console_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<Mouse> mouse_;
 };
