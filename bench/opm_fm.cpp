@@ -54,8 +54,8 @@ void BM_OpmFm(benchmark::State& state) {
       }
     }
   }
-  state.counters["realtime"] =
-      benchmark::Counter(static_cast<double>(kSeconds), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["realtime"] = benchmark::Counter(static_cast<double>(kSeconds),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_OpmFm)->Unit(benchmark::kMillisecond);
 

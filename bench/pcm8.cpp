@@ -1,11 +1,12 @@
 // PCM8 with all 8 channels sounding (mixed rates, half with first-order correction): 60 s of
 // audio at the native rate. Counter `realtime`: seconds of audio per second of CPU.
+#include "machine/sound/pcm8.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "machine/sound/opm.h"
-#include "machine/sound/pcm8.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ void BM_Pcm8(benchmark::State& state) {
       benchmark::DoNotOptimize(left.data());
     }
   }
-  state.counters["realtime"] =
-      benchmark::Counter(static_cast<double>(kSeconds), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["realtime"] = benchmark::Counter(static_cast<double>(kSeconds),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Pcm8)->Unit(benchmark::kMillisecond);
 

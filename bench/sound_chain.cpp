@@ -61,8 +61,8 @@ void BM_SoundChain(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(sink.Frames());
-  state.counters["realtime"] =
-      benchmark::Counter(static_cast<double>(kSeconds), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["realtime"] = benchmark::Counter(static_cast<double>(kSeconds),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SoundChain)->Unit(benchmark::kMillisecond);
 

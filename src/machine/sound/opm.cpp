@@ -269,13 +269,14 @@ void Opm::UpdateKeys(int ch) {
     s.keyed = on;
     if (on) {
       hot_.phase[k][ch] = 0;
-      s.eg = EgPhase::kAttack;
+      SetPhase(s, EgPhase::kAttack);
       if (s.rate[kRateAttack] >= 62) {
         s.level = 0;
         EnterDecay(s);
       }
     } else {
-      s.eg = EgPhase::kRelease;
+      SetPhase(s, EgPhase::kRelease);
+      if (s.level >= 0x3F0) s.level = 0x3FF;  // outside attack, near-silence is silence
     }
     UpdateEgAtt(ch, k);
   }
@@ -284,7 +285,12 @@ void Opm::UpdateKeys(int ch) {
 // Decay ends at 32 SL (SL = D1L, 31 for D1L = 15); D1L = 0 goes straight to sustain.
 void Opm::EnterDecay(Slot& s) {
   const int sl = 32 * (s.d1l == 15 ? 31 : s.d1l);
-  s.eg = s.level >= sl ? EgPhase::kSustain : EgPhase::kDecay;
+  SetPhase(s, s.level >= sl ? EgPhase::kSustain : EgPhase::kDecay);
+}
+
+void Opm::SetPhase(Slot& s, EgPhase phase) {
+  s.eg = phase;
+  s.rateIndex = static_cast<uint8_t>(phase);
 }
 
 }  // namespace zovi::sound

@@ -74,6 +74,7 @@ class Opm {
     bool keyCsm = false;  // keyed by a CSM overflow until the next sample
     bool keyed = false;   // keyReg || keyCsm as last applied
     EgPhase eg = EgPhase::kRelease;
+    uint8_t rateIndex = kRateRelease;  // the rate of the current phase
     int level = 1023;
     std::array<uint8_t, 4> rate{};  // effective rates 0..63 per Rate
   };
@@ -115,6 +116,7 @@ class Opm {
   void UpdateEgAtt(int ch, int k);
   void UpdateKeys(int ch);
   void EnterDecay(Slot& s);
+  static void SetPhase(Slot& s, EgPhase phase);
   void UpdateLfoOutputs();
 
   void EnvelopeTick();

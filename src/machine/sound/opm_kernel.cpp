@@ -25,7 +25,7 @@ inline int32_t Operator(const OpmTables& t, int32_t phase, int32_t mod, int32_t 
 }  // namespace
 
 void RenderOpmLanesPortable(OpmLanes& h, const OpmTables& t, const int32_t* noise, int32_t* left,
-                    int32_t* right, int frames) {
+                            int32_t* right, int frames) {
   constexpr int N = OpmLanes::kChannels;
   for (int i = 0; i < frames; ++i) {
     const int32_t noiseValue = noise[i];
@@ -40,11 +40,10 @@ void RenderOpmLanesPortable(OpmLanes& h, const OpmTables& t, const int32_t* nois
           t, h.phase[1][c], ((m1 & h.m2FromM1[c]) + (c1 & h.m2FromC1[c])) >> 1, h.egAtt[1][c]);
       const int32_t c2op = Operator(
           t, h.phase[3][c],
-          ((m1 & h.c2FromM1[c]) + (c1 & h.c2FromC1[c]) + (m2 & h.c2FromM2[c])) >> 1,
-          h.egAtt[3][c]);
+          ((m1 & h.c2FromM1[c]) + (c1 & h.c2FromC1[c]) + (m2 & h.c2FromM2[c])) >> 1, h.egAtt[3][c]);
       const int32_t c2 = (c2op & ~h.noiseMask[c]) | (noiseValue & h.noiseMask[c]);
-      const int32_t out = (m1 & h.outMask[0][c]) + (m2 & h.outMask[1][c]) +
-                          (c1 & h.outMask[2][c]) + (c2 & h.outMask[3][c]);
+      const int32_t out = (m1 & h.outMask[0][c]) + (m2 & h.outMask[1][c]) + (c1 & h.outMask[2][c]) +
+                          (c2 & h.outMask[3][c]);
       sumL += out & h.panL[c];
       sumR += out & h.panR[c];
       h.phase[0][c] = (h.phase[0][c] + h.inc[0][c]) & 0xFFFFF;
@@ -61,8 +60,8 @@ void RenderOpmLanesPortable(OpmLanes& h, const OpmTables& t, const int32_t* nois
 
 namespace zovi::sound {
 
-void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
-                    int32_t* left, int32_t* right, int frames) {
+void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise, int32_t* left,
+                    int32_t* right, int frames) {
   static const bool avx2 = OpmKernelHasAvx2();
   if (avx2) {
     RenderOpmLanesAvx2(lanes, tables, noise, left, right, frames);

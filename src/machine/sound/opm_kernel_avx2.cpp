@@ -20,14 +20,23 @@ ZOVI_AVX2 inline void Store(int32_t* p, __m256i v) {
   _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
+// Eight table reads. The hardware gather is slower than plain loads on processors whose
+// microcode guards it, so the lanes are read one by one.
+ZOVI_AVX2 inline __m256i Gather(const int32_t* table, __m256i index) {
+  alignas(32) int32_t i[8];
+  Store(i, index);
+  return _mm256_setr_epi32(table[i[0]], table[i[1]], table[i[2]], table[i[3]], table[i[4]],
+                           table[i[5]], table[i[6]], table[i[7]]);
+}
+
 // See Operator() in the portable version.
 ZOVI_AVX2 inline __m256i Operator(const OpmTables& t, __m256i phase, __m256i mod, __m256i eg) {
   const __m256i index = _mm256_add_epi32(_mm256_srli_epi32(phase, 10), mod);
   const __m256i mirror = _mm256_srai_epi32(_mm256_slli_epi32(index, 23), 31);  // -(bit 8)
   const __m256i q = _mm256_and_si256(_mm256_xor_si256(index, mirror), _mm256_set1_epi32(255));
-  const __m256i logsin = _mm256_i32gather_epi32(t.logsin.data(), q, 4);
+  const __m256i logsin = Gather(t.logsin.data(), q);
   const __m256i att = _mm256_min_epi32(_mm256_add_epi32(logsin, eg), _mm256_set1_epi32(4095));
-  const __m256i mag = _mm256_i32gather_epi32(t.mag.data(), att, 4);
+  const __m256i mag = Gather(t.mag.data(), att);
   const __m256i sign = _mm256_srai_epi32(_mm256_slli_epi32(index, 22), 31);  // -(bit 9)
   return _mm256_sub_epi32(_mm256_xor_si256(mag, sign), sign);
 }
@@ -57,14 +66,14 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
     fb2 = fb1;
     fb1 = m1;
     const __m256i c1 = Operator(t, phase2, _mm256_srai_epi32(_mm256_and_si256(m1, c1m1), 1), eg2);
-    const __m256i m2 = Operator(
-        t, phase1,
-        _mm256_srai_epi32(_mm256_add_epi32(_mm256_and_si256(m1, m2m1), _mm256_and_si256(c1, m2c1)),
-                          1),
-        eg1);
-    const __m256i c2in = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_and_si256(m1, c2m1), _mm256_and_si256(c1, c2c1)),
-        _mm256_and_si256(m2, c2m2));
+    const __m256i m2 =
+        Operator(t, phase1,
+                 _mm256_srai_epi32(
+                     _mm256_add_epi32(_mm256_and_si256(m1, m2m1), _mm256_and_si256(c1, m2c1)), 1),
+                 eg1);
+    const __m256i c2in =
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(m1, c2m1), _mm256_and_si256(c1, c2c1)),
+                         _mm256_and_si256(m2, c2m2));
     const __m256i c2op = Operator(t, phase3, _mm256_srai_epi32(c2in, 1), eg3);
     const __m256i c2 = _mm256_or_si256(_mm256_andnot_si256(noiseMask, c2op),
                                        _mm256_and_si256(noiseMask, _mm256_set1_epi32(noise[i])));
@@ -74,8 +83,7 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
     // Horizontal sums of both sides at once.
     __m256i lr = _mm256_hadd_epi32(_mm256_and_si256(out, panL), _mm256_and_si256(out, panR));
     lr = _mm256_hadd_epi32(lr, lr);
-    const __m128i sums =
-        _mm_add_epi32(_mm256_castsi256_si128(lr), _mm256_extracti128_si256(lr, 1));
+    const __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(lr), _mm256_extracti128_si256(lr, 1));
     left[i] = std::clamp(_mm_cvtsi128_si32(sums), -32768, 32767);
     right[i] = std::clamp(_mm_extract_epi32(sums, 1), -32768, 32767);
     phase0 = _mm256_and_si256(_mm256_add_epi32(phase0, inc0), phaseMask);
@@ -91,7 +99,9 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
   Store(h.fb2, fb2);
 }
 
-bool OpmKernelHasAvx2() { return __builtin_cpu_supports("avx2"); }
+bool OpmKernelHasAvx2() {
+  return __builtin_cpu_supports("avx2");
+}
 
 }  // namespace zovi::sound
 
@@ -104,7 +114,9 @@ void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t* noise, i
   RenderOpmLanesPortable(h, t, noise, left, right, frames);
 }
 
-bool OpmKernelHasAvx2() { return false; }
+bool OpmKernelHasAvx2() {
+  return false;
+}
 
 }  // namespace zovi::sound
 

@@ -10,7 +10,7 @@ struct OpmTables;
 
 struct OpmLanes {
   static constexpr int kChannels = 8;
-  static constexpr int kSlots = 4;  // M1, M2, C1, C2
+  static constexpr int kSlots = 4;               // M1, M2, C1, C2
   alignas(32) int32_t phase[kSlots][kChannels];  // 20 bits
   alignas(32) int32_t inc[kSlots][kChannels];
   alignas(32) int32_t egAtt[kSlots][kChannels];  // eg_out << 2, 0..4092
@@ -34,8 +34,8 @@ struct OpmLanes {
 // Renders `frames` samples (at most kMaxFrames) of all channels; noise[i] replaces channel 7's
 // C2 where noiseMask is set. Stores the saturated 16-bit side sums.
 inline constexpr int kOpmKernelMaxFrames = 64;
-void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
-                    int32_t* left, int32_t* right, int frames);
+void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise, int32_t* left,
+                    int32_t* right, int frames);
 
 // The two implementations behind RenderOpmLanes; the AVX2 one only where the processor has it.
 void RenderOpmLanesPortable(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,

@@ -45,41 +45,33 @@ int Opm::SamplesToNextEvent() const {
   return n;
 }
 
-// One EG tick (every 3 samples) for all 32 operators, with the global counter T.
+// One EG tick (every 3 samples) for all 32 operators, with the global counter T. Operators
+// whose step is 0 on this tick, or that are silent in a non-attack phase, do not change.
 void Opm::EnvelopeTick() {
   const uint32_t t = egCounter_++;
   for (int k = 0; k < kSlots; ++k) {
     for (int ch = 0; ch < kChannels; ++ch) {
       Slot& s = slots_[k][ch];
-      const int before = s.level;
-      switch (s.eg) {
-        case EgPhase::kAttack: {
-          const int rate = s.rate[kRateAttack];
-          if (rate >= 62) {
-            s.level = 0;
-          } else if (const int m = OpmEnvelopeStep(rate, t)) {
-            s.level -= (m * (s.level + 1) + 15) / 16;  // ceil(m (L + 1) / 16)
-          }
-          if (s.level <= 0) {
-            s.level = 0;
-            EnterDecay(s);
-          }
-          break;
+      const int m = OpmEnvelopeStep(s.rate[s.rateIndex], t);
+      if (m == 0) continue;
+      if (s.eg == EgPhase::kAttack) {
+        if (s.rate[kRateAttack] >= 62) {
+          s.level = 0;
+        } else {
+          s.level -= (m * (s.level + 1) + 15) / 16;  // ceil(m (L + 1) / 16)
         }
-        case EgPhase::kDecay: {
-          s.level += OpmEnvelopeStep(s.rate[kRateDecay], t);
-          if (s.level >= 32 * (s.d1l == 15 ? 31 : s.d1l)) s.eg = EgPhase::kSustain;
-          break;
+        if (s.level <= 0) {
+          s.level = 0;
+          EnterDecay(s);
         }
-        case EgPhase::kSustain:
-          s.level += OpmEnvelopeStep(s.rate[kRateSustain], t);
-          break;
-        case EgPhase::kRelease:
-          s.level += OpmEnvelopeStep(s.rate[kRateRelease], t);
-          break;
+      } else {
+        if (s.level == 0x3FF) continue;
+        s.level += m;
+        if (s.eg == EgPhase::kDecay && s.level >= 32 * (s.d1l == 15 ? 31 : s.d1l))
+          SetPhase(s, EgPhase::kSustain);
+        if (s.level >= 0x3F0) s.level = 0x3FF;
       }
-      if (s.eg != EgPhase::kAttack && s.level >= 0x3F0) s.level = 0x3FF;
-      if (s.level != before) UpdateEgAtt(ch, k);
+      UpdateEgAtt(ch, k);
     }
   }
 }

@@ -32,8 +32,7 @@ TEST(Adpcm, DecodesKnownSequencesFromReset) {
   EXPECT_EQ(DecodeBytes({0x77, 0x77, 0x08, 0x80}),
             (std::vector<int>{30, 93, 229, 522, 480, 518, 552, 521, 28}));
   EXPECT_EQ(DecodeBytes({0x07, 0x70, 0xFF}), (std::vector<int>{30, 34, 37, 89, -23, -266, 30}));
-  EXPECT_EQ(DecodeBytes({0x77, 0x77, 0x77}),
-            (std::vector<int>{30, 93, 229, 522, 1153, 2047, 48}));
+  EXPECT_EQ(DecodeBytes({0x77, 0x77, 0x77}), (std::vector<int>{30, 93, 229, 522, 1153, 2047, 48}));
 }
 
 TEST(Adpcm, StepTableIsSixteenTimesPowersOf1Point1AndSignalClampsAt12Bits) {

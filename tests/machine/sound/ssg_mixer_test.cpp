@@ -108,7 +108,8 @@ TEST(SoundSystem, ResamplesTo48kHzKeepingPitchAndLevel) {
   EXPECT_NEAR(static_cast<double>(sink.data.size() / 2), 48000.0, 2.0);
   std::vector<int32_t> l;
   for (float v : sink.Left()) l.push_back(static_cast<int32_t>(std::lround(v * 32768)));
-  const double f = 48000.0 / 62500.0 * MeasureFrequency(std::vector<int32_t>(l.begin() + 2000, l.end() - 2000));
+  const double f =
+      48000.0 / 62500.0 * MeasureFrequency(std::vector<int32_t>(l.begin() + 2000, l.end() - 2000));
   EXPECT_NEAR(Cents(f, 439.88), 0.0, 1.0);
   EXPECT_NEAR(Peak(l, 2000, 40000), 8168, 30);
 }
@@ -151,7 +152,9 @@ TEST(SoundSystem, MasterAttenuationSteps075Decibels) {
 }
 
 // Bytes in use on the C heap (glibc), which soxr and the chips would grow if they allocated.
-size_t HeapInUse() { return mallinfo2().uordblks; }
+size_t HeapInUse() {
+  return mallinfo2().uordblks;
+}
 
 TEST(SoundSystem, RenderingLongerUsesNoMoreMemory) {
   SoundSystem s(48000);
@@ -160,7 +163,8 @@ TEST(SoundSystem, RenderingLongerUsesNoMoreMemory) {
   std::vector<uint8_t> sample(20000, 0x17);
   for (int ch = 0; ch < 8; ++ch) KeySine(s, ch, 0x30 + 4 * ch);
   auto keyPcm = [&] {
-    for (int ch = 0; ch < 8; ++ch) s.pcm().Play(ch, sample.data(), sample.size(), ch % 5, 8, 3, ch & 1);
+    for (int ch = 0; ch < 8; ++ch)
+      s.pcm().Play(ch, sample.data(), sample.size(), ch % 5, 8, 3, ch & 1);
   };
   keyPcm();
   s.RenderTo(kNativeRate);  // 1 s: every buffer has been touched

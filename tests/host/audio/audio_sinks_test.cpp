@@ -1,0 +1,85 @@
+// The host's sound outputs: files through libsndfile and the SDL queue.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/audio/file_audio_sink.h"
+#include "host/audio/sdl_audio_sink.h"
+
+namespace zovi::host {
+namespace {
+
+std::filesystem::path TempDir() {
+  auto dir = std::filesystem::temp_directory_path() / ("zovi-audio-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::vector<float> Ramp(size_t frames) {
+  std::vector<float> v(2 * frames);
+  for (size_t i = 0; i < frames; ++i) {
+    v[2 * i] = static_cast<float>(i) / frames - 0.5f;
+    v[2 * i + 1] = -v[2 * i];
+  }
+  return v;
+}
+
+TEST(FileAudioSink, WritesSixteenBitWavAndFlacReadBackExactly) {
+  const auto dir = TempDir();
+  for (const char* name : {"out.wav", "OUT.FLAC"}) {
+    const std::string path = (dir / name).string();
+    const auto frames = Ramp(1000);
+    {
+      std::string error;
+      auto sink = FileAudioSink::Open(path, 48000, &error);
+      ASSERT_TRUE(sink) << error;
+      sink->Write(frames.data(), 600);
+      sink->Write(frames.data() + 1200, 400);
+      EXPECT_TRUE(sink->Ok());
+      EXPECT_EQ(sink->Frames(), 1000u);
+    }
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(info.samplerate, 48000);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(info.frames, 1000);
+    EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
+    EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK,
+              std::string(name) == "out.wav" ? SF_FORMAT_WAV : SF_FORMAT_FLAC);
+    std::vector<float> back(2000);
+    EXPECT_EQ(sf_readf_float(f, back.data(), 1000), 1000);
+    sf_close(f);
+    for (size_t i = 0; i < back.size(); ++i) ASSERT_NEAR(back[i], frames[i], 1.0 / 32768) << i;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(FileAudioSink, RefusesUnknownTypesAndUnwritablePaths) {
+  std::string error;
+  EXPECT_FALSE(FileAudioSink::Open("/tmp/zovi-sound.mp3", 48000, &error));
+  EXPECT_NE(error.find("unknown sound file type"), std::string::npos) << error;
+  error.clear();
+  EXPECT_FALSE(FileAudioSink::Open("/nonexistent-dir/x.wav", 48000, &error));
+  EXPECT_NE(error.find("/nonexistent-dir/x.wav"), std::string::npos) << error;
+}
+
+TEST(SdlAudioSink, QueuesFramesOnTheDummyDriver) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::string error;
+  auto sink = SdlAudioSink::Open(48000, &error);
+  if (!sink) GTEST_SKIP() << "no SDL audio here: " << error;
+  EXPECT_EQ(sink->TargetFrames(), static_cast<size_t>(sink->Rate()) * 40 / 1000);
+  sink->SetPaused(true);
+  const auto frames = Ramp(1920);
+  sink->Write(frames.data(), 1920);
+  EXPECT_EQ(sink->QueuedFrames(), 1920u);
+}
+
+}  // namespace
+}  // namespace zovi::host
