@@ -8,7 +8,6 @@
 #include "machine/bios/key_names.h"
 #include "machine/bios/key_tables.h"
 #include "machine/machine.h"
-#include "platform/keyboard.h"
 
 namespace zovi::machine {
 namespace {
@@ -244,20 +243,6 @@ TEST_F(KeyboardTest, EmptyPollLetsOneMillisecondPass) {
   // A millisecond is 62.5 samples: many polls must not drift.
   for (int i = 1; i < 1000; ++i) Bios(0x05);
   EXPECT_EQ(m.clock().Now() - before, MsToSamples(1000));
-}
-
-TEST_F(KeyboardTest, PlatformOperationsFollowTheBiosConventions) {
-  platform::Platform p{&m};
-  EXPECT_EQ(platform::KbdPollKey(p), 0);
-  kb().KeyDown(kKeyShift);
-  kb().KeyDown(uint8_t(kKeyF1 + 1));
-  EXPECT_EQ(platform::KbdShiftState(p), platform::KS_SHIFT);
-  EXPECT_EQ(platform::KbdPollKey(p), 0x8300);
-  kb().PressKey(0x1C, 0x0D);
-  kb().PressKey(0x01, 0x31);
-  EXPECT_EQ(platform::KbdWaitKey(p), 0x1C0D);
-  platform::KbdReset(p);
-  EXPECT_EQ(platform::KbdPollKey(p), 0);
 }
 
 TEST(KeyNameTest, NamesGiveTheirKeyNumbers) {

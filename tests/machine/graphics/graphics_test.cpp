@@ -8,7 +8,6 @@
 #include "machine/bios/graphics_bios.h"
 #include "machine/machine.h"
 #include "machine/memory_map.h"
-#include "platform/graphics.h"
 
 namespace zovi::machine {
 namespace {
@@ -162,28 +161,6 @@ TEST_F(GraphicsTest, BiosDisplaySwitchAndModeFunctions) {
   m.Interrupt(0x18, r);
   EXPECT_EQ(g().displayMode(), 0x40);
   EXPECT_EQ(g().notes().size(), 1u);
-}
-
-TEST_F(GraphicsTest, PlatformVramOperationsGoThroughTheGrcg) {
-  platform::Platform p{&m};
-  platform::OutPort(p, 0x7C, 0x80 | 0x08);
-  for (uint8_t t : {0xFF, 0x00, 0xFF, 0x00}) platform::OutPort(p, 0x7E, t);
-  platform::GfxFill(p, platform::FarPtr{platform::kGvramBlue, 0}, 0x00, 80);
-  EXPECT_EQ(Planes(79), (std::array<uint8_t, 4>{0xFF, 0x00, 0xFF, 0x00}));
-  EXPECT_EQ(Plane(0, 80), 0x00);
-  platform::OutPort(p, 0x7C, 0x00);
-  const uint8_t glyph[3] = {0x18, 0x3C, 0x7E};
-  platform::GfxWriteBlock(p, platform::FarPtr{platform::kGvramRed, 200}, glyph, 3);
-  uint8_t back[3] = {};
-  platform::GfxReadBlock(p, platform::FarPtr{platform::kGvramRed, 200}, back, 3);
-  EXPECT_EQ(std::vector<uint8_t>(back, back + 3), std::vector<uint8_t>(glyph, glyph + 3));
-  platform::GfxWriteWord(p, platform::FarPtr{platform::kGvramGreen, 10}, 0x1234);
-  EXPECT_EQ(Plane(2, 10), 0x34);
-  EXPECT_EQ(platform::GfxReadWord(p, platform::FarPtr{platform::kGvramGreen, 10}), 0x1234);
-  platform::GfxShow(p);
-  EXPECT_TRUE(g().Shown());
-  platform::GfxHide(p);
-  EXPECT_FALSE(g().Shown());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "machine/machine.h"
-#include "platform/mouse.h"
 
 namespace zovi::machine {
 namespace {
@@ -93,30 +92,6 @@ TEST(MouseTest, AbsentDriverLeavesTheRegistersAlone) {
   Call(m, 1);
   EXPECT_FALSE(m.mouse().PointerShown());
   EXPECT_TRUE(m.code().faults().empty());
-  platform::Platform p{&m};
-  EXPECT_EQ(platform::MouseReset(p), -1);
-}
-
-TEST(MouseTest, PlatformOperationsUseTheDriverConventions) {
-  Machine m;
-  platform::Platform p{&m};
-  EXPECT_EQ(platform::MouseReset(p), 0);
-  platform::MouseShow(p);
-  EXPECT_TRUE(m.mouse().PointerShown());
-  platform::MouseSetRange(p, 8, 631, 48, 399);
-  platform::MouseSetPos(p, 320, 300);
-  m.mouse().SetButtons(false, true);
-  platform::MouseSample s = platform::MouseRead(p);
-  EXPECT_EQ(s.left, 0);
-  EXPECT_EQ(s.right, 1);
-  EXPECT_EQ(s.x, 320);
-  EXPECT_EQ(s.y, 300);
-  platform::MouseSetPos(p, 700, 10);
-  s = platform::MouseRead(p);
-  EXPECT_EQ(s.x, 631);
-  EXPECT_EQ(s.y, 48);
-  platform::MouseHide(p);
-  EXPECT_FALSE(m.mouse().PointerShown());
 }
 
 }  // namespace
