@@ -11,6 +11,8 @@
 #include "machine/graphics/graphics.h"
 #include "machine/memory_map.h"
 #include "machine/mouse/mouse.h"
+#include "machine/mxdrv/driver.h"
+#include "machine/sound/sound_system.h"
 
 namespace zovi::machine {
 
@@ -26,6 +28,8 @@ Machine::Machine(const MachineConfig& config)
   console_ = std::make_unique<console::Console>(*this);
   keyboard_ = std::make_unique<Keyboard>(*this, *int18_);
   mouse_ = std::make_unique<Mouse>(*this);
+  sound_ = std::make_unique<sound::SoundSystem>();
+  driver_ = std::make_unique<mxdrv::Driver>(*this, *sound_, config.driver);
 }
 
 Machine::~Machine() = default;

@@ -14,7 +14,15 @@
 #include "machine/registers.h"
 #include "machine/serviced.h"
 
+namespace zovi::sound {
+class SoundSystem;
+}
+
 namespace zovi::machine {
+
+namespace mxdrv {
+class Driver;
+}
 
 namespace chargen {
 class CharGen;
@@ -46,6 +54,8 @@ class Machine {
   console::Console& console() { return *console_; }
   Keyboard& keyboard() { return *keyboard_; }
   Mouse& mouse() { return *mouse_; }
+  sound::SoundSystem& sound() { return *sound_; }
+  mxdrv::Driver& driver() { return *driver_; }
 
   FarPtr Vector(uint8_t n) const { return memory_.ReadFar(FarPtr{0, uint16_t(n * 4)}); }
   void SetVector(uint8_t n, FarPtr at) { memory_.WriteFar(FarPtr{0, uint16_t(n * 4)}, at); }
@@ -76,6 +86,8 @@ class Machine {
   std::unique_ptr<console::Console> console_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<Mouse> mouse_;
+  std::unique_ptr<sound::SoundSystem> sound_;
+  std::unique_ptr<mxdrv::Driver> driver_;
 };
 
 }  // namespace zovi::machine
