@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "machine/console/console.h"
 #include "machine/memory_map.h"
 #include "machine/process_exit.h"
 
@@ -25,7 +26,10 @@ ProgramFixture::~ProgramFixture() {
 }
 
 machine::Machine& ProgramFixture::machine() {
-  if (!machine_) machine_ = std::make_unique<machine::Machine>(config);
+  if (!machine_) {
+    machine_ = std::make_unique<machine::Machine>(config);
+    machine_->console().SetMirror([this](std::string_view text) { stdout_ += text; });
+  }
   return *machine_;
 }
 
@@ -58,6 +62,11 @@ std::optional<int> ProgramFixture::ExitStatusOf(const std::function<void()>& bod
     return exit.status;
   }
   return std::nullopt;
+}
+
+const std::string& ProgramFixture::StandardOutput() {
+  machine();
+  return stdout_;
 }
 
 std::string ProgramFixture::TextAt(int column, int row, int width) {

@@ -35,6 +35,10 @@ class ProgramFixture {
   // Runs `body`, which must end the process; gives its exit status, or nullopt if it returned.
   std::optional<int> ExitStatusOf(const std::function<void()>& body);
 
+  // Everything the program printed on standard output since boot (as the terminal shows it:
+  // UTF-8, CR and escape sequences dropped).
+  const std::string& StandardOutput();
+
   // Text VRAM, 1-based column and row: the ANK text of `width` cells, and one attribute.
   std::string TextAt(int column, int row, int width);
   uint8_t AttrAt(int column, int row);
@@ -43,6 +47,7 @@ class ProgramFixture {
   std::filesystem::path root_;
   std::unique_ptr<machine::Machine> machine_;
   std::unique_ptr<app::Program> program_;
+  std::string stdout_;
 };
 
 }  // namespace zovi::testing
