@@ -1,6 +1,7 @@
 #include "machine/video/compose.h"
 
 #include <algorithm>
+#include <array>
 
 #include "machine/console/console.h"
 #include "machine/graphics/graphics.h"
@@ -17,6 +18,19 @@ bool PhaseOn(uint64_t now) {
   return now % kSampleRate < kSampleRate * 3 / 4;
 }
 
+// Byte b spread over eight byte lanes, lane k holding dot k (bit 7 - k) as 0 or 1, so the
+// four planes of eight dots combine into eight palette indices with three shifts and ORs.
+constexpr std::array<uint64_t, 256> MakeSpread() {
+  std::array<uint64_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    for (int k = 0; k < 8; ++k) {
+      if (b & (0x80 >> k)) t[b] |= uint64_t{1} << (8 * k);
+    }
+  }
+  return t;
+}
+constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
+
 void ComposeGraphics(Graphics& g, uint32_t* rgb) {
   if (!g.Shown()) {
     std::fill(rgb, rgb + kScreenWidth * kScreenHeight, 0u);
@@ -29,13 +43,9 @@ void ComposeGraphics(Graphics& g, uint32_t* rgb) {
   const uint8_t* gr = g.DisplayPlane(2);
   const uint8_t* in = g.DisplayPlane(3);
   for (uint32_t i = 0; i < kPlaneBytes; ++i) {
-    unsigned pb = b[i], pr = r[i], pg = gr[i], pi = in[i];
+    uint64_t lanes = kSpread[b[i]] | kSpread[r[i]] << 1 | kSpread[gr[i]] << 2 | kSpread[in[i]] << 3;
     uint32_t* out = rgb + i * 8;
-    for (int bit = 7; bit >= 0; --bit) {
-      unsigned index = ((pb >> bit) & 1) | ((pr >> bit) & 1) << 1 | ((pg >> bit) & 1) << 2 |
-                       ((pi >> bit) & 1) << 3;
-      *out++ = colours[index];
-    }
+    for (int k = 0; k < 8; ++k) out[k] = colours[(lanes >> (8 * k)) & 0x0F];
   }
 }
 
@@ -61,9 +71,8 @@ void PaintCell(uint32_t* rgb, int x0, int y0, int rowHeight, const uint8_t* rows
     if (invert) v = uint8_t(~v);
     if (!v) continue;
     uint32_t* out = rgb + (y0 + line) * kScreenWidth + x0;
-    for (int x = 0; x < 8; ++x) {
-      if (v & (0x80 >> x)) out[x] = colour;
-    }
+    uint64_t lanes = kSpread[v];
+    for (int x = 0; x < 8; ++x) out[x] = ((lanes >> (8 * x)) & 1) ? colour : out[x];
   }
 }
 
