@@ -9,6 +9,8 @@ class DriverObserver {
   virtual ~DriverObserver() = default;
   // Every OPM write as the song addresses it (channel = track), before device routing.
   virtual void OnOpmWrite(uint8_t /*reg*/, uint8_t /*value*/) {}
+  // A song was started: the set-up writes of play start are done, tick 0 comes next.
+  virtual void OnPlay() {}
   virtual void OnPcmKeyOn(int /*ch*/, int /*sample*/) {}
   // After each tick of a started song: `tick` counts from 0 at play start, `sample` is the
   // machine time of the tick.

@@ -210,9 +210,9 @@ void Sequencer::MarkLooped(Track& t) {
   notLoopedMask_ = pcm8_ ? 0xFFFF : 0x01FF;
   if (loopLimit_ > 0 && loopCount_ >= loopLimit_ && !limitReached_) {
     limitReached_ = true;
-    if (fadeAtLimit_)
-      StartFade(kHostFadeSpeed);
-    else
+    if (fadeAtLimit_) {
+      if (!fade_.active) StartFade(kHostFadeSpeed);  // a fade already running goes on
+    } else
       endAfterTick_ = true;
   }
 }
