@@ -7,6 +7,7 @@
 #include "app/run_flags.h"
 #include "app/startup_state.h"
 #include "browser/file_list.h"
+#include "browser/random.h"
 #include "platform/platform.h"
 
 namespace zovi::app {
@@ -33,6 +34,8 @@ struct Program {
   // (a backslash, then the path as DOS reports it; nothing after the backslash: none).
   browser::FileList fileList;
   char leftDirPath[browser::kLeftDirPathSize] = "\\";
+  // The pseudo-random generator of the random song pick, seeded at start-up.
+  browser::RandomGenerator randomGenerator;
 
   // Disk errors: FFh once the critical-error handler has reported one, until a reader clears it.
   uint8_t critErrorSeen = 0;

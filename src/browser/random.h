@@ -1,0 +1,20 @@
+#pragma once
+// The program's pseudo-random generator: values 0 to 32767, seeded once at start-up with
+// the time of day. The random song pick draws from it.
+#include <cstdint>
+
+namespace zovi::app {
+struct Program;
+}
+
+namespace zovi::browser {
+
+struct RandomGenerator {
+  uint32_t state = 1;
+};
+
+void SeedRandom(app::Program& prog, uint16_t seed);
+// The next value, 0 to 32767.
+int Random(app::Program& prog);
+
+}  // namespace zovi::browser
