@@ -1,0 +1,141 @@
+#include "host/boot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "host/demo_screen.h"
+#include "host/script.h"
+#include "machine/process_exit.h"
+#include "platform/keyboard.h"
+
+namespace zovi::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BootTest : public ::testing::Test {
+ protected:
+  int Run(const ProgramEntry& program, std::vector<std::string> args = {}) {
+    std::vector<char*> argv{const_cast<char*>("zovi")};
+    for (std::string& a : args) argv.push_back(a.data());
+    return Boot(int(argv.size()), argv.data(), Env(), program, out, err);
+  }
+
+  EnvLookup Env() {
+    return [this](const char* name) -> const char* {
+      auto it = env.find(name);
+      return it == env.end() ? nullptr : it->second.c_str();
+    };
+  }
+
+  fs::path Dir() {
+    fs::path d = fs::temp_directory_path() /
+                 ("zovi_boot_test_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(d);
+    return d;
+  }
+
+  std::string Script(const std::string& text) {
+    fs::path path = Dir() / "script.txt";
+    std::ofstream(path) << text;
+    return path.string();
+  }
+
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  void TearDown() override { fs::remove_all(Dir()); }
+
+  std::map<std::string, std::string> env{{"ZOVI_VIDEO", "none"}, {"ZOVI_AUDIO", "none"}};
+  std::ostringstream out, err;
+};
+
+TEST_F(BootTest, TheProgramsExitStatusIsTheHostsWhetherReturnedOrThrown) {
+  EXPECT_EQ(Run([](platform::Platform&, int, char**) { return 3; }), 3);
+  EXPECT_EQ(Run([](platform::Platform&, int, char**) -> int { throw machine::ProcessExit{7}; }), 7);
+}
+
+TEST_F(BootTest, ABadSettingStopsBeforeTheProgramWithOneLine) {
+  env["ZOVI_SCALE"] = "9";
+  bool ran = false;
+  EXPECT_EQ(Run([&](platform::Platform&, int, char**) { return ran = true, 0; }), 1);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(err.str(), "zovi: ZOVI_SCALE must be a whole number from 1 to 6, not \"9\"\n");
+}
+
+TEST_F(BootTest, ABadOrMissingScriptStopsBeforeTheProgramNamingTheLine) {
+  std::string path = Script("wait 10\nkey NOPE\n");
+  env["ZOVI_SCRIPT"] = path;
+  bool ran = false;
+  auto program = [&](platform::Platform&, int, char**) { return ran = true, 0; };
+  EXPECT_EQ(Run(program), kScriptFailedStatus);
+  EXPECT_EQ(err.str(), "zovi: " + path + ":2: unknown key name \"NOPE\"\n");
+  env["ZOVI_SCRIPT"] = (Dir() / "missing.txt").string();
+  err.str("");
+  EXPECT_EQ(Run(program), kScriptFailedStatus);
+  EXPECT_EQ(err.str(),
+            "zovi: cannot read the script " + env["ZOVI_SCRIPT"] + ": No such file or directory\n");
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(BootTest, WithNoDisplayAndNoScriptTheRunSaysSoOnceAndEndsWhenTheProgramWaits) {
+  env.erase("ZOVI_VIDEO");
+  EXPECT_EQ(Run([](platform::Platform& p, int, char**) { return int(platform::KbdWaitKey(p)); }),
+            0);
+  EXPECT_EQ(err.str(),
+            "zovi: no display (DISPLAY and WAYLAND_DISPLAY are unset): running without a window "
+            "until the program waits for a key\n");
+}
+
+TEST_F(BootTest, ScriptKeysReachTheProgram) {
+  env["ZOVI_SCRIPT"] = Script("wait 20\ntype ok\nkey ESC\n");
+  std::string got;
+  EXPECT_EQ(Run([&](platform::Platform& p, int, char**) {
+              for (uint16_t k; (k = platform::KbdWaitKey(p)) != 0x001B;) got += char(k);
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(got, "ok");
+}
+
+TEST_F(BootTest, HostHelpListsTheKeyMappingWithoutRunningTheProgram) {
+  bool ran = false;
+  EXPECT_EQ(Run([&](platform::Platform&, int, char**) { return ran = true, 0; }, {"--host-help"}),
+            0);
+  EXPECT_FALSE(ran);
+  EXPECT_NE(out.str().find("Page Down / Page Up  ROLL UP / ROLL DOWN"), std::string::npos);
+  EXPECT_NE(out.str().find("ZOVI_SCALE=1-6"), std::string::npos);
+}
+
+// The temporary demo entry under a script: what it writes reads back from the text screen.
+TEST_F(BootTest, TheDemoScreenReadsBackItsJapaneseGraphicCharactersAndLabels) {
+  fs::path dir = Dir();
+  env["ZOVI_SCRIPT"] = Script("wait 50\ntext " + (dir / "t.txt").string() + "\nshot " +
+                              (dir / "s.png").string() + "\nkey A\nkey ESC\n");
+  EXPECT_EQ(Run(RunDemoScreen), 0);
+  std::string text = Read(dir / "t.txt");
+  EXPECT_NE(text.find("日本語の表示：ＭＤＸジュークボックス「ｚｏｖｉ」"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("半角カナ：ｼﾞｭｰｸﾎﾞｯｸｽ"), std::string::npos) << text;
+  EXPECT_NE(text.find("▁▂▃▄▅▆▇█"), std::string::npos) << text;
+  EXPECT_NE(text.find("┌──┬──┐"), std::string::npos) << text;
+  EXPECT_NE(text.find("外字：〓"), std::string::npos) << text;
+  EXPECT_NE(text.find("再生"), std::string::npos) << text;
+  EXPECT_TRUE(fs::file_size(dir / "s.png") > 1000);
+}
+
+TEST_F(BootTest, TheDemoScreenPrintsItsUsageWithoutDrawing) {
+  EXPECT_EQ(Run(RunDemoScreen, {"-h"}), 1);
+}
+
+}  // namespace
+}  // namespace zovi::host

@@ -1,0 +1,194 @@
+#include "host/sdl_frontend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "machine/bios/keyboard.h"
+#include "machine/machine.h"
+#include "machine/mouse/mouse.h"
+#include "machine/process_exit.h"
+
+namespace zovi::host {
+namespace {
+
+using machine::MsToSamples;
+
+// SDL's offscreen video driver: a real window and renderer with no display.
+class SdlFrontEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    front = SdlFrontEnd::Open(m, 2, error);
+    ASSERT_TRUE(front) << error;
+  }
+
+  static void PushKey(SDL_Scancode code, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+  }
+
+  static void PushMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
+
+  static void PushButton(uint8_t button, bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+
+  void ShowFirstFrame() {
+    m.clock().Advance(MsToSamples(FramePacer::kFirstFrameMs));
+    m.Service();
+    ASSERT_NE(front->windowId(), 0u);
+  }
+
+  uint8_t ShiftByte() { return m.memory().Read8(machine::FarPtr{0, 0x053A}); }
+  std::optional<uint16_t> TakeKey() { return m.keyboard().Take(); }
+
+  machine::Machine m;
+  std::unique_ptr<SdlFrontEnd> front;
+};
+
+TEST_F(SdlFrontEndTest, KeysReachTheKeyboardBiosWithTheirScanCodesAndTheShiftByteLive) {
+  PushKey(SDL_SCANCODE_LSHIFT, true);
+  m.Service();
+  EXPECT_EQ(ShiftByte(), 0x01);  // seen before any key is read
+  struct Case {
+    SDL_Scancode code;
+    uint16_t word;
+  } shifted[] = {{SDL_SCANCODE_Q, 0x1051},
+                 {SDL_SCANCODE_F1, 0x8200},
+                 {SDL_SCANCODE_HOME, 0xAE00},
+                 {SDL_SCANCODE_BACKSLASH, 0x0D7C}};
+  for (const Case& c : shifted) {
+    PushKey(c.code, true);
+    PushKey(c.code, false);
+    m.Service();
+    EXPECT_EQ(TakeKey(), c.word) << SDL_GetScancodeName(c.code);
+  }
+  PushKey(SDL_SCANCODE_LSHIFT, false);
+  m.Service();
+  EXPECT_EQ(ShiftByte(), 0x00);
+  Case plain[] = {{SDL_SCANCODE_ESCAPE, 0x001B}, {SDL_SCANCODE_PAGEDOWN, 0x3600},
+                  {SDL_SCANCODE_END, 0x3F00},    {SDL_SCANCODE_KP_1, 0x4A31},
+                  {SDL_SCANCODE_F10, 0x6B00},    {SDL_SCANCODE_BACKSLASH, 0x0D5C}};
+  for (const Case& c : plain) {
+    PushKey(c.code, true);
+    m.Service();
+    PushKey(c.code, false);
+    m.Service();
+    EXPECT_EQ(TakeKey(), c.word) << SDL_GetScancodeName(c.code);
+  }
+  EXPECT_FALSE(m.keyboard().HasWaitingKey());
+}
+
+TEST_F(SdlFrontEndTest, ModifiersAndLocksSetTheShiftByteAsHeldOrToggled) {
+  PushKey(SDL_SCANCODE_LALT, true);
+  PushKey(SDL_SCANCODE_RCTRL, true);
+  m.Service();
+  EXPECT_EQ(ShiftByte(), 0x18);  // GRPH, CTRL
+  PushKey(SDL_SCANCODE_LALT, true, /*repeat=*/true);
+  PushKey(SDL_SCANCODE_Z, true);
+  m.Service();
+  EXPECT_EQ(TakeKey(), 0x291A);  // CTRL+Z wins over GRPH
+  PushKey(SDL_SCANCODE_LALT, false);
+  PushKey(SDL_SCANCODE_RCTRL, false);
+  PushKey(SDL_SCANCODE_CAPSLOCK, true);
+  PushKey(SDL_SCANCODE_CAPSLOCK, false);
+  m.Service();
+  EXPECT_EQ(ShiftByte(), 0x02);  // CAPS locked by one press
+  PushKey(SDL_SCANCODE_A, true);
+  m.Service();
+  EXPECT_EQ(TakeKey(), 0x1D41);
+  PushKey(SDL_SCANCODE_CAPSLOCK, true);
+  m.Service();
+  EXPECT_EQ(ShiftByte(), 0x00);
+}
+
+TEST_F(SdlFrontEndTest, LosingTheFocusReleasesHeldKeys) {
+  ShowFirstFrame();
+  PushKey(SDL_SCANCODE_LSHIFT, true);
+  PushKey(SDL_SCANCODE_LALT, true);
+  m.Service();
+  ASSERT_EQ(ShiftByte(), 0x09);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  e.window.windowID = front->windowId();
+  SDL_PushEvent(&e);
+  m.Service();
+  EXPECT_EQ(ShiftByte(), 0x00);
+}
+
+TEST_F(SdlFrontEndTest, MouseMotionAtScaleTwoReachesTheMouseModelInDots) {
+  ShowFirstFrame();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(front->windowId()), &w, &h);
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 800);
+  PushMotion(641, 401);
+  m.Service();
+  EXPECT_EQ(m.mouse().X(), 320);
+  EXPECT_EQ(m.mouse().Y(), 200);
+  PushButton(SDL_BUTTON_RIGHT, true, 1279, 799);
+  m.Service();
+  machine::Regs r;
+  r.ax = 3;
+  m.Interrupt(0x33, r);
+  EXPECT_EQ(r.bx, 2);  // right button
+  EXPECT_EQ(r.cx, 639);
+  EXPECT_EQ(r.dx, 399);
+  PushButton(SDL_BUTTON_RIGHT, false, 0, 0);
+  m.Service();
+  r.ax = 3;
+  m.Interrupt(0x33, r);
+  EXPECT_EQ(r.bx, 0);
+  EXPECT_EQ(r.cx, 0);
+}
+
+TEST_F(SdlFrontEndTest, TheWindowOpensWithTheFirstFrameAndFramesFollowAtSixtyAsecond) {
+  m.Service();
+  EXPECT_EQ(front->windowId(), 0u);  // a run that ends at once shows no window
+  ShowFirstFrame();
+  EXPECT_EQ(front->framesShown(), 1);
+  m.Service();
+  EXPECT_EQ(front->framesShown(), 1);
+  m.clock().Advance(MsToSamples(1000));
+  for (int i = 0; i < 60; ++i) {
+    m.Service();
+    m.clock().Advance(machine::kSampleRate / 60 + 1);
+  }
+  EXPECT_EQ(front->framesShown(), 61);  // one late frame shown, the missed ones skipped
+}
+
+TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheRunWithStatusZero) {
+  ShowFirstFrame();
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  try {
+    m.Service();
+    FAIL() << "no exit";
+  } catch (const machine::ProcessExit& exit) {
+    EXPECT_EQ(exit.status, 0);
+  }
+}
+
+}  // namespace
+}  // namespace zovi::host
