@@ -37,6 +37,30 @@ struct Program {
   // The pseudo-random generator of the random song pick, seeded at start-up.
   browser::RandomGenerator randomGenerator;
 
+  // The driver's control block (held once the driver check has passed) and its flag byte as
+  // found at start-up.
+  platform::FarPtr driverControlBlock;
+  uint8_t savedCbFlags = 0;
+
+  // The program's copy of the driver's devices: the device of each part A..H, the device type
+  // names by number and the highest number; bit n of partMask set = part A+n muted.
+  std::array<uint8_t, 8> assignedDevices{};
+  std::array<std::array<char, 8>, 32> deviceTypeNames{};
+  uint16_t deviceCount = 0;
+  uint8_t partMask = 0;
+
+  // Song loading: the file to load, how its samples are loaded (0 plain, 1 with first-order
+  // correction within the budget, 2 samples left alone), the PDX directory (ending in a
+  // backslash, or empty for the current directory) and the result of the last load (0, or
+  // an error code 1..6).
+  char songFileName[13] = {};
+  uint16_t pdxLoadMode = 0;
+  char pdxDirectory[64] = {};
+  uint16_t loadResult = 0;
+
+  // The keyboard index lit on each part's keyboard, FFh for none.
+  std::array<uint8_t, 8> shownNote = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
   // Disk errors: FFh once the critical-error handler has reported one, until a reader clears it.
   uint8_t critErrorSeen = 0;
 

@@ -1,0 +1,66 @@
+#include "playback/controls.h"
+
+#include "app/run_flags.h"
+#include "platform/driver.h"
+#include "playback/control_block.h"
+
+namespace zovi::playback {
+
+namespace {
+constexpr int kBaseSpeedLimit = 255;
+constexpr int kAttenuationMax = 127;
+constexpr int kDetuneBound = 767;  // exclusive
+}  // namespace
+
+int StepBaseSpeed(app::Program& p, int dir) {
+  int v = CbWord(p, kCbBaseSpeed);
+  if (dir < 0 && v > -kBaseSpeedLimit) {
+    SetCbWord(p, kCbBaseSpeed, static_cast<int16_t>(v - 1));
+    return v - 1;
+  }
+  if (dir > 0 && v < kBaseSpeedLimit) {
+    SetCbWord(p, kCbBaseSpeed, static_cast<int16_t>(v + 1));
+    return v + 1;
+  }
+  return v;
+}
+
+int StepVolume(app::Program& p, int dir) {
+  int v = static_cast<int8_t>(CbByte(p, kCbAttenuation));
+  if (dir > 0 && v <= 0) return v;
+  if (dir < 0 && v == kAttenuationMax) return v;
+  if (dir == 0) return v;
+  v -= dir;
+  SetCbByte(p, kCbAttenuation, static_cast<uint8_t>(v));
+  return v;
+}
+
+int StepDetune(app::Program& p, int dir) {
+  int v = CbWord(p, kCbMasterDetune);
+  if (dir == 0) return v;
+  int next = v + dir;
+  if (next <= -kDetuneBound || next >= kDetuneBound) return v;
+  SetCbWord(p, kCbMasterDetune, static_cast<int16_t>(next));
+  return next;
+}
+
+void FadeOut(app::Program& p) {
+  platform::DriverFadeOut(p.platform);
+}
+void StopSong(app::Program& p) {
+  platform::DriverStop(p.platform);
+}
+
+void PauseSong(app::Program& p) {
+  if (p.runFlags & app::RF_SONG_ENDED) return;
+  platform::DriverPause(p.platform);
+}
+
+void ResumeSong(app::Program& p) {
+  platform::DriverResume(p.platform);
+}
+void ClearPcm(app::Program& p) {
+  platform::DriverClearPcm(p.platform);
+}
+
+}  // namespace zovi::playback

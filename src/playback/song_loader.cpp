@@ -1,0 +1,169 @@
+#include "playback/song_loader.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/data_segment.h"
+#include "app/run_flags.h"
+#include "platform/dos.h"
+#include "platform/driver.h"
+#include "platform/far_memory.h"
+#include "platform/program_data.h"
+#include "playback/sample_use.h"
+
+namespace zovi::playback {
+
+namespace {
+
+constexpr uint16_t kWorkParagraphs = 0x1000;  // 64 KB
+constexpr int kPdxHeaderBytes = 96 * 8;
+
+struct PdxEntry {
+  uint32_t start;
+  uint32_t length;
+};
+
+uint32_t Be32(const uint8_t* b) {
+  return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+}
+
+bool DriverTakesSamples(app::Program& p) {
+  platform::FarPtr info = platform::ProgramData(p.platform, app::kDsDriverInfo);
+  platform::DriverGetInfo(p.platform, info);
+  return platform::PeekByte(p.platform, info + 5) & 0x01;
+}
+
+// PdxDirectory, the driver's PDX name, and ".PDX" unless the fourth character from the end
+// is a dot. A path that would be longer than the loader's 130 characters is not cut down to
+// some other name: it is treated like a missing bank (false).
+bool BuildPdxPath(app::Program& p, char* path) {
+  std::string full = p.pdxDirectory;
+  platform::FarPtr at = platform::DriverGetPdxName(p.platform);
+  for (int i = 0; i <= kPdxPathMax; ++i) {
+    char c = static_cast<char>(platform::PeekByte(p.platform, at + i));
+    if (c == 0) break;
+    full.push_back(c);
+  }
+  if (full.size() < 4 || full[full.size() - 4] != '.') full += ".PDX";
+  if (full.size() > kPdxPathMax) return false;
+  std::memcpy(path, full.c_str(), full.size() + 1);
+  return true;
+}
+
+// Reads the header copy into entries. Lengths of 65536 or more become FFFFh, the most the
+// driver takes in one call.
+void ReadPdxEntries(app::Program& p, PdxEntry* entries) {
+  uint8_t header[kPdxHeaderBytes];
+  platform::PeekBlock(p.platform, platform::ProgramData(p.platform, app::kDsPdxHeader), header,
+                      sizeof header);
+  for (int i = 0; i < 96; ++i) {
+    entries[i].start = Be32(header + 8 * i);
+    entries[i].length = Be32(header + 8 * i + 4);
+    if (entries[i].length >= 0x10000) entries[i].length = 0xFFFF;
+  }
+}
+
+// The budget pass: the units of the used samples in their order, up to the budget.
+uint16_t BudgetTotal(const SampleUse& use, const PdxEntry* entries) {
+  uint32_t total = 0;
+  for (int i = 0; i < use.usedCount; ++i) {
+    total += entries[use.used[i]].length / 32 + 1;
+    if (total >= kPcmBudget) return kPcmBudget;
+  }
+  return static_cast<uint16_t>(total);
+}
+
+uint16_t SendSamples(app::Program& p, int handle, uint16_t block, const SampleUse& use,
+                     const PdxEntry* entries) {
+  uint32_t total = BudgetTotal(use, entries);
+  platform::DriverClearPcm(p.platform);
+  platform::FarPtr work{block, 0};
+  for (int i = 0; i < use.usedCount; ++i) {
+    uint8_t n = use.used[i];
+    uint16_t length = static_cast<uint16_t>(entries[n].length);
+    if (length == 0) continue;
+    platform::DosSeekSet(p.platform, handle, entries[n].start);
+    int got = platform::DosRead(p.platform, handle, work, length);
+    if (got < 0) return kLoadPdxSample;
+    uint32_t units = static_cast<uint32_t>(got) / 32 + 1;
+    bool correct = false;
+    if (p.pdxLoadMode == 1 && total + units < kPcmBudget) {
+      total += units;
+      correct = true;
+    }
+    platform::DriverSendPdxSample(p.platform, n, correct, work, length);
+  }
+  return 0;
+}
+
+// Steps from the driver information on; the work block holds the MDX data.
+uint16_t LoadSamples(app::Program& p, uint16_t block) {
+  if (!DriverTakesSamples(p) || p.pdxLoadMode == 2) return 0;
+  SampleUse use = CountSamplesInUse(p, block);
+  if (use.usedCount == 0) return 0;
+  char path[kPdxPathMax + 1];
+  if (!BuildPdxPath(p, path)) return 0;
+  int handle = platform::DosOpenRead(p.platform, path);
+  if (handle < 0) return 0;  // a missing bank is no error
+  platform::FarPtr header = platform::ProgramData(p.platform, app::kDsPdxHeader);
+  uint16_t result = kLoadPdxHeader;
+  if (platform::DosRead(p.platform, handle, header, kPdxHeaderBytes) >= 0) {
+    PdxEntry entries[96];
+    ReadPdxEntries(p, entries);
+    result = SendSamples(p, handle, block, use, entries);
+  }
+  platform::DosClose(p.platform, handle);
+  return result;
+}
+
+uint16_t ReadAndSendMdx(app::Program& p, uint16_t block) {
+  int handle = platform::DosOpenRead(p.platform, p.songFileName);
+  if (handle < 0) return kLoadNoFile;
+  int got = platform::DosRead(p.platform, handle, {block, 0}, kMdxReadLimit);
+  platform::DosClose(p.platform, handle);
+  if (got < 0) return kLoadReadFailed;
+  if (platform::DriverSendMdx(p.platform, {block, 0}, static_cast<uint16_t>(got)) != 0) {
+    return kLoadRefused;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void LoadSong(app::Program& p) {
+  p.loadResult = 0;
+  platform::FarPtr preset = platform::ProgramData(p.platform, app::kDsDevicePreset);
+  platform::PokeBlock(p.platform, preset, "\0\0\0\0\0\0\0\0", 8);
+  platform::DriverClearDevicePreset(p.platform, preset);
+
+  uint16_t block = 0;
+  if (platform::DosAllocMem(p.platform, kWorkParagraphs, block) != 0) {
+    p.loadResult = kLoadNoMemory;
+    return;
+  }
+  uint16_t result = ReadAndSendMdx(p, block);
+  if (result == 0) result = LoadSamples(p, block);
+  if (result == 0 && !(p.envFlags & app::EF_KEEP_DEVICE)) platform::DriverInitDevices(p.platform);
+  platform::DosFreeMem(p.platform, block);
+  p.loadResult = result;
+}
+
+const char* LoadErrorText(uint16_t code) {
+  switch (code) {
+    case kLoadNoMemory:
+      return "buffer needs 64KB.";
+    case kLoadNoFile:
+      return "can't file open";
+    case kLoadReadFailed:
+      return "buffer less than need";
+    case kLoadRefused:
+      return "can't MML store";
+    case kLoadPdxHeader:
+    case kLoadPdxSample:
+      return "can't read PDX-file";
+    default:
+      return "MDX load error";
+  }
+}
+
+}  // namespace zovi::playback
