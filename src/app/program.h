@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/run_flags.h"
+#include "app/small_font.h"
 #include "app/startup_state.h"
 #include "browser/file_list.h"
 #include "browser/random.h"
@@ -60,6 +61,9 @@ struct Program {
 
   // The keyboard index lit on each part's keyboard, FFh for none.
   std::array<uint8_t, 8> shownNote = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+  // 8x8 glyphs for text drawn into graphics VRAM, built once at set-up.
+  SmallFont smallFont;
 
   // Disk errors: FFh once the critical-error handler has reported one, until a reader clears it.
   uint8_t critErrorSeen = 0;

@@ -1,0 +1,12 @@
+#pragma once
+// The drive test shared by option -d, the drive box and the return to the start drive:
+// select the drive and search it for "*.*"; a disk error reported meanwhile means the drive
+// is not usable.
+#include "app/program.h"
+
+namespace zovi::diskerr {
+
+// 0: the drive is current and answered; -1: a disk error was reported (the flag is cleared).
+int ProbeDrive(app::Program& prog, int drive);
+
+}  // namespace zovi::diskerr

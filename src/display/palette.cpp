@@ -1,0 +1,22 @@
+#include "display/palette.h"
+
+#include "platform/graphics.h"
+
+namespace zovi::display {
+namespace {
+
+constexpr uint16_t kPaletteNumberPort = 0xA8;
+constexpr uint16_t kPaletteGreenPort = 0xAA;
+constexpr uint16_t kPaletteRedPort = 0xAC;
+constexpr uint16_t kPaletteBluePort = 0xAE;
+
+}  // namespace
+
+void SetPaletteEntry(app::Program& prog, int n, int red, int green, int blue) {
+  platform::OutPort(prog.platform, kPaletteNumberPort, uint8_t(n));
+  platform::OutPort(prog.platform, kPaletteGreenPort, uint8_t(green));
+  platform::OutPort(prog.platform, kPaletteRedPort, uint8_t(red));
+  platform::OutPort(prog.platform, kPaletteBluePort, uint8_t(blue));
+}
+
+}  // namespace zovi::display
