@@ -8,6 +8,8 @@
 #include "machine/chargen/chargen.h"
 #include "machine/chargen/font_services.h"
 #include "machine/console/console.h"
+#include "machine/dos/dos.h"
+#include "machine/ems/ems.h"
 #include "machine/graphics/graphics.h"
 #include "machine/memory_map.h"
 #include "machine/mouse/mouse.h"
@@ -28,6 +30,10 @@ Machine::Machine(const MachineConfig& config)
   console_ = std::make_unique<console::Console>(*this);
   keyboard_ = std::make_unique<Keyboard>(*this, *int18_);
   mouse_ = std::make_unique<Mouse>(*this);
+  dos_ = std::make_unique<dos::Dos>(*this, config.dos);
+  dos_->output = [this](const uint8_t* bytes, size_t n) { console_->Write(bytes, n); };
+  dos_->keyWaiting = [this] { return keyboard_->HasWaitingKey(); };
+  ems_ = std::make_unique<ems::Ems>(*this, config.ems);
   sound_ = std::make_unique<sound::SoundSystem>();
   driver_ = std::make_unique<mxdrv::Driver>(*this, *sound_, config.driver);
 }

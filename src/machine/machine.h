@@ -30,6 +30,12 @@ class CharGen;
 namespace console {
 class Console;
 }
+namespace dos {
+class Dos;
+}
+namespace ems {
+class Ems;
+}
 class Graphics;
 class Int18;
 class Keyboard;
@@ -54,6 +60,8 @@ class Machine {
   console::Console& console() { return *console_; }
   Keyboard& keyboard() { return *keyboard_; }
   Mouse& mouse() { return *mouse_; }
+  dos::Dos& dos() { return *dos_; }
+  ems::Ems& ems() { return *ems_; }
   sound::SoundSystem& sound() { return *sound_; }
   mxdrv::Driver& driver() { return *driver_; }
 
@@ -86,6 +94,8 @@ class Machine {
   std::unique_ptr<console::Console> console_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<Mouse> mouse_;
+  std::unique_ptr<dos::Dos> dos_;
+  std::unique_ptr<ems::Ems> ems_;
   std::unique_ptr<sound::SoundSystem> sound_;
   std::unique_ptr<mxdrv::Driver> driver_;
 };

@@ -31,10 +31,11 @@ struct EmsSettings {
 };
 
 struct DosSettings {
-  // Drive letter -> host directory; empty means the defaults (A: = "/").
+  // Drive letter -> host directory, added to A: = "/" or replacing it (ZOVI_DRIVES).
   std::vector<std::pair<char, std::string>> drives;
   std::string startDirectory;  // host path; empty = the host working directory
   uint32_t arenaParagraphs = 0;  // 0 = 640 KB minus the program image
+  bool breakChecking = false;    // Ctrl-Break checking at boot (BREAK=OFF)
 };
 
 struct MxrSettings {

@@ -1,0 +1,137 @@
+#pragma once
+// The MS-DOS model: int 21h with the functions the program uses, on drives mapped to host
+// directories.
+//
+// Calls (AH; carry set and the error code in AX on failure):
+//   02h DL char out            06h DL char out (DL=FFh: no input here, AL=0)
+//   09h DS:DX "$"-ended text   0Bh AL=FFh key waiting, 00h none
+//   0Eh DL drive -> AL drives  19h AL current drive       1Ah DS:DX new DTA   2Fh ES:BX DTA
+//   25h AL vector <- DS:DX     35h AL vector -> ES:BX     3300h/3301h DL break checking
+//   3Bh DS:DX chdir            47h DL drive (0 = current), DS:SI 64 bytes <- path
+//   3Ch create (CX attr)       3Dh AL access, DS:DX name -> AX handle
+//   3Eh BX close               3Fh/40h BX, CX, DS:DX -> AX bytes   42h AL origin, CX:DX -> DX:AX
+//   48h BX paragraphs -> AX    49h ES free                4Ah ES, BX resize
+//   4B00h DS:DX program, ES:BX parameter block            4Ch AL exit status
+//   4Dh AX child return code   4Eh CX mask, DS:DX pattern 4Fh next   62h BX PSP
+//
+// Output to handles 1 and 2 and by 02h/06h/09h goes to `output`; 0Bh asks `keyWaiting`.
+// Both are hooks the machine connects to the console and the keyboard BIOS.
+//
+// Disk errors DOS would raise as critical errors go to the int 24h handler (see
+// critical_error.h): a drive whose host root is missing or unreadable is "drive not
+// ready", creating or writing into a read-only directory "write protect", a full disk
+// "write fault".
+//
+// Child programs cannot run here: 4B00h on a program file that exists runs nothing and
+// succeeds, its return code (4Dh) being 0; a program file that does not exist gives
+// "file not found" (2) or "path not found" (3).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/dos/arena.h"
+#include "machine/dos/critical_error.h"
+#include "machine/dos/drives.h"
+#include "machine/dos/file_table.h"
+#include "machine/dos/find_state.h"
+#include "machine/far_ptr.h"
+#include "machine/machine_config.h"
+#include "machine/registers.h"
+
+namespace zovi::machine {
+class Machine;
+}
+
+namespace zovi::machine::dos {
+
+class Dos {
+ public:
+  Dos(Machine& machine, const DosSettings& settings);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  std::function<void(const uint8_t*, size_t)> output;
+  std::function<bool()> keyWaiting;
+
+  void Int21(Regs& regs);
+
+  Drives& drives() { return drives_; }
+  Arena& arena() { return arena_; }
+  bool breakChecking() const { return break_; }
+  FarPtr dta() const { return dta_; }
+  // The number of times int 24h has been raised, for tests and diagnostics.
+  int criticalErrors() const { return criticalErrors_; }
+
+ private:
+  using Handler = void (Dos::*)(Regs&);
+  static Handler HandlerFor(uint8_t ah);
+
+  void Fail(Regs& r, uint16_t code);
+  void Succeed(Regs& r);
+  std::string ReadPath(FarPtr at) const;
+  void Write(const uint8_t* data, size_t n);
+
+  // Console, keyboard, process (dos.cpp).
+  void CharOut(Regs& r);
+  void DirectCharIo(Regs& r);
+  void StringOut(Regs& r);
+  void KeyStatus(Regs& r);
+  void SetVector(Regs& r);
+  void GetVector(Regs& r);
+  void Break(Regs& r);
+  void Exit(Regs& r);
+  void ReturnCode(Regs& r);
+  void GetPsp(Regs& r);
+  void Exec(Regs& r);
+  // Drives and directories (dos_dirs.cpp).
+  void SelectDrive(Regs& r);
+  void CurrentDrive(Regs& r);
+  void ChDir(Regs& r);
+  void GetCurDir(Regs& r);
+  // Searches (dos_find.cpp).
+  void SetDta(Regs& r);
+  void GetDta(Regs& r);
+  void FindFirst(Regs& r);
+  void FindNext(Regs& r);
+  bool NextMatch(Regs& r, uint32_t slot, uint32_t position);
+  // Files (dos_files.cpp).
+  void Create(Regs& r);
+  void Open(Regs& r);
+  void Close(Regs& r);
+  void Read(Regs& r);
+  void WriteHandle(Regs& r);
+  void Seek(Regs& r);
+  bool OpenHost(Regs& r, const Resolved& where, int flags, uint8_t access, int drive);
+  // Memory (dos_memory.cpp).
+  void Allocate(Regs& r);
+  void FreeBlock(Regs& r);
+  void Resize(Regs& r);
+
+  // Walks a path; a drive that is not ready raises "drive not ready" and the walk is tried
+  // again while the handler asks for retries. False (and the error set) when it fails.
+  // Raises int 24h for a disk error on `drive`; true when the handler asked for the
+  // operation to be tried again and the retries are not used up.
+  bool RaiseCritical(int drive, uint8_t code, uint8_t area, bool write, int* retries);
+  bool WalkPath(Regs& r, const std::string& path, bool parentOnly, Resolved* out,
+                DosPath* parsed = nullptr);
+
+  Machine& machine_;
+  Drives drives_;
+  Arena arena_;
+  FileTable files_;
+  FindSlots finds_;
+  SjisConverter conv_;
+  FarPtr dta_;
+  bool break_ = false;
+  uint8_t childReturn_ = 0;
+  int criticalErrors_ = 0;
+  // Set when the int 24h handler failed the call itself: the call returns with the
+  // registers it was entered with, carry set and this code in AX.
+  std::optional<uint16_t> unwind_;
+};
+
+}  // namespace zovi::machine::dos

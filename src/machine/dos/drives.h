@@ -1,0 +1,77 @@
+#pragma once
+// Logical drives mapped onto host directories, each with its own current directory.
+//
+// Drive A: is the host root "/" unless the settings replace it; further drives are added by
+// the settings. The number of logical drives is the highest mapped letter + 1; a letter below
+// it that has no mapping does not exist. A DOS path (Shift-JIS, "\" or "/" separators,
+// optional "X:" prefix) is resolved component by component through the DOS names of each
+// host directory, so lookups are case-blind and aliases lead back to their host names.
+// ".." at a drive's root stays at the root: no DOS path leaves the drive's host directory.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/dos/host_directory.h"
+#include "machine/machine_config.h"
+
+namespace zovi::machine::dos {
+
+constexpr int kMaxDrives = 26;
+constexpr size_t kMaxCurDirLength = 63;  // DOS function 47h fills 64 bytes
+
+// A DOS path taken apart: its drive and its components, "." and ".." already applied.
+struct DosPath {
+  int drive = 0;
+  std::vector<std::string> parts;  // upper case, Shift-JIS
+};
+
+enum class Resolve { Ok, NotReady, PathNotFound, FileNotFound };
+
+struct Resolved {
+  Resolve status = Resolve::Ok;
+  std::string hostPath;  // the host path of the last component reached
+  std::string dosDir;    // the DOS path of the directory reached, parts joined with "\"
+  std::vector<std::string> dosParts;
+  std::optional<HostEntry> entry;  // the last component's entry (none for a drive root)
+};
+
+class Drives {
+ public:
+  explicit Drives(const DosSettings& settings);
+
+  int count() const { return count_; }
+  bool Exists(int drive) const;
+  int current() const { return current_; }
+  // Selects `drive` when it exists; returns whether it did.
+  bool Select(int drive);
+  const std::string& Root(int drive) const { return roots_[drive]; }
+  // The root's host directory can be listed: otherwise the drive is "not ready".
+  bool Ready(int drive) const;
+
+  const std::vector<std::string>& CurDir(int drive) const { return curDirs_[drive]; }
+  void SetCurDir(int drive, std::vector<std::string> parts) { curDirs_[drive] = std::move(parts); }
+  // The current directory as DOS reports it: no drive letter, no leading backslash.
+  std::string CurDirText(int drive) const;
+
+  // Splits a DOS path against the current drive and directory; nullopt when its drive
+  // does not exist.
+  std::optional<DosPath> Parse(std::string_view path) const;
+  // Walks the host directories of `path`. The last component must exist, except with
+  // `parentOnly`, which stops at the directory holding it (for a file to create).
+  Resolved Walk(const DosPath& path, bool parentOnly, SjisConverter& conv) const;
+  // The DOS path of a host path inside a mapped drive, for the start directory and PATH.
+  std::optional<DosPath> FromHost(const std::string& hostPath, SjisConverter& conv) const;
+
+ private:
+  std::array<std::string, kMaxDrives> roots_;  // canonical when it exists; empty = unmapped
+  std::array<std::vector<std::string>, kMaxDrives> curDirs_;
+  int count_ = 0;
+  int current_ = 0;
+};
+
+// "A:\MUSIC\MDX" for drive 0 and parts {MUSIC, MDX}.
+std::string DosPathText(const DosPath& p);
+
+}  // namespace zovi::machine::dos

@@ -1,0 +1,130 @@
+// Drives and current directories.
+#include <unistd.h>
+
+#include "dos_fixture.h"
+
+namespace zovi::machine::dos::testing {
+namespace {
+
+class DirsTest : public DosTest {};
+
+TEST_F(DirsTest, ChangeDirectoryFollowsDosPathRules) {
+  MakeDir("MUSIC/MDX/OLD");
+  MakeDir("Other");
+  struct Case {
+    const char* from;
+    const char* path;
+    const char* result;  // "?" = the change fails and the directory stays
+  } cases[] = {
+      {"", "MUSIC", "MUSIC"},
+      {"", "music\\mdx", "MUSIC\\MDX"},
+      {"", "MUSIC/MDX/OLD", "MUSIC\\MDX\\OLD"},
+      {"MUSIC\\MDX", "..", "MUSIC"},
+      {"MUSIC\\MDX", "..\\..\\OTHER", "OTHER"},
+      {"MUSIC\\MDX", "\\", ""},
+      {"MUSIC\\MDX", "\\OTHER", "OTHER"},
+      {"MUSIC", "A:MDX", "MUSIC\\MDX"},
+      {"MUSIC", "A:\\", ""},
+      {"MUSIC", ".\\MDX\\.", "MUSIC\\MDX"},
+      {"", "..", ""},  // ".." at the root stays at the root
+      {"", "..\\..\\..\\MUSIC", "MUSIC"},
+      {"MUSIC", "NOPE", "?"},
+      {"MUSIC", "MDX\\NOPE", "?"},
+      {"MUSIC", "Z:\\", "?"},
+      {"MUSIC", "", "?"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(Int21(0x3B00, std::string("\\") + c.from).carry) << c.from;
+    bool failed = Int21(0x3B00, c.path).carry;
+    std::string expect = c.result[0] == '?' ? c.from : c.result;
+    EXPECT_EQ(failed, c.result[0] == '?') << c.path;
+    EXPECT_EQ(CurDir(), expect) << c.from << " + " << c.path;
+  }
+}
+
+TEST_F(DirsTest, ChangeIntoAFileFails) {
+  WriteFile("SONG.MDX", "");
+  Regs r = Int21(0x3B00, "SONG.MDX");
+  EXPECT_TRUE(r.carry);
+  EXPECT_EQ(r.ax, 3);
+}
+
+TEST_F(DirsTest, DoubleByteNameWithBackslashTrailByteIsOneComponent) {
+  MakeDir("\xE8\xA1\xA8");  // 表, Shift-JIS 95h 5Ch
+  ASSERT_FALSE(Int21(0x3B00, "\x95\x5C").carry);
+  EXPECT_EQ(CurDir(), "\x95\x5C");
+  ASSERT_FALSE(Int21(0x3B00, "\\\x95\x5C\\..").carry);
+  EXPECT_EQ(CurDir(), "");
+}
+
+TEST_F(DirsTest, StartDirectoryIsTheHostDirectoryInDosForm) {
+  MakeDir("Music Box/mdx");
+  config.dos.startDirectory = Host("Music Box/mdx");
+  EXPECT_EQ(CurDir(), "MUSICB~1\\MDX");
+  EXPECT_EQ(Int21(0x1900).al(), 0);
+}
+
+TEST_F(DirsTest, CurrentDirectoryDeeperThanDosCanNameFails) {
+  std::string deep = "DIRECTO1/DIRECTO2/DIRECTO3/DIRECTO4/DIRECTO5/DIRECTO6/DIRECTO7";
+  MakeDir(deep + "/DIRECTO8");
+  ASSERT_FALSE(Int21(0x3B00, deep).carry);  // 62 characters
+  EXPECT_EQ(CurDir().size(), 62u);
+  Regs r = Int21(0x3B00, "DIRECTO8");  // would be 71
+  EXPECT_TRUE(r.carry);
+  EXPECT_EQ(CurDir().size(), 62u);
+
+  MachineConfig deeper = config;
+  deeper.dos.startDirectory = Host(deep + "/DIRECTO8");
+  Machine started(deeper);
+  Regs q;
+  q.ax = 0x4700;
+  q.ds = kDataSeg;
+  started.Interrupt(0x21, q);
+  EXPECT_TRUE(q.carry);  // a start directory too deep for 47h
+}
+
+TEST_F(DirsTest, DrivesCountUpToTheHighestMappedLetter) {
+  std::string c = MakeTempDir();
+  std::string e = MakeTempDir();
+  config.dos.drives.push_back({'C', c});
+  config.dos.drives.push_back({'e', e});
+  Regs r;
+  r.ax = 0x0E00;
+  r.set_dl(2);
+  r = Int21(r);
+  EXPECT_EQ(r.al(), 5);  // A B C D E
+  EXPECT_EQ(Int21(0x1900).al(), 2);
+  r.ax = 0x0E00;
+  r.set_dl(1);  // B: is not mapped: no such drive
+  EXPECT_EQ(Int21(r).al(), 5);
+  EXPECT_EQ(Int21(0x1900).al(), 2);
+  r.set_dl(5);  // F: beyond the last
+  r.ax = 0x0E00;
+  Int21(r);
+  EXPECT_EQ(Int21(0x1900).al(), 2);
+  EXPECT_TRUE(Int21(0x3B00, "B:\\").carry);
+
+  // Each drive keeps its own current directory.
+  mkdir((e + "/SUB").c_str(), 0755);
+  ASSERT_FALSE(Int21(0x3B00, "E:SUB").carry);
+  Regs q;
+  q.ax = 0x4700;
+  q.set_dl(5);  // E:
+  q.ds = kDataSeg;
+  q.si = 0x200;
+  ASSERT_FALSE(Int21(q).carry);
+  EXPECT_EQ(machine().memory().ReadString(FarPtr{kDataSeg, 0x200}, 64), "SUB");
+  EXPECT_EQ(CurDir(), "");  // C: is current and still at its root
+  q.set_dl(2);
+  EXPECT_TRUE(Int21(q).carry);  // B: does not exist
+}
+
+TEST_F(DirsTest, DriveReplacingAKeepsTheStartDirectoryOutOfReach) {
+  // The start directory lies outside every drive: the first drive's root is current.
+  config.dos.startDirectory = MakeTempDir();
+  EXPECT_EQ(CurDir(), "");
+  EXPECT_EQ(Int21(0x1900).al(), 0);
+}
+
+}  // namespace
+}  // namespace zovi::machine::dos::testing
