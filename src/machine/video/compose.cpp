@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "machine/console/console.h"
 #include "machine/graphics/graphics.h"
@@ -31,21 +32,37 @@ constexpr std::array<uint64_t, 256> MakeSpread() {
 }
 constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
 
+// The colours of two neighbouring dots, indexed by their palette indices (left dot in the
+// low nibble), stored as one 64-bit pair so that eight dots take four stores.
+using PairTable = std::array<uint64_t, 256>;
+
+PairTable MakePairs(Graphics& g) {
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = g.PaletteRgb(i);
+  PairTable pairs{};
+  for (int i = 0; i < 256; ++i) {
+    pairs[i] = uint64_t{colours[i & 0x0F]} | uint64_t{colours[i >> 4]} << 32;
+  }
+  return pairs;
+}
+
 void ComposeGraphics(Graphics& g, uint32_t* rgb) {
   if (!g.Shown()) {
     std::fill(rgb, rgb + kScreenWidth * kScreenHeight, 0u);
     return;
   }
-  uint32_t colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = g.PaletteRgb(i);
+  const PairTable pairs = MakePairs(g);
   const uint8_t* b = g.DisplayPlane(0);
   const uint8_t* r = g.DisplayPlane(1);
   const uint8_t* gr = g.DisplayPlane(2);
   const uint8_t* in = g.DisplayPlane(3);
   for (uint32_t i = 0; i < kPlaneBytes; ++i) {
     uint64_t lanes = kSpread[b[i]] | kSpread[r[i]] << 1 | kSpread[gr[i]] << 2 | kSpread[in[i]] << 3;
-    uint32_t* out = rgb + i * 8;
-    for (int k = 0; k < 8; ++k) out[k] = colours[(lanes >> (8 * k)) & 0x0F];
+    // Byte 2k now holds dot 2k's index in its low nibble and dot 2k+1's in its high one.
+    uint64_t both = lanes | lanes >> 4;
+    uint64_t out[4];
+    for (int k = 0; k < 4; ++k) out[k] = pairs[(both >> (16 * k)) & 0xFF];
+    std::memcpy(rgb + i * 8, out, sizeof out);
   }
 }
 
@@ -60,6 +77,19 @@ void ApplyAttribute(const chargen::Narrow& glyph, uint8_t a, bool phaseOn, uint8
   }
 }
 
+using Dots4 = uint32_t __attribute__((vector_size(16)));
+
+// For each pattern byte, which of its eight dots are set, as whole-word masks.
+using DotMasks = std::array<std::array<uint32_t, 8>, 256>;
+constexpr DotMasks MakeDotMasks() {
+  DotMasks t{};
+  for (int v = 0; v < 256; ++v) {
+    for (int x = 0; x < 8; ++x) t[v][x] = (v & (0x80 >> x)) ? 0xFFFFFFFFu : 0u;
+  }
+  return t;
+}
+constexpr DotMasks kDotMasks = MakeDotMasks();
+
 void PaintCell(uint32_t* rgb, int x0, int y0, int rowHeight, const uint8_t* rows, uint8_t a,
                bool invert) {
   uint32_t colour = TextColour(a);
@@ -71,8 +101,20 @@ void PaintCell(uint32_t* rgb, int x0, int y0, int rowHeight, const uint8_t* rows
     if (invert) v = uint8_t(~v);
     if (!v) continue;
     uint32_t* out = rgb + (y0 + line) * kScreenWidth + x0;
-    uint64_t lanes = kSpread[v];
-    for (int x = 0; x < 8; ++x) out[x] = ((lanes >> (8 * x)) & 1) ? colour : out[x];
+    const std::array<uint32_t, 8>& m = kDotMasks[v];
+    if (v == 0xFF) {
+      std::fill(out, out + 8, colour);
+      continue;
+    }
+    // Two four-dot vectors: keep the picture where the mask is clear, the colour where set.
+    Dots4 c = {colour, colour, colour, colour};
+    for (int half = 0; half < 8; half += 4) {
+      Dots4 o, mask;
+      std::memcpy(&o, out + half, sizeof o);
+      std::memcpy(&mask, m.data() + half, sizeof mask);
+      o = (o & ~mask) | (c & mask);
+      std::memcpy(out + half, &o, sizeof o);
+    }
   }
 }
 
