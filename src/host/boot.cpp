@@ -8,12 +8,14 @@
 #include <ostream>
 #include <sstream>
 
+#include "host/audio_output.h"
 #include "host/host_help.h"
 #include "host/script.h"
 #include "host/sdl_frontend.h"
 #include "machine/chargen/chargen.h"
 #include "machine/console/console.h"
 #include "machine/machine.h"
+#include "machine/mxdrv/driver_state.h"
 #include "machine/process_exit.h"
 
 namespace zovi::host {
@@ -47,10 +49,53 @@ const char* HeadlessLine(const HostSettings& s) {
   return "zovi: no window and no ZOVI_SCRIPT: running until the program waits for a key";
 }
 
+// A run's machine and what is attached to it, destroyed in reverse order: the script, the
+// window, the sound output (finishing its files), then the machine.
 struct Attached {
+  std::unique_ptr<machine::Machine> machine;
+  std::unique_ptr<AudioOutput> audio;
   std::unique_ptr<SdlFrontEnd> window;
   std::unique_ptr<ScriptRunner> script;
 };
+
+std::string WriteState(machine::Machine& m, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out << machine::mxdrv::DriverStateJson(m.driver()).dump(2) << "\n";
+  if (out) out.close();
+  return out ? std::string() : std::strerror(errno);
+}
+
+// The script's state and audio commands reach the machine and sound output of the run.
+ScriptHooks HooksFor(Attached& parts) {
+  ScriptHooks hooks;
+  hooks.writeState = [&parts](const std::string& path) { return WriteState(*parts.machine, path); };
+  hooks.startAudio = [&parts](const std::string& path) { return parts.audio->AddFile(path); };
+  return hooks;
+}
+
+// Sound output, window and script runner; false after the error line.
+bool AttachParts(Attached& parts, const HostSettings& s,
+                 std::optional<std::vector<ScriptCommand>>& commands, std::ostream& err) {
+  machine::Machine& machine = *parts.machine;
+  std::string warning, error;
+  parts.audio = AudioOutput::Open(machine.sound(), s.audio, s.audioPath, warning, error);
+  if (!warning.empty()) err << "zovi: " << warning << "\n";
+  if (s.video == VideoMode::Sdl && parts.audio)
+    parts.window = SdlFrontEnd::Open(machine, s.scale, error);
+  if (!error.empty()) {
+    err << "zovi: " << error << "\n";
+    return false;
+  }
+  if (commands) {
+    parts.script = std::make_unique<ScriptRunner>(machine, std::move(*commands), s.script,
+                                                  HooksFor(parts), err);
+  } else if (s.video == VideoMode::None) {
+    err << HeadlessLine(s) << "\n";
+    parts.script = std::make_unique<ScriptRunner>(machine, std::vector<ScriptCommand>{}, "",
+                                                  ScriptHooks{}, err, /*quiet=*/true);
+  }
+  return true;
+}
 
 int Run(machine::Machine& machine, int argc, char** argv, const ProgramEntry& program) {
   platform::Platform p{&machine};
@@ -76,34 +121,25 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
     return 1;
   }
   const HostSettings& s = read.settings;
-  ScriptHooks hooks;
+  Attached parts;
   std::optional<std::vector<ScriptCommand>> commands;
-  if (!s.script.empty() && !(commands = LoadScript(s.script, hooks, err)))
+  if (!s.script.empty() && !(commands = LoadScript(s.script, HooksFor(parts), err)))
     return kScriptFailedStatus;
 
-  machine::Machine machine(s.machine);
+  parts.machine = std::make_unique<machine::Machine>(s.machine);
+  machine::Machine& machine = *parts.machine;
   if (!machine.chargen().error().empty()) err << "zovi: " << machine.chargen().error() << "\n";
   machine.console().SetMirror([&out](std::string_view text) { out << text << std::flush; });
-
-  Attached parts;
-  if (s.video == VideoMode::Sdl) {
-    std::string error;
-    parts.window = SdlFrontEnd::Open(machine, s.scale, error);
-    if (!parts.window) {
-      err << "zovi: " << error << "\n";
-      return 1;
-    }
-  }
-  if (commands) {
-    parts.script =
-        std::make_unique<ScriptRunner>(machine, std::move(*commands), s.script, hooks, err);
-  } else if (s.video == VideoMode::None) {
-    err << HeadlessLine(s) << "\n";
-    parts.script = std::make_unique<ScriptRunner>(machine, std::vector<ScriptCommand>{}, "", hooks,
-                                                  err, /*quiet=*/true);
-  }
+  if (!AttachParts(parts, s, commands, err)) return 1;
   int status = Run(machine, argc, argv, program);
   out.flush();
+  parts.script.reset();
+  parts.window.reset();
+  // A sound file that could not be written is a failed run, whatever the program said.
+  for (const std::string& line : parts.audio->Finish()) {
+    err << "zovi: " << line << "\n";
+    if (status == 0) status = 1;
+  }
   return status;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "host/demo_screen.h"
@@ -105,6 +106,31 @@ TEST_F(BootTest, ScriptKeysReachTheProgram) {
             }),
             0);
   EXPECT_EQ(got, "ok");
+}
+
+TEST_F(BootTest, ScriptStateAndAudioCommandsWriteTheDriverStateAndTheSound) {
+  fs::path dir = Dir();
+  env["ZOVI_SCRIPT"] = Script("audio " + (dir / "a.wav").string() + "\nwait 500\nstate " +
+                              (dir / "s.json").string() + "\nkey ESC\n");
+  EXPECT_EQ(Run([](platform::Platform& p, int, char**) {
+              while (platform::KbdWaitKey(p) != 0x001B) {
+              }
+              return 0;
+            }),
+            0);
+  nlohmann::json state = nlohmann::json::parse(Read(dir / "s.json"));
+  EXPECT_EQ(state["present"], true);
+  EXPECT_TRUE(state.contains("control_block"));
+  // Half a second of 16-bit stereo at 48 kHz, give or take the resampler's delay.
+  EXPECT_GT(fs::file_size(dir / "a.wav"), 44u + 90000u);
+}
+
+TEST_F(BootTest, ASoundFileThatCannotBeCreatedStopsTheRun) {
+  env["ZOVI_AUDIO"] = "file:/nonexistent-dir/a.wav";
+  bool ran = false;
+  EXPECT_EQ(Run([&](platform::Platform&, int, char**) { return ran = true, 0; }), 1);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(err.str().rfind("zovi: cannot write /nonexistent-dir/a.wav: ", 0), 0u) << err.str();
 }
 
 TEST_F(BootTest, HostHelpListsTheKeyMappingWithoutRunningTheProgram) {

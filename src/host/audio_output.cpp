@@ -1,0 +1,64 @@
+#include "host/audio_output.h"
+
+#include "host/audio/file_audio_sink.h"
+#include "host/audio/sdl_audio_sink.h"
+#include "machine/sound/sound_system.h"
+
+namespace zovi::host {
+
+std::unique_ptr<AudioOutput> AudioOutput::Open(sound::SoundSystem& sound, AudioMode mode,
+                                               const std::string& path, std::string& warning,
+                                               std::string& error) {
+  std::unique_ptr<AudioOutput> out(new AudioOutput(sound));
+  if (mode == AudioMode::Sdl) {
+    std::string why;
+    std::unique_ptr<SdlAudioSink> card = SdlAudioSink::Open(sound.OutputRate(), &why);
+    if (card) {
+      if (card->Rate() != sound.OutputRate()) sound.SetOutputRate(card->Rate());
+      out->main_ = std::move(card);
+    } else {
+      warning = "no sound: " + why;
+    }
+  } else if (mode == AudioMode::File) {
+    if (std::string why = out->AddFile(path); !why.empty()) {
+      error = "cannot write " + path + ": " + why;
+      return nullptr;
+    }
+  }
+  sound.SetSink(out.get());
+  return out;
+}
+
+AudioOutput::AudioOutput(sound::SoundSystem& sound) : sound_(sound) {}
+
+AudioOutput::~AudioOutput() {
+  Finish();
+}
+
+void AudioOutput::Write(const float* interleavedStereo, size_t frames) {
+  if (main_) main_->Write(interleavedStereo, frames);
+  for (auto& [path, file] : files_) file->Write(interleavedStereo, frames);
+}
+
+std::string AudioOutput::AddFile(const std::string& path) {
+  std::string error;
+  std::unique_ptr<FileAudioSink> file = FileAudioSink::Open(path, sound_.OutputRate(), &error);
+  if (!file) return error;
+  files_.emplace_back(path, std::move(file));
+  return {};
+}
+
+std::vector<std::string> AudioOutput::Finish() {
+  std::vector<std::string> errors;
+  if (finished_) return errors;
+  finished_ = true;
+  sound_.Flush();
+  sound_.SetSink(nullptr);
+  for (auto& [path, file] : files_)
+    if (!file->Ok()) errors.push_back("cannot write " + path + ": " + file->Error());
+  files_.clear();
+  main_.reset();
+  return errors;
+}
+
+}  // namespace zovi::host
