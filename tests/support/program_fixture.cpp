@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "machine/console/console.h"
+#include "machine/dos/dos.h"
 #include "machine/memory_map.h"
 #include "machine/process_exit.h"
 
@@ -28,7 +28,12 @@ ProgramFixture::~ProgramFixture() {
 machine::Machine& ProgramFixture::machine() {
   if (!machine_) {
     machine_ = std::make_unique<machine::Machine>(config);
-    machine_->console().SetMirror([this](std::string_view text) { stdout_ += text; });
+    // Standard output as the program wrote it, before the console interprets it.
+    auto console = machine_->dos().output;
+    machine_->dos().output = [this, console](const uint8_t* bytes, size_t n) {
+      stdout_.append(reinterpret_cast<const char*>(bytes), n);
+      if (console) console(bytes, n);
+    };
   }
   return *machine_;
 }

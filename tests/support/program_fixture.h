@@ -35,8 +35,7 @@ class ProgramFixture {
   // Runs `body`, which must end the process; gives its exit status, or nullopt if it returned.
   std::optional<int> ExitStatusOf(const std::function<void()>& body);
 
-  // Everything the program printed on standard output since boot (as the terminal shows it:
-  // UTF-8, CR and escape sequences dropped).
+  // Every byte the program wrote to standard output since boot, as it wrote them.
   const std::string& StandardOutput();
 
   // Text VRAM, 1-based column and row: the ANK text of `width` cells, and one attribute.

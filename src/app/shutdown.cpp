@@ -1,0 +1,90 @@
+#include "app/shutdown.h"
+
+#include "app/logo.h"
+#include "app/std_output.h"
+#include "browser/drive_box.h"
+#include "diskerr/drive_probe.h"
+#include "display/graphics_clear.h"
+#include "display/palette.h"
+#include "gvram/gvram_keeping.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/driver.h"
+#include "platform/far_memory.h"
+#include "platform/fkey.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "playback/control_block.h"
+
+namespace zovi::app {
+namespace {
+
+constexpr platform::FarPtr kBiosFlagByte{0x0000, 0x0500};
+constexpr uint8_t kBiosFlagBit = 0x20;
+
+void ClearBiosFlag(Program& prog) {
+  uint8_t flags = platform::PeekByte(prog.platform, kBiosFlagByte);
+  platform::PokeByte(prog.platform, kBiosFlagByte, flags & ~kBiosFlagBit);
+}
+
+// Back to the start drive and directory, unless the drive no longer answers: then the user
+// picks a drive in the drive box and the start directory is not restored.
+void ReturnToStartDirectory(Program& prog) {
+  if (diskerr::ProbeDrive(prog, prog.startupState.drive) != 0) {
+    browser::SelectDrive(prog);
+    return;
+  }
+  platform::DosChDir(prog.platform, prog.startupState.directory);
+}
+
+void PrintFarewell(Program& prog) {
+  platform::ConWindow(prog.platform, 1, 1, 80, 24);
+  platform::ConClear(prog.platform);
+  PrintOut(prog, "MDX has been buffering %d times since mxdrv residented :-)",
+           int(platform::DriverGetBufferCount(prog.platform)));
+}
+
+void RestoreKeptGraphics(Program& prog) {
+  if ((prog.runFlags & RF_GVRAM_MAIN) && gvram::GvramSavedToMain(prog)) {
+    gvram::RestoreGvramFromMain(prog);
+  }
+  if (prog.runFlags & RF_EMS_READY) {
+    if (prog.runFlags & RF_GVRAM_EMS) gvram::RestoreGvramFromEms(prog);
+    gvram::EmsRelease(prog);
+  }
+}
+
+// Every flag bit returns to its start value, except CB_DRAW_ENABLE, which the driver side
+// sets: it stays set if it is set now or was set at start.
+void RestoreControlFlags(Program& prog) {
+  uint8_t now = playback::CbByte(prog, playback::kCbFlags);
+  playback::SetCbByte(prog, playback::kCbFlags,
+                      prog.savedCbFlags | (now & playback::CB_DRAW_ENABLE));
+}
+
+}  // namespace
+
+void Shutdown(Program& prog, int exitCode) {
+  platform::Platform& p = prog.platform;
+  if (prog.runFlags & RF_BIOS_FLAG_SET) ClearBiosFlag(prog);
+  // The driver's display hooks are removed first, while RF_RUNNING says they are installed
+  // (spectrum, then meter). Start-up does not install them in this build, so RF_RUNNING is
+  // never set and there is nothing to remove.
+  prog.runFlags &= ~RF_RUNNING;
+  platform::FkeyWrite(p, 0, prog.startupState.functionKeys.data());
+  if (prog.runFlags & RF_MOUSE) platform::MouseHide(p);
+  platform::ConSetCursor(p, 1);
+  if (exitCode != kExitUsage) display::ClearGraphicsForExit(prog);
+  if (!(prog.runFlags & RF_NO_PALETTE)) display::SetPaletteEntry(prog, 0, 0, 0, 0);
+  platform::DosSetBreak(p, prog.startupState.breakState);
+  if (exitCode != kExitInPlace) ReturnToStartDirectory(prog);
+  if (exitCode == kExitNormal || exitCode == kExitInPlace) PrintFarewell(prog);
+  RestoreLogo(prog);
+  if (prog.runFlags & RF_FKEY_LINE_HIDDEN) platform::FkeyLineHide(p);
+  platform::KbdReset(p);
+  RestoreKeptGraphics(prog);
+  if (prog.runFlags & RF_DRIVER_FOUND) RestoreControlFlags(prog);
+  platform::DosExit(p, exitCode);
+}
+
+}  // namespace zovi::app

@@ -1,0 +1,153 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/run_flags.h"
+#include "app/startup.h"
+#include "platform/dos.h"
+#include "support/program_fixture.h"
+
+namespace zovi::app {
+namespace {
+
+using testing::ProgramFixture;
+
+// Runs the option parser on `args` after the user's state was recorded, as start-up does.
+std::optional<int> Parse(ProgramFixture& f, std::vector<std::string> args) {
+  std::vector<char*> argv;
+  std::string name = "zovi";
+  argv.push_back(name.data());
+  for (std::string& a : args) argv.push_back(a.data());
+  Program& prog = f.program();
+  RecordUserState(prog);
+  return f.ExitStatusOf([&] { ParseOptions(prog, int(argv.size()), argv.data()); });
+}
+
+struct OptionCase {
+  std::vector<std::string> args;
+  uint16_t runFlags;
+  uint16_t envFlags;
+  BackColour colour;
+  std::optional<int> exit;  // nullopt: parsing returned
+};
+
+class OptionTableTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionTableTest, GivesFlagsColourAndExit) {
+  const OptionCase& c = GetParam();
+  ProgramFixture f;
+  std::optional<int> exit = Parse(f, c.args);
+  EXPECT_EQ(exit, c.exit);
+  EXPECT_EQ(f.program().runFlags, c.runFlags);
+  EXPECT_EQ(f.program().envFlags, c.envFlags);
+  EXPECT_EQ(f.program().backColour.red, c.colour.red);
+  EXPECT_EQ(f.program().backColour.green, c.colour.green);
+  EXPECT_EQ(f.program().backColour.blue, c.colour.blue);
+}
+
+constexpr BackColour kDefault{5, 5, 6};
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionTableTest,
+    ::testing::Values(
+        OptionCase{{}, 0, 0, kDefault, std::nullopt},
+        OptionCase{{"-e", "-m"}, RF_GVRAM_EMS, 0, kDefault, std::nullopt},
+        OptionCase{{"-m", "-e"}, RF_GVRAM_MAIN, 0, kDefault, std::nullopt},
+        OptionCase{{"/E"}, RF_GVRAM_EMS, 0, kDefault, std::nullopt},
+        OptionCase{{"/G"}, RF_NO_GRAPHICS, 0, kDefault, std::nullopt},
+        OptionCase{{"-gxyz"}, RF_NO_GRAPHICS, 0, kDefault, std::nullopt},
+        OptionCase{{"-n", "-Oops", "/p"},
+                   RF_NO_SORT | RF_NO_PALETTE,
+                   EF_KEEP_DEVICE,
+                   kDefault,
+                   std::nullopt},
+        OptionCase{{"-mm"}, 0, EF_REPEAT, kDefault, std::nullopt},
+        OptionCase{{"-mMx"}, 0, EF_REPEAT, kDefault, std::nullopt},
+        OptionCase{{"-e", "-mm", "-m"}, RF_GVRAM_EMS, EF_REPEAT, kDefault, std::nullopt},
+        OptionCase{{"-mx"}, 0, 0, kDefault, 1},
+        OptionCase{{"-s0aF"}, 0, 0, BackColour{0, 10, 15}, std::nullopt},
+        OptionCase{{"-S1234"}, 0, 0, BackColour{1, 2, 3}, std::nullopt},
+        OptionCase{{"-s12"}, 0, 0, kDefault, 1}, OptionCase{{"-s12G"}, 0, 0, kDefault, 1},
+        OptionCase{{"-s"}, 0, 0, kDefault, 1}, OptionCase{{"-h"}, 0, 0, kDefault, 1},
+        OptionCase{{"-x"}, 0, 0, kDefault, 1}, OptionCase{{"foo"}, 0, 0, kDefault, 1},
+        OptionCase{{"-"}, 0, 0, kDefault, 1},
+        // Options before the bad one have taken effect; those after it are not looked at.
+        OptionCase{{"-n", "-H", "-g"}, RF_NO_SORT, 0, kDefault, 1},
+        OptionCase{{"-d1:"}, 0, 0, kDefault, 7}));
+
+std::string CurrentDir(Program& prog) {
+  char path[64] = {};
+  platform::DosGetCurDir(prog.platform, 0, path);
+  return path;
+}
+
+class OptionDTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.MakeDir("START");
+    f.MakeDir("OTHER");
+    f.MakeDir("C");
+    f.config.dos.drives.push_back({'C', (f.root() / "C").string()});
+    f.config.dos.startDirectory = (f.root() / "START").string();
+  }
+  ProgramFixture f;
+};
+
+TEST_F(OptionDTest, UsageScreenIsPrintedForABadArgument) {
+  EXPECT_EQ(Parse(f, {"-x"}), 1);
+  const std::string& out = f.StandardOutput();
+  EXPECT_EQ(out.rfind("zovi version 1.10", 0), 0u) << out;
+  EXPECT_NE(out.find("usage:\n\tzovi.exe [args]\nargs:\n\t-dxxx:change directory\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\t-mm  :repeat\n\t-n   :not directory sort\n"), std::string::npos);
+  EXPECT_TRUE(out.ends_with("\t-sRGB:screen backcolor(Hex.)\n")) << out;
+}
+
+TEST_F(OptionDTest, DriveLetterOutOfRangeIsAnIllegalDrive) {
+  Program& prog = f.program();
+  int drives = platform::DosSetDrive(prog.platform, platform::DosGetDrive(prog.platform));
+  std::string past = std::string("-d") + char('A' + drives) + ":";
+  for (const std::string& arg : {std::string("-d1:"), past, std::string("-dQ:")}) {
+    ProgramFixture g;
+    g.config = f.config;
+    EXPECT_EQ(Parse(g, {arg}), 7) << arg;
+    EXPECT_EQ(g.StandardOutput(), "illegal drive.\n") << arg;
+  }
+}
+
+TEST_F(OptionDTest, MissingDirectoryEndsWithSevenAndTheStartDirectoryComesBack) {
+  EXPECT_EQ(Parse(f, {"-dA:\\OTHER", "-dA:\\NOSUCH"}), 7);
+  EXPECT_EQ(f.StandardOutput(), "illegal directory.\n");
+  EXPECT_EQ(platform::DosGetDrive(f.program().platform), 0);
+  EXPECT_EQ(CurrentDir(f.program()), "START");
+}
+
+TEST_F(OptionDTest, RelativeDirectoryOnTheCurrentDrive) {
+  EXPECT_EQ(Parse(f, {"-d..\\OTHER"}), std::nullopt);
+  EXPECT_EQ(CurrentDir(f.program()), "OTHER");
+  ProgramFixture g;
+  g.config = f.config;
+  EXPECT_EQ(Parse(g, {"-dNOSUCH"}), 7);
+  EXPECT_EQ(g.StandardOutput(), "illegal directory.\n");
+}
+
+TEST_F(OptionDTest, DriveAloneChangesOnlyTheDrive) {
+  EXPECT_EQ(Parse(f, {"-dc:"}), std::nullopt);
+  Program& prog = f.program();
+  EXPECT_EQ(platform::DosGetDrive(prog.platform), 2);
+  char path[64] = {};
+  platform::DosGetCurDir(prog.platform, 1, path);
+  EXPECT_STREQ(path, "START");
+}
+
+TEST_F(OptionDTest, BadArgumentAfterAChangeStillReturnsToTheStartDirectory) {
+  EXPECT_EQ(Parse(f, {"-dA:\\OTHER", "-dC:", "-z"}), 1);
+  EXPECT_EQ(platform::DosGetDrive(f.program().platform), 0);
+  EXPECT_EQ(CurrentDir(f.program()), "START");
+}
+
+}  // namespace
+}  // namespace zovi::app
