@@ -45,6 +45,9 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+corpus: build
+	@tools/corpus/corpus.sh build/zovi-render ../shared/corpus
+
 bench: build
 	@for b in build/bench/*; do [ -x "$$b" ] && echo "== $$b" && $$b || exit 1; done
 

@@ -140,7 +140,7 @@ void Driver::WriteChannelWork() {
     w.setAttenuation(uint8_t(std::clamp(t.attenuation, 0, 127)));
     w.setVolume(t.volume);
     w.setPan(t.pan);
-    if (t.fm) {
+    if (ch < kFmTracks) {
       const int p = sequencer_.Pitch(t, live);
       w.setPitch(uint16_t(p));
       w.setKeyCode(KeyCode(p >> 6));

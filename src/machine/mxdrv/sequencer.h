@@ -25,7 +25,12 @@ class Sequencer {
   static constexpr uint8_t kInitialTempo = 200;
   static constexpr int16_t kHostFadeSpeed = 17;
 
-  explicit Sequencer(ChipBus& bus) : bus_(bus) {}
+  explicit Sequencer(ChipBus& bus) : bus_(bus) {
+    for (int ch = 0; ch < kTracks; ++ch) {
+      tracks_[size_t(ch)].index = ch;
+      tracks_[size_t(ch)].fm = ch < kFmTracks;
+    }
+  }
 
   void Load(const MdxSong& song);
   bool Loaded() const { return loaded_; }
