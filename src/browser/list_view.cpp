@@ -97,7 +97,11 @@ void DrawFileList(app::Program& prog) {
 
 void DrawListCursor(app::Program& prog) {
   FileList& list = prog.fileList;
-  platform::ConWindow(prog.platform, 1, kListFirstRow, 80, kListFirstRow + kListRows - 1);
+  platform::Platform& p = prog.platform;
+  // The cell in the last column of the last row ends on the window's last cell, and the
+  // console wraps (and so would scroll the list) right after it: the cells are written in
+  // a window one row taller, as the whole list is, and the list window is set afterwards.
+  platform::ConWindow(p, 1, kListFirstRow, 80, kListFirstRow + kListRows);
   if (IsShown(list, list.highlighted)) {
     GoToCell(prog, list.highlighted);
     WritePlain(prog, list.entries[list.highlighted]);
@@ -105,6 +109,10 @@ void DrawListCursor(app::Program& prog) {
   list.highlighted = list.cursor;
   GoToCell(prog, list.cursor);
   WriteHighlighted(prog, list.entries[list.cursor]);
+  const int x = platform::ConWhereX(p);
+  const int y = platform::ConWhereY(p);
+  platform::ConWindow(p, 1, kListFirstRow, 80, kListFirstRow + kListRows - 1);
+  platform::ConGotoXY(p, x, y);  // ignored after the last cell, which leaves the window
 }
 
 }  // namespace zovi::browser

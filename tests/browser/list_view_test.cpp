@@ -79,6 +79,18 @@ TEST_F(ListViewTest, DrawShowsFortyEightEntriesFromTheTopRow) {
   EXPECT_EQ(env.TextAt(1, 24, 80).find("S0"), std::string::npos);  // nothing spilled below
 }
 
+// The highlighted cell in the last column of the last row ends on the window's last cell:
+// that must not scroll the list.
+TEST_F(ListViewTest, CursorOnTheLastCellDoesNotScrollTheList) {
+  Draw(0, 48, 0, 47);
+  EXPECT_EQ(Cell(0), " S000     ");
+  EXPECT_EQ(Cell(47), " S047     ");
+  EXPECT_EQ(ListAttr(72, 6), kCyanReverse);
+  CursorLeft(prog());
+  EXPECT_EQ(Cell(0), " S000     ");
+  EXPECT_EQ(ListAttr(80, 6), kCyan);
+}
+
 TEST_F(ListViewTest, EmptyListShowsNoFileAndEveryMoveDoesNothing) {
   FillList(0, 0);
   std::strcpy(list().entries[0].name, "NoFile<");
