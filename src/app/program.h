@@ -9,6 +9,7 @@
 #include "app/startup_state.h"
 #include "browser/file_list.h"
 #include "browser/random.h"
+#include "display/hook_link.h"
 #include "platform/platform.h"
 
 namespace zovi::app {
@@ -64,6 +65,20 @@ struct Program {
 
   // 8x8 glyphs for text drawn into graphics VRAM, built once at set-up.
   SmallFont smallFont;
+
+  // Status panel: the title last shown (up to 88 characters) and the current directory.
+  char lastTitle[89] = {};
+  char cwdText[26] = {};
+
+  // Note spectrum: each bin's level and the level drawn, and each part's bar record.
+  std::array<uint8_t, 96> spectrumLevel{};
+  std::array<uint8_t, 96> spectrumShown{};
+  std::array<display::VoiceDecay, 8> spectrumVoice{};
+  // Channel level meters, one record per channel A..H, P..W.
+  std::array<display::VoiceDecay, 16> meterVoice{};
+  // The two display hooks in the driver's chain.
+  display::HookLink spectrumHookLink;
+  display::HookLink meterHookLink;
 
   // Disk errors: FFh once the critical-error handler has reported one, until a reader clears it.
   uint8_t critErrorSeen = 0;

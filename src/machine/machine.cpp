@@ -14,6 +14,7 @@
 #include "machine/memory_map.h"
 #include "machine/mouse/mouse.h"
 #include "machine/mxdrv/driver.h"
+#include "machine/mxr/mxr.h"
 #include "machine/sound/sound_system.h"
 
 namespace zovi::machine {
@@ -34,6 +35,7 @@ Machine::Machine(const MachineConfig& config)
   dos_->output = [this](const uint8_t* bytes, size_t n) { console_->Write(bytes, n); };
   dos_->keyWaiting = [this] { return keyboard_->HasWaitingKey(); };
   ems_ = std::make_unique<ems::Ems>(*this, config.ems);
+  mxr_ = std::make_unique<mxr::Mxr>(*this, config.mxr);
   sound_ = std::make_unique<sound::SoundSystem>();
   driver_ = std::make_unique<mxdrv::Driver>(*this, *sound_, config.driver);
 }

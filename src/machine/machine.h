@@ -36,6 +36,9 @@ class Dos;
 namespace ems {
 class Ems;
 }
+namespace mxr {
+class Mxr;
+}
 class Graphics;
 class Int18;
 class Keyboard;
@@ -62,6 +65,7 @@ class Machine {
   Mouse& mouse() { return *mouse_; }
   dos::Dos& dos() { return *dos_; }
   ems::Ems& ems() { return *ems_; }
+  mxr::Mxr& mxr() { return *mxr_; }
   sound::SoundSystem& sound() { return *sound_; }
   mxdrv::Driver& driver() { return *driver_; }
 
@@ -96,6 +100,7 @@ class Machine {
   std::unique_ptr<Mouse> mouse_;
   std::unique_ptr<dos::Dos> dos_;
   std::unique_ptr<ems::Ems> ems_;
+  std::unique_ptr<mxr::Mxr> mxr_;
   std::unique_ptr<sound::SoundSystem> sound_;
   std::unique_ptr<mxdrv::Driver> driver_;
 };
