@@ -8,6 +8,7 @@
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 
 namespace zovi::host {
 namespace {
@@ -132,11 +133,13 @@ int RunDemoScreen(platform::Platform& p, int argc, char** argv) {
   DrawText(p);
   ShowLabels(p);
   DrawBars(p);
+  if (platform::MouseReset(p) == 0) platform::MouseShow(p);
   while (true) {
     uint16_t key = platform::KbdWaitKey(p);
     if ((key >> 8) == 0x00) break;  // ESC
     ShowKey(p, key);
   }
+  platform::MouseHide(p);
   platform::ConTextMode(p);
   platform::GfxHide(p);
   return 0;
