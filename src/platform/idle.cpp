@@ -14,4 +14,11 @@ void IdleWait(Platform& p) {
   m.Service();
 }
 
+void BusyWait(Platform& p) {
+  machine::Machine& m = *p.machine;
+  if (m.clock().mode() == machine::Clock::Mode::Wall) return IdleWait(p);
+  m.clock().AdvanceMs(1);
+  m.Service();
+}
+
 }  // namespace zovi::platform

@@ -1,0 +1,121 @@
+#include "app/main_loop.h"
+
+#include <cstring>
+
+#include "app/data_segment.h"
+#include "app/fkey_labels.h"
+#include "app/run_flags.h"
+#include "browser/navigation.h"
+#include "devices/device_lines.h"
+#include "display/keyboard_display.h"
+#include "display/status.h"
+#include "display/title.h"
+#include "input/key_dispatch.h"
+#include "input/mouse_dispatch.h"
+#include "platform/console.h"
+#include "platform/driver.h"
+#include "platform/far_memory.h"
+#include "platform/idle.h"
+#include "platform/mouse.h"
+#include "platform/mxr.h"
+#include "platform/program_data.h"
+#include "playback/control_block.h"
+#include "playback/controls.h"
+#include "playback/devices_refresh.h"
+
+namespace zovi::app {
+
+namespace {
+
+constexpr platform::FarPtr kShiftByte{0x0000, 0x053A};
+constexpr uint8_t kShiftBit = 0x01, kGrphBit = 0x08;
+constexpr int16_t kFastForwardSpeed = 50;
+constexpr int kStopAttenuation = 120;
+
+struct LoopState {
+  bool normalLabels = false;
+  bool fastForward = false;
+  int16_t savedBaseSpeed = 0;
+};
+
+void FastForward(Program& prog, LoopState& s, uint8_t shift) {
+  bool grph = shift & kGrphBit;
+  if (!s.fastForward && grph) {
+    s.savedBaseSpeed = static_cast<int16_t>(playback::StepBaseSpeed(prog, 0));
+    playback::SetCbWord(prog, playback::kCbBaseSpeed, kFastForwardSpeed);
+    s.fastForward = true;
+  } else if (s.fastForward && !grph) {
+    playback::SetCbWord(prog, playback::kCbBaseSpeed, s.savedBaseSpeed);
+    s.fastForward = false;
+  }
+}
+
+void LabelSwap(Program& prog, LoopState& s, uint8_t shift) {
+  bool held = shift & kShiftBit;
+  if (!held && !s.normalLabels) {
+    WriteFkeyLabels(prog, LabelSet::Normal);
+    s.normalLabels = true;
+  } else if (held && s.normalLabels) {
+    WriteFkeyLabels(prog, LabelSet::Shift);
+    s.normalLabels = false;
+  }
+}
+
+void Mouse(Program& prog) {
+  platform::MouseSample m = platform::MouseRead(prog.platform);
+  if (!m.left) prog.runFlags &= ~RF_MOUSE_HELD;
+  if (m.left && !(prog.runFlags & RF_MOUSE_HELD)) {
+    prog.runFlags |= RF_MOUSE_HELD;
+    input::ClickDispatch(prog, m.x, m.y);
+  }
+  if (m.right) {
+    while (platform::MouseRead(prog.platform).right) platform::BusyWait(prog.platform);
+    browser::GoToParent(prog);
+  }
+}
+
+void WatchMxrDevices(Program& prog) {
+  platform::MxrIdle(prog.platform);
+  platform::FarPtr buffer = platform::ProgramData(prog.platform, kDsPartDevices);
+  uint8_t now[8];
+  platform::PeekBlock(prog.platform, platform::DriverGetPartDevices(prog.platform, buffer), now,
+                      sizeof now);
+  if (std::memcmp(now, prog.seenPartDevices.data(), sizeof now) != 0) {
+    playback::RefreshDevices(prog);
+    devices::DrawDeviceLines(prog);
+  }
+  platform::FarPtr seen = platform::DriverGetPartDevices(prog.platform, buffer);
+  platform::PeekBlock(prog.platform, seen, prog.seenPartDevices.data(),
+                      prog.seenPartDevices.size());
+}
+
+// One pass; false when ESC ends the loop.
+bool Pass(Program& prog, LoopState& s) {
+  uint8_t shift = platform::PeekByte(prog.platform, kShiftByte);
+  FastForward(prog, s, shift);
+  LabelSwap(prog, s, shift);
+  if (prog.runFlags & RF_MOUSE) Mouse(prog);
+  if (input::KeyDispatch(prog) == -1) return false;
+  display::UpdateStatus(prog);
+  if (playback::StepVolume(prog, 0) >= kStopAttenuation) playback::StopSong(prog);
+  if (!(prog.runFlags & RF_SONG_ENDED)) {
+    display::KeyboardPass(prog);
+  } else if (prog.envFlags & EF_REPEAT) {
+    playback::RestartSong(prog);
+  }
+  if (prog.envFlags & EF_MXR_RESIDENT) WatchMxrDevices(prog);
+  display::ShowTitle(prog);
+  platform::ConWindow(prog.platform, 1, 1, 80, 24);
+  display::ShowPdxName(prog);
+  platform::ConWindow(prog.platform, 1, 1, 80, 24);
+  return true;
+}
+
+}  // namespace
+
+void MainLoop(Program& prog) {
+  LoopState state;
+  while (Pass(prog, state)) platform::IdleWait(prog.platform);
+}
+
+}  // namespace zovi::app

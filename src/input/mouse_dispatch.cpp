@@ -1,0 +1,176 @@
+#include "input/mouse_dispatch.h"
+
+#include "app/run_flags.h"
+#include "app/shutdown.h"
+#include "browser/list_view.h"
+#include "browser/navigation.h"
+#include "browser/sequencing.h"
+#include "devices/device_lines.h"
+#include "devices/device_screen.h"
+#include "input/key_dispatch.h"
+#include "platform/far_memory.h"
+#include "playback/controls.h"
+#include "playback/devices_refresh.h"
+#include "playback/part_selection.h"
+#include "playback/play_selected.h"
+
+namespace zovi::input {
+
+namespace {
+
+constexpr platform::FarPtr kShiftByte{0x0000, 0x053A};
+
+bool In(int v, int lo, int hi) {
+  return v >= lo && v <= hi;
+}
+
+// Rows 6..8 of the panel: base speed, volume (+1 louder), detune.
+void StepPanelValue(app::Program& p, int16_t y, int dir) {
+  if (In(y, 80, 96)) {
+    playback::StepBaseSpeed(p, dir);
+  } else if (In(y, 97, 112)) {
+    playback::StepVolume(p, dir);
+  } else {
+    playback::StepDetune(p, dir);
+  }
+}
+
+// The letter n (1..8) of a row of eight letters from `left`, two cells apart; 0 in a gap.
+int LetterAt(int16_t x, int left) {
+  for (int n = 1; n <= 8; ++n) {
+    if (In(x, left + 16 * (n - 1), left + 8 + 16 * (n - 1))) return n;
+  }
+  return 0;
+}
+
+// The label under x on the function-key line: 1..10, 11 for "END", 0 between labels.
+int LabelAt(int16_t x) {
+  static constexpr int kLeft[10] = {32, 88, 144, 200, 256, 336, 392, 448, 504, 560};
+  for (int i = 0; i < 10; ++i) {
+    if (In(x, kLeft[i], kLeft[i] + 40)) return i + 1;
+  }
+  return In(x, 616, 640) ? 11 : 0;
+}
+
+void PlainLabel(app::Program& p, int label) {
+  switch (label) {
+    case 1:
+      playback::StepVolume(p, +1);
+      break;
+    case 2:
+      playback::StepVolume(p, -1);
+      break;
+    case 3:
+      playback::FadeOut(p);
+      break;
+    case 4:
+      playback::StepBaseSpeed(p, -1);
+      break;
+    case 5:
+      playback::StepBaseSpeed(p, +1);
+      break;
+    case 6:
+      playback::StopSong(p);
+      break;
+    case 7:
+      playback::PauseSong(p);
+      break;
+    case 8:
+      playback::ResumeSong(p);
+      break;
+    case 9:
+      playback::ClearPcm(p);
+      break;
+    case 10:
+      DriveSelection(p);
+      break;
+    case 11:
+      app::Shutdown(p, app::kExitNormal);
+  }
+}
+
+void ShiftLabel(app::Program& p, int label) {
+  switch (label) {
+    case 1:
+      browser::PlayPrevious(p);
+      break;
+    case 2:
+      browser::PlayNext(p);
+      break;
+    case 3:
+      devices::SelectDevices(p);
+      devices::DrawDeviceLines(p);
+      break;
+    case 4:
+      playback::StepDetune(p, +1);
+      break;
+    case 5:
+      playback::StepDetune(p, -1);
+      break;
+    case 6:
+      p.runFlags |= app::RF_FADE_END;
+      break;
+    case 7:
+      p.runFlags &= ~app::RF_FADE_END;
+      break;
+    case 8:
+      playback::ResetDevices(p);
+      devices::DrawDeviceLines(p);
+      break;
+    case 9:
+      browser::PlayRandom(p);
+      break;
+    case 10:
+    case 11:
+      app::Shutdown(p, app::kExitNormal);
+  }
+}
+
+void SelectInList(app::Program& p, int16_t x, int16_t y) {
+  int column = (x / 8) / 10, row = (y - 272) / 16;
+  int index = row * 8 + column + p.fileList.top * 8;
+  if (index >= p.fileList.count) return;
+  p.fileList.cursor = static_cast<int16_t>(index);
+  if (y >= 336) {
+    browser::CursorUp(p);
+    browser::CursorDown(p);
+  }
+  browser::DrawListCursor(p);
+  if (p.fileList.entries[p.fileList.cursor].flags & browser::DE_DIR) {
+    browser::EnterSelected(p);
+  } else {
+    playback::PlaySelected(p);
+  }
+}
+
+}  // namespace
+
+void ClickDispatch(app::Program& p, int16_t x, int16_t y) {
+  p.pdxLoadMode = 0;
+  if (In(y, 368, 384)) {
+    browser::CursorDown(p);
+    p.runFlags &= ~app::RF_MOUSE_HELD;
+  } else if (In(y, 256, 272)) {
+    browser::CursorUp(p);
+    p.runFlags &= ~app::RF_MOUSE_HELD;
+  } else if (In(x, 592, 624) && In(y, 80, 128)) {
+    StepPanelValue(p, y, +1);
+  } else if (In(x, 544, 576) && In(y, 80, 128)) {
+    StepPanelValue(p, y, -1);
+  } else if (In(x, 384, 504) && In(y, 48, 64)) {
+    if (int n = LetterAt(x, 384)) playback::TogglePartMask(p, n);
+  } else if (In(x, 512, 632) && In(y, 48, 64)) {
+    if (int n = LetterAt(x, 512)) playback::SelectPcmParts(p, n);
+  } else if (In(y, 384, 400)) {
+    bool shift = platform::PeekByte(p.platform, kShiftByte) & 0x01;
+    if (shift) {
+      ShiftLabel(p, LabelAt(x));
+    } else {
+      PlainLabel(p, LabelAt(x));
+    }
+  } else if (In(y, 272, 384)) {
+    SelectInList(p, x, y);
+  }
+}
+
+}  // namespace zovi::input

@@ -1,0 +1,82 @@
+#include "playback/play_selected.h"
+
+#include <gtest/gtest.h>
+
+#include "app/run_flags.h"
+#include "browser/file_list.h"
+#include "playback/control_block.h"
+#include "playback/song_loader.h"
+#include "playback_fixture.h"
+
+namespace zovi::playback {
+namespace {
+
+using testing::MdxSong;
+using testing::PlaybackFixture;
+
+MdxSong LongSong(const std::string& title) {
+  MdxSong song;
+  song.title = title;
+  song.tracks[0] = {0xB6, 0xFF, 0xB6, 0xFF, 0xB6, 0xFF, 0xF1, 0x00};
+  return song;
+}
+
+class PlaySelectedTest : public ::testing::Test {
+ protected:
+  app::Program& Ready() {
+    f.WriteFile("ONE.MDX", testing::BuildMdx(LongSong("FIRST SONG")));
+    f.WriteFile("TWO.MDX", testing::BuildMdx(LongSong("SECOND SONG")));
+    f.WriteFile("BAD.MDX", "not a song");
+    app::Program& p = f.Ready();
+    browser::ScanDirectory(p);
+    return p;
+  }
+  void Select(app::Program& p, const char* name) {
+    for (int i = 0; i < p.fileList.count; ++i) {
+      if (std::string(p.fileList.entries[i].name) == name) p.fileList.cursor = i;
+    }
+  }
+  PlaybackFixture f;
+};
+
+TEST_F(PlaySelectedTest, ASongPlaysWithItsTitleShown) {
+  app::Program& p = Ready();
+  Select(p, "ONE.MDX");
+  p.runFlags |= app::RF_SONG_ENDED;
+  f.SetCbWord(kCbMasterDetune, 30);
+  PlaySelected(p);
+  EXPECT_EQ(p.loadResult, 0);
+  EXPECT_FALSE(p.runFlags & app::RF_SONG_ENDED);
+  EXPECT_EQ(f.CbWord(kCbMasterDetune), 0);
+  EXPECT_EQ(platform::DriverGetStatus(p.platform), 0x0000);
+  EXPECT_EQ(f.TextAt(50, 13, 10), "FIRST SONG");
+  EXPECT_EQ(f.TextAt(50, 11, 14), "Now loading...");
+}
+
+TEST_F(PlaySelectedTest, AFailedLoadShowsErrorAndItsMessageAndStops) {
+  app::Program& p = Ready();
+  Select(p, "BAD.MDX");
+  PlaySelected(p);
+  EXPECT_EQ(p.loadResult, kLoadRefused);
+  EXPECT_TRUE(p.runFlags & app::RF_SONG_ENDED);
+  EXPECT_EQ(f.TextAt(50, 11, 14), "Error...      ");
+  EXPECT_EQ(f.AttrAt(50, 11), 0x43);  // 104h: red, blinking
+  EXPECT_EQ(f.TextAt(50, 13, 15), "can't MML store");
+  EXPECT_EQ(platform::DriverGetStatus(p.platform), 0x4000);
+}
+
+TEST_F(PlaySelectedTest, FadeEndFadesTheSongUntilItIsQuieterThan40) {
+  app::Program& p = Ready();
+  Select(p, "ONE.MDX");
+  PlaySelected(p);
+  p.runFlags |= app::RF_FADE_END;
+  uint64_t before = f.machine().clock().Now();
+  Select(p, "TWO.MDX");
+  PlaySelected(p);
+  EXPECT_GT(f.machine().clock().Now(), before);  // time passed while it faded
+  EXPECT_EQ(f.TextAt(50, 13, 11), "SECOND SONG");
+  EXPECT_EQ(platform::DriverGetStatus(p.platform), 0x0000);
+}
+
+}  // namespace
+}  // namespace zovi::playback
