@@ -32,13 +32,7 @@ constexpr uint8_t kShiftBit = 0x01, kGrphBit = 0x08;
 constexpr int16_t kFastForwardSpeed = 50;
 constexpr int kStopAttenuation = 120;
 
-struct LoopState {
-  bool normalLabels = false;
-  bool fastForward = false;
-  int16_t savedBaseSpeed = 0;
-};
-
-void FastForward(Program& prog, LoopState& s, uint8_t shift) {
+void FastForward(Program& prog, MainLoopState& s, uint8_t shift) {
   bool grph = shift & kGrphBit;
   if (!s.fastForward && grph) {
     s.savedBaseSpeed = static_cast<int16_t>(playback::StepBaseSpeed(prog, 0));
@@ -50,7 +44,7 @@ void FastForward(Program& prog, LoopState& s, uint8_t shift) {
   }
 }
 
-void LabelSwap(Program& prog, LoopState& s, uint8_t shift) {
+void LabelSwap(Program& prog, MainLoopState& s, uint8_t shift) {
   bool held = shift & kShiftBit;
   if (!held && !s.normalLabels) {
     WriteFkeyLabels(prog, LabelSet::Normal);
@@ -89,8 +83,9 @@ void WatchMxrDevices(Program& prog) {
                       prog.seenPartDevices.size());
 }
 
-// One pass; false when ESC ends the loop.
-bool Pass(Program& prog, LoopState& s) {
+}  // namespace
+
+bool MainLoopPass(Program& prog, MainLoopState& s) {
   uint8_t shift = platform::PeekByte(prog.platform, kShiftByte);
   FastForward(prog, s, shift);
   LabelSwap(prog, s, shift);
@@ -111,11 +106,9 @@ bool Pass(Program& prog, LoopState& s) {
   return true;
 }
 
-}  // namespace
-
 void MainLoop(Program& prog) {
-  LoopState state;
-  while (Pass(prog, state)) platform::IdleWait(prog.platform);
+  MainLoopState state;
+  while (MainLoopPass(prog, state)) platform::IdleWait(prog.platform);
 }
 
 }  // namespace zovi::app
