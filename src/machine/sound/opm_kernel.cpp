@@ -1,6 +1,6 @@
-// The OPM's per-sample operator loop, eight channels side by side: a portable version and an
-// AVX2 one (one 8-lane register per operator, gathers for the ROM look-ups), chosen once by
-// what the processor offers. Both compute exactly the same integers.
+// The OPM's per-sample operator loop, eight channels side by side: a portable version, an AVX2
+// one (one 8-lane register per operator, element-wise ROM reads) and an AVX-512 one (ROMs held
+// in registers), chosen once by what the processor offers. All compute the same integers.
 #include <algorithm>
 
 #include "machine/sound/opm_lanes.h"
@@ -60,14 +60,23 @@ void RenderOpmLanesPortable(OpmLanes& h, const OpmTables& t, const int32_t* nois
 
 namespace zovi::sound {
 
+namespace {
+
+using Kernel = void (*)(OpmLanes&, const OpmTables&, const int32_t*, int32_t*, int32_t*, int);
+
+Kernel ChooseKernel() {
+  if (OpmKernelHasAvx512()) return RenderOpmLanesAvx512;
+  if (OpmKernelHasAvx2()) return RenderOpmLanesAvx2;
+  return RenderOpmLanesPortable;
+}
+
+}  // namespace
+
 void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise, int32_t* left,
                     int32_t* right, int frames) {
-  static const bool avx2 = OpmKernelHasAvx2();
-  if (avx2) {
-    RenderOpmLanesAvx2(lanes, tables, noise, left, right, frames);
-  } else {
-    RenderOpmLanesPortable(lanes, tables, noise, left, right, frames);
-  }
+  // The processor's choice, made once and constant afterwards.
+  static const Kernel kernel = ChooseKernel();
+  kernel(lanes, tables, noise, left, right, frames);
 }
 
 }  // namespace zovi::sound

@@ -37,11 +37,15 @@ inline constexpr int kOpmKernelMaxFrames = 64;
 void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise, int32_t* left,
                     int32_t* right, int frames);
 
-// The two implementations behind RenderOpmLanes; the AVX2 one only where the processor has it.
+// The implementations behind RenderOpmLanes, which uses the widest one the processor has
+// (chosen once, at the first call). The vector ones only where the processor has them.
 void RenderOpmLanesPortable(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
                             int32_t* left, int32_t* right, int frames);
 void RenderOpmLanesAvx2(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
                         int32_t* left, int32_t* right, int frames);
+void RenderOpmLanesAvx512(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
+                          int32_t* left, int32_t* right, int frames);
 bool OpmKernelHasAvx2();
+bool OpmKernelHasAvx512();
 
 }  // namespace zovi::sound

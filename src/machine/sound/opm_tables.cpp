@@ -15,6 +15,10 @@ OpmTables Build() {
     t.exp[i] = static_cast<int32_t>(std::lround(1024.0 * std::exp2((255 - i) / 256.0)));
   }
   for (int att = 0; att < 4096; ++att) t.mag[att] = (t.exp[att & 255] << 2) >> (att >> 8);
+  for (int i = 0; i < 256; ++i) {
+    t.logsinWord[i] = static_cast<int16_t>(t.logsin[i]);
+    t.exp4Word[i] = static_cast<int16_t>(t.exp[i] << 2);
+  }
   return t;
 }
 

@@ -16,6 +16,10 @@ struct OpmTables {
   alignas(64) std::array<int32_t, 256> logsin;
   alignas(64) std::array<int32_t, 256> exp;
   alignas(64) std::array<int32_t, 4096> mag;
+  // The same two ROMs as 16-bit words, EXP already shifted left by 2: 512 bytes each, small
+  // enough for the vector kernel to hold them in registers.
+  alignas(64) std::array<int16_t, 256> logsinWord;
+  alignas(64) std::array<int16_t, 256> exp4Word;
 
   // Built once, read-only afterwards.
   static const OpmTables& Get();

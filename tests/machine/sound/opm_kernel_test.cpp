@@ -50,5 +50,48 @@ TEST(OpmKernel, Avx2AndPortableAgreeOnRandomStates) {
   }
 }
 
+// Random lane states as the AVX2 comparison uses, for the AVX-512 kernel: noise on and off,
+// feedback, routing and pans at random, outputs and final state compared bit for bit.
+TEST(OpmKernel, Avx512AndPortableAgreeOnRandomStates) {
+  if (!OpmKernelHasAvx512()) GTEST_SKIP() << "no AVX-512 here";
+  std::mt19937 rng(54321);
+  auto mask = [&] { return (rng() & 1) ? -1 : 0; };
+  for (int round = 0; round < 400; ++round) {
+    OpmLanes a;
+    std::memset(&a, 0, sizeof a);
+    for (int c = 0; c < 8; ++c) {
+      for (int k = 0; k < 4; ++k) {
+        a.phase[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
+        a.inc[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
+        a.egAtt[k][c] = static_cast<int32_t>((rng() % 1024) << 2) * (rng() % 3 != 0);
+        a.outMask[k][c] = mask();
+      }
+      a.fb1[c] = static_cast<int32_t>(rng() % 16337) - 8168;
+      a.fb2[c] = static_cast<int32_t>(rng() % 16337) - 8168;
+      const int fb = static_cast<int>(rng() % 8);
+      a.fbShift[c] = fb ? 10 - fb : 0;
+      a.fbMask[c] = fb ? -1 : 0;
+      a.c1FromM1[c] = mask();
+      a.m2FromM1[c] = mask();
+      a.m2FromC1[c] = mask();
+      a.c2FromM1[c] = mask();
+      a.c2FromC1[c] = mask();
+      a.c2FromM2[c] = mask();
+      a.panL[c] = mask();
+      a.panR[c] = mask();
+    }
+    a.noiseMask[7] = mask();
+    OpmLanes b = a;
+    const int frames = 1 + round % 64;  // every length, both the four-sample and the tail path
+    int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
+    for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
+    RenderOpmLanesPortable(a, OpmTables::Get(), noise, l1, r1, frames);
+    RenderOpmLanesAvx512(b, OpmTables::Get(), noise, l2, r2, frames);
+    ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << round;
+    ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << round;
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round;
+  }
+}
+
 }  // namespace
 }  // namespace zovi::sound
