@@ -120,6 +120,7 @@ class Opm {
   void UpdateLfoOutputs();
 
   void EnvelopeTick();
+  uint32_t NextEnvelopeChange() const;
   void AdvanceLfo();
   void AdvanceTimers(int n);
   uint32_t LfoIncrement() const { return (16u + (lfo_.lfrq & 15)) << (lfo_.lfrq >> 4); }

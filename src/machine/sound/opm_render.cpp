@@ -10,10 +10,22 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
   int32_t noise[kOpmKernelMaxFrames] = {};
   int i = 0;
   while (i < frames) {
-    if (egDivider_ == 0) EnvelopeTick();
+    // An EG tick on which no operator can change only advances the counter.
+    if (egDivider_ == 0) {
+      if (egCounter_ >= NextEnvelopeChange()) {
+        EnvelopeTick();
+      } else {
+        ++egCounter_;
+      }
+    }
     AdvanceLfo();  // for the chunk's first sample
-    // A chunk ends before the next EG tick, LFO step, CSM key-on or CSM release.
-    const int n = std::min({frames - i, 3 - egDivider_, SamplesToNextEvent()});
+    // A chunk ends before the next EG tick that can change a level, LFO step, CSM key-on or
+    // CSM release.
+    const uint64_t ticksToChange = NextEnvelopeChange() - uint64_t{egCounter_};
+    const uint64_t toChange = (3 - egDivider_) + 3 * std::min<uint64_t>(ticksToChange, 1 << 20);
+    const int n =
+        static_cast<int>(std::min<uint64_t>({static_cast<uint64_t>(frames - i), toChange,
+                                             static_cast<uint64_t>(SamplesToNextEvent())}));
     if (n > 1 && !lfo_.hold) {
       lfo_.counter = (lfo_.counter + (n - 1) * LfoIncrement()) & 0x3FFFFFFF;
     }
@@ -25,9 +37,31 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
     }
     RenderOpmLanes(hot_, tables, noise, left + i, right + i, n);
     AdvanceTimers(n);
+    // EG ticks passed inside the chunk changed nothing.
+    egCounter_ += static_cast<uint32_t>((n + egDivider_ - 1) / 3);
     egDivider_ = (egDivider_ + n) % 3;
     i += n;
   }
+}
+
+// The first EG counter value, from the next tick on, at which some operator's level may
+// change: a rate of 48 or more steps on every tick, a lower one only when T is a multiple of
+// 2^(11 - rate/4); rates 0 and 1 never step, nor do silent operators outside attack. Ticks
+// before it are no-ops.
+uint32_t Opm::NextEnvelopeChange() const {
+  const uint32_t t = egCounter_;
+  uint64_t next = UINT64_MAX;
+  for (const auto& row : slots_) {
+    for (const Slot& s : row) {
+      const int rate = s.rate[s.rateIndex];
+      if (rate < 2 || (s.eg != EgPhase::kAttack && s.level == 0x3FF)) continue;
+      if (rate >= 48) return t;
+      const uint64_t mask = (uint64_t{1} << (11 - rate / 4)) - 1;
+      next = std::min(next, (t + mask) & ~mask);
+    }
+  }
+  // Past the counter's wrap, or never: tick normally from 2^32 on.
+  return static_cast<uint32_t>(std::min<uint64_t>(next, UINT32_MAX));
 }
 
 // Samples that can be rendered from now (the first already has its LFO step) with nothing
