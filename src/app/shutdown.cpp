@@ -5,7 +5,9 @@
 #include "browser/drive_box.h"
 #include "diskerr/drive_probe.h"
 #include "display/graphics_clear.h"
+#include "display/meter_hook.h"
 #include "display/palette.h"
+#include "display/spectrum_hook.h"
 #include "gvram/gvram_keeping.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -67,10 +69,13 @@ void RestoreControlFlags(Program& prog) {
 void Shutdown(Program& prog, int exitCode) {
   platform::Platform& p = prog.platform;
   if (prog.runFlags & RF_BIOS_FLAG_SET) ClearBiosFlag(prog);
-  // The driver's display hooks are removed first, while RF_RUNNING says they are installed
-  // (spectrum, then meter). Start-up does not install them in this build, so RF_RUNNING is
-  // never set and there is nothing to remove.
-  prog.runFlags &= ~RF_RUNNING;
+  // The driver calls the display hooks from its interrupt code: they go before anything
+  // else touches the driver, in the reverse order of their installation.
+  if (prog.runFlags & RF_RUNNING) {
+    display::RemoveSpectrumHook(prog);
+    display::RemoveMeterHook(prog);
+    prog.runFlags &= ~RF_RUNNING;
+  }
   platform::FkeyWrite(p, 0, prog.startupState.functionKeys.data());
   if (prog.runFlags & RF_MOUSE) platform::MouseHide(p);
   platform::ConSetCursor(p, 1);

@@ -2,13 +2,18 @@
 
 #include <cstring>
 
+#include "app/environment_checks.h"
 #include "app/fkey_labels.h"
 #include "app/logo.h"
+#include "app/main_loop.h"
 #include "app/options.h"
 #include "app/shutdown.h"
 #include "browser/file_list.h"
+#include "devices/device_lines.h"
 #include "diskerr/critical_error.h"
 #include "display/keyboard_display.h"
+#include "display/meter_hook.h"
+#include "display/spectrum_hook.h"
 #include "platform/dos.h"
 #include "platform/far_memory.h"
 #include "platform/fkey.h"
@@ -34,20 +39,23 @@ void RecordDirectory(Program& prog) {
   state.drive = uint16_t(platform::DosGetDrive(prog.platform));
 }
 
-// The environment checks and screen set-up come first; they refuse to run without a usable
-// driver, so from here on the control block is held. In this build they are not there yet:
-// the driver-side steps below wait for RF_DRIVER_FOUND, so an unheld (null) block is never
-// read or written. After the first keyboard display pass the meter hook and then the
-// spectrum hook are installed, and RF_RUNNING set; those hooks are not there yet either.
-void PrepareFirstScreen(Program& prog) {
+// The keyboard display is drawn once, then the driver gets the meter and spectrum hooks;
+// from here on the shutdown must take them out again.
+void StartDisplays(Program& prog) {
+  display::KeyboardPass(prog);
+  display::InstallMeterHook(prog);
+  display::InstallSpectrumHook(prog);
+  prog.runFlags |= RF_RUNNING;
+  playback::SetCbFlags(prog, playback::CB_DISPLAY_ON | playback::CB_REDRAW);
+}
+
+void DrawFirstScreen(Program& prog) {
   platform::Platform& p = prog.platform;
-  bool driver = prog.runFlags & RF_DRIVER_FOUND;
-  if (driver) display::KeyboardPass(prog);
-  if (driver) playback::SetCbFlags(prog, playback::CB_DISPLAY_ON | playback::CB_REDRAW);
   if (prog.runFlags & RF_MOUSE) platform::MouseShow(p);
-  if (driver) playback::RefreshDevices(prog);
+  playback::RefreshDevices(prog);
+  devices::DrawDeviceLines(prog);
   browser::ScanDirectory(prog);
-  if (driver) playback::SelectPcmParts(prog, kRedrawPcmLetters);
+  playback::SelectPcmParts(prog, kRedrawPcmLetters);
   bool shift = platform::PeekByte(p, kShiftByte) & kShiftBit;
   WriteFkeyLabels(prog, shift ? LabelSet::Shift : LabelSet::Normal);
 }
@@ -65,9 +73,10 @@ void RecordUserState(Program& prog) {
 void StartUp(Program& prog, int argc, char** argv) {
   RecordUserState(prog);
   ParseOptions(prog, argc, argv);
-  PrepareFirstScreen(prog);
-  // The main loop runs here until ESC; it is not there yet, so the run ends at once, as
-  // after ESC.
+  SetUpEnvironment(prog);  // ends the program itself when it refuses to run
+  StartDisplays(prog);
+  DrawFirstScreen(prog);
+  MainLoop(prog);
   Shutdown(prog, kExitNormal);
 }
 

@@ -7,6 +7,8 @@
 
 #include "app/run_flags.h"
 #include "app/startup.h"
+#include "machine/bios/keyboard.h"
+#include "machine/dos/dos.h"
 #include "platform/dos.h"
 #include "support/program_fixture.h"
 
@@ -147,6 +149,24 @@ TEST_F(OptionDTest, BadArgumentAfterAChangeStillReturnsToTheStartDirectory) {
   EXPECT_EQ(Parse(f, {"-dA:\\OTHER", "-dC:", "-z"}), 1);
   EXPECT_EQ(platform::DosGetDrive(f.program().platform), 0);
   EXPECT_EQ(CurrentDir(f.program()), "START");
+}
+
+}  // namespace
+}  // namespace zovi::app
+
+namespace zovi::app {
+namespace {
+
+// Drive B: is a folder that is not there, as an empty floppy drive.
+TEST(OptionDNotReadyTest, ReportsTheErrorThenLetsTheUserChooseAnotherDriveAndGoesOn) {
+  ProgramFixture f;
+  f.config.dos.drives.push_back({'B', (f.root() / "no-disk").string()});
+  f.machine().keyboard().PressKey(0x1D, 'a');  // A in the drive box
+  EXPECT_EQ(Parse(f, {"-dB:", "-n"}), std::nullopt);
+  EXPECT_EQ(platform::DosGetDrive(f.program().platform), 0);
+  EXPECT_EQ(f.program().critErrorSeen, 0);
+  EXPECT_TRUE(f.program().runFlags & RF_NO_SORT) << "parsing went on after the box";
+  EXPECT_GE(f.machine().dos().criticalErrors(), 1);
 }
 
 }  // namespace

@@ -69,6 +69,28 @@ class ShutdownTest : public ::testing::Test {
   std::array<uint8_t, platform::kFkeyAllBytes> userKeys{};
 };
 
+TEST(ShutdownStartDriveTest, AStartDriveThatNoLongerAnswersIsReplacedThroughTheDriveBox) {
+  ProgramFixture f;
+  f.MakeDir("floppy/SUB");
+  f.MakeDir("AHERE");
+  f.config.dos.drives.push_back({'B', (f.root() / "floppy").string()});
+  f.config.dos.startDirectory = (f.root() / "floppy" / "SUB").string();
+  Program& prog = f.program();
+  RecordUserState(prog);
+  ASSERT_EQ(prog.startupState.drive, 1);
+  EXPECT_STREQ(prog.startupState.directory, "\\SUB");
+  platform::DosSetDrive(prog.platform, 0);
+  platform::DosChDir(prog.platform, "\\AHERE");
+  std::filesystem::remove_all(f.root() / "floppy");  // the disk is taken out
+  f.machine().keyboard().PressKey(0x1D, 'a');
+  EXPECT_EQ(f.ExitStatusOf([&] { Shutdown(prog, kExitNormal); }), 0);
+  EXPECT_EQ(platform::DosGetDrive(prog.platform), 0);
+  char path[64] = {};
+  platform::DosGetCurDir(prog.platform, 0, path);
+  EXPECT_STREQ(path, "AHERE") << "the start directory is not restored";
+  EXPECT_EQ(prog.critErrorSeen, 0);
+}
+
 TEST_F(ShutdownTest, ExitStatusIsTheCodeGiven) {
   for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 255}) {
     ProgramFixture g;
