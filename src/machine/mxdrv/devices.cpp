@@ -58,6 +58,9 @@ void DeviceRouter::PcmKeyOn(int ch, int sample, int rate, int volume, int pan) {
     pcmSample_[size_t(ch)] = -1;
     return;
   }
+  // The lone MSM6258 has one level, its own (PCM8 volume 8, the default v8): the volume rule
+  // may attenuate it but never lift it above the chip, which only clipped loud banks.
+  if (!pcm8_) volume = std::min(volume, 8);
   sound_.pcm().Play(ch, s->data.data(), s->data.size(), rate, volume, pan, s->correction);
   pcmSample_[size_t(ch)] = sample;
 }
@@ -68,6 +71,7 @@ void DeviceRouter::PcmKeyOff(int ch) {
 }
 
 void DeviceRouter::SetPcm8(bool on) {
+  pcm8_ = on;
   sound_.pcm().SetMode(on);
 }
 

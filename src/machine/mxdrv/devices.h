@@ -56,6 +56,7 @@ class DeviceRouter : public ChipBus {
   DriverObserver* observer_ = nullptr;
   std::array<uint8_t, 8> devices_{1, 2, 3, 4, 5, 6, 7, 8};
   std::array<int, 8> pcmSample_{-1, -1, -1, -1, -1, -1, -1, -1};
+  bool pcm8_ = false;
 };
 
 }  // namespace zovi::machine::mxdrv

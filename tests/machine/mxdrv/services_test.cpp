@@ -1,5 +1,8 @@
 // The int F1h services: status, pause, samples and the PCM mask, devices, channel work,
 // hooks, refused data and the machine settings.
+#include <algorithm>
+#include <cmath>
+
 #include "driver_fixture.h"
 
 namespace zovi::machine::mxdrv::test {
@@ -250,6 +253,49 @@ TEST(DriverSettingsTest, SettingsChangeVersionFlagsAndPcm) {
   absent.driver.present = false;
   Machine m(absent);
   EXPECT_NE(m.memory().ReadString(FarPtr{m.Vector(0xF1).seg, 0x0100}, 5), "mxdrv");
+}
+
+}  // namespace
+}  // namespace zovi::machine::mxdrv::test
+
+namespace zovi::machine::mxdrv::test {
+namespace {
+
+class PeakSink : public sound::AudioSink {
+ public:
+  void Write(const float* s, size_t frames) override {
+    for (size_t i = 0; i < 2 * frames; ++i) peak = std::max(peak, std::fabs(s[i]));
+  }
+  float peak = 0;
+};
+
+// A driver on a machine of its own, outside a test body.
+struct PcmRig : DriverTest {
+  void TestBody() override {}
+  // The loudest output of sample 0 (a rising ramp) played by `song` over 40 ticks.
+  float PeakOf(const SongBuilder& song) {
+    PeakSink sink;
+    m().sound().SetSink(&sink);
+    SendSample(0, Bytes(512, 0x33));
+    Play(song);
+    RunTicks(40);
+    m().sound().SetSink(nullptr);
+    return sink.peak;
+  }
+};
+
+TEST(PcmLevelTest, TheLoneAdpcmChipPlaysAtItsOwnLevelNotAbove) {
+  PcmRig one, other;
+  SongBuilder single;
+  single.tracks[8] = {0xFB, 0x0F, 0x80, 0x3F, 0xF1, 0x00};  // v15
+  float singlePeak = one.PeakOf(single);
+  SongBuilder pcm8;
+  pcm8.trackCount = 16;
+  pcm8.tracks[0] = {0xE8, 0xF1, 0x00};
+  pcm8.tracks[8] = {0xFB, 0x94, 0x80, 0x3F, 0xF1, 0x00};  // a = 20: PCM8 volume 8, unity
+  float unityPeak = other.PeakOf(pcm8);
+  ASSERT_GT(unityPeak, 0.0f);
+  EXPECT_NEAR(singlePeak, unityPeak, unityPeak * 0.05f);
 }
 
 }  // namespace
