@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace zovi::machine::dos {
@@ -203,11 +204,15 @@ std::vector<std::string> AssignShortNames(SjisConverter& conv,
     std::string fit = FittingShortName(conv, hostNames[i]);
     if (!fit.empty() && taken.insert(fit).second) names[i] = fit;
   }
+  // The next tail number to try for each alias base, so a directory of thousands of
+  // names sharing one base is named in one pass.
+  std::unordered_map<std::string, int> nextTail;
   for (size_t i = 0; i < hostNames.size(); ++i) {
     if (!names[i].empty()) continue;
     std::string base, ext;
     AliasParts(conv, hostNames[i], &base, &ext);
-    for (int n = 1;; ++n) {
+    int& n = nextTail[base + "." + ext];
+    for (++n;; ++n) {
       std::string alias = AliasWithTail(base, ext, n);
       if (taken.insert(alias).second) {
         names[i] = alias;

@@ -100,6 +100,11 @@ TEST_F(FilesTest, CreateWritesUpperCaseNameAndReplacesWhatWasThere) {
   Close(h);
   EXPECT_EQ(ReadHostFile("ZADO.MDV"), "new");
   EXPECT_TRUE(Int21(0x3C00, "long file name.txt").carry);
+  // A Shift-JIS name becomes a UTF-8 host name.
+  h = Create("\x93\xFA.TXT");
+  ASSERT_GE(h, 0);
+  Close(h);
+  EXPECT_EQ(access(Host("\xE6\x97\xA5.TXT").c_str(), F_OK), 0);
 }
 
 TEST_F(FilesTest, ReadWriteHandleOverwritesInPlaceAndZeroWriteCutsTheFile) {

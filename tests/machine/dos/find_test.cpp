@@ -93,14 +93,25 @@ TEST_F(FindTest, AliasesStayTheSameFromSearchToSearch) {
   }
 }
 
-TEST_F(FindTest, TenThousandFilesAreAllFoundOnce) {
+TEST_F(FindTest, TenThousandFilesSharingOneAliasBaseAreAllFoundOnceAndOpen) {
   MakeDir("MANY");
-  for (int i = 0; i < 10000; ++i) WriteFile("MANY/f" + std::to_string(i) + ".mdx", "");
+  for (int i = 0; i < 10000; ++i) WriteFile("MANY/track number " + std::to_string(i) + ".mdx", "");
+  WriteFile("MANY/track number 42.mdx", "forty-two");
   ASSERT_FALSE(Int21(0x3B00, "MANY").carry);
   Names names = Find("*.MDX", 0);
-  EXPECT_EQ(names.size(), 10000u);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+  ASSERT_EQ(names.size(), 10000u);
+  Names sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  for (const auto& n : names) EXPECT_LE(n.size(), 12u) << n;
+  // Entries come in host name byte order; the alias at the host file's place opens it.
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 10000; ++i) hosts.push_back("track number " + std::to_string(i) + ".mdx");
+  std::sort(hosts.begin(), hosts.end());
+  size_t at = std::find(hosts.begin(), hosts.end(), "track number 42.mdx") - hosts.begin();
+  int h = Open(names[at]);
+  ASSERT_GE(h, 0) << names[at];
+  EXPECT_EQ(ReadAll(h), "forty-two");
 }
 
 TEST_F(FindTest, SearchContinuesFromItsOwnRecordWhileAnotherRuns) {
