@@ -241,24 +241,17 @@ void Opm::UpdateIncrements(int ch) {
   const int semis = code - (code >> 2);
   const int key = 768 * octave + 64 * semis + c.kf + c.pmTerm;
   const int keycode = c.kc >> 2;
+  const OpmTables& tables = OpmTables::Get();
   for (int k = 0; k < kSlots; ++k) {
     const Slot& s = slots_[k][ch];
     const int kk = std::clamp(key + kOpmDt2Units[s.dt2], 0, 768 * 8 - 1);
     const int o = kk / 768, rem = kk % 768;
-    int base = (OpmFnum(rem / 64, rem % 64) << o) >> 2;
+    int base = (tables.fnum[rem] << o) >> 2;
     const int dt1 = OpmDt1Offset(keycode, s.dt1 & 3);
     base = (s.dt1 & 4 ? base - dt1 : base + dt1) & 0x1FFFF;
     const int inc = s.mul == 0 ? base >> 1 : base * s.mul;
     hot_.inc[k][ch] = inc & 0xFFFFF;
   }
-}
-
-// eg_out = min(1023, min(1023, L + AM) + 8 TL); the operator adds eg_out << 2 to its log level.
-void Opm::UpdateEgAtt(int ch, int k) {
-  const Slot& s = slots_[k][ch];
-  const int am = s.amsEn ? channels_[ch].amTerm : 0;
-  const int out = std::min(1023, std::min(1023, s.level + am) + 8 * s.tl);
-  hot_.egAtt[k][ch] = out << 2;
 }
 
 void Opm::UpdateKeys(int ch) {

@@ -22,6 +22,7 @@
 // Status: bit 1 Timer B overflowed, bit 0 Timer A overflowed (busy, bit 7, never set).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -113,7 +114,14 @@ class Opm {
   void UpdateRouting(int ch);
   void UpdateRates(int ch, int k);
   void UpdateIncrements(int ch);
-  void UpdateEgAtt(int ch, int k);
+  // eg_out = min(1023, min(1023, L + AM) + 8 TL); the operator adds eg_out << 2 to its log
+  // level. (Inline: the LFO's AM and the EG call it for many operators.)
+  void UpdateEgAtt(int ch, int k) {
+    const Slot& s = slots_[k][ch];
+    const int am = s.amsEn ? channels_[ch].amTerm : 0;
+    const int out = std::min(1023, std::min(1023, s.level + am) + 8 * s.tl);
+    hot_.egAtt[k][ch] = out << 2;
+  }
   void UpdateKeys(int ch);
   void EnterDecay(Slot& s);
   static void SetPhase(Slot& s, EgPhase phase);

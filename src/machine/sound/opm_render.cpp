@@ -11,17 +11,19 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
   int i = 0;
   while (i < frames) {
     // An EG tick on which no operator can change only advances the counter.
+    uint32_t due = NextEnvelopeChange();
     if (egDivider_ == 0) {
-      if (egCounter_ >= NextEnvelopeChange()) {
+      if (egCounter_ >= due) {
         EnvelopeTick();
+        due = NextEnvelopeChange();
       } else {
-        ++egCounter_;
+        ++egCounter_;  // still short of `due`, which stays the next change
       }
     }
     AdvanceLfo();  // for the chunk's first sample
     // A chunk ends before the next EG tick that can change a level, LFO step, CSM key-on or
     // CSM release.
-    const uint64_t ticksToChange = NextEnvelopeChange() - uint64_t{egCounter_};
+    const uint64_t ticksToChange = uint64_t{due} - egCounter_;
     const uint64_t toChange = (3 - egDivider_) + 3 * std::min<uint64_t>(ticksToChange, 1 << 20);
     const int n =
         static_cast<int>(std::min<uint64_t>({static_cast<uint64_t>(frames - i), toChange,

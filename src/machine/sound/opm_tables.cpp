@@ -57,7 +57,12 @@ constexpr uint8_t kDt1[29][3] = {
 }  // namespace
 
 const OpmTables& OpmTables::Get() {
-  static const OpmTables tables = Build();
+  static const OpmTables tables = [] {
+    OpmTables t = Build();
+    for (int key = 0; key < 768; ++key)
+      t.fnum[key] = static_cast<int16_t>(OpmFnum(key / 64, key % 64));
+    return t;
+  }();
   return tables;
 }
 

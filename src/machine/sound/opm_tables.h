@@ -20,6 +20,8 @@ struct OpmTables {
   // enough for the vector kernel to hold them in registers.
   alignas(64) std::array<int16_t, 256> logsinWord;
   alignas(64) std::array<int16_t, 256> exp4Word;
+  // OpmFnum(s, k) by 64 s + k, for the 768 key values of an octave.
+  std::array<int16_t, 768> fnum;
 
   // Built once, read-only afterwards.
   static const OpmTables& Get();
