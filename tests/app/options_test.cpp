@@ -127,6 +127,13 @@ TEST_F(OptionDTest, MissingDirectoryEndsWithSevenAndTheStartDirectoryComesBack) 
   EXPECT_EQ(CurrentDir(f.program()), "START");
 }
 
+TEST_F(OptionDTest, MissingDirectoryOnAnotherDriveReturnsToTheStartDriveToo) {
+  EXPECT_EQ(Parse(f, {"-dC:\\X"}), 7);
+  EXPECT_EQ(f.StandardOutput(), "illegal directory.\n");
+  EXPECT_EQ(platform::DosGetDrive(f.program().platform), 0);
+  EXPECT_EQ(CurrentDir(f.program()), "START");
+}
+
 TEST_F(OptionDTest, RelativeDirectoryOnTheCurrentDrive) {
   EXPECT_EQ(Parse(f, {"-d..\\OTHER"}), std::nullopt);
   EXPECT_EQ(CurrentDir(f.program()), "OTHER");

@@ -105,9 +105,11 @@ TEST_F(RunTest, WithoutAKeptCopyTheExitClearsTheGraphics) {
 
 TEST_F(RunTest, EmsMissingIsReportedAndTheRunGoesOnWithoutACopy) {
   f.config.ems.mode = machine::EmsSettings::Mode::Absent;
+  PaintPlanes();
   f.machine().keyboard().PressKey(0x34, ' ');  // for "hit any key."
   PressEsc();
   EXPECT_EQ(Run({"-e"}), 0);
+  EXPECT_EQ(Plane(1, 500), 0) << "nothing to put back: the exit clears the screen";
   EXPECT_EQ(f.StandardOutput().rfind("\nEMM error.\nhit any key.\n", 0), 0u);
   EXPECT_TRUE(f.StandardOutput().ends_with(kFarewell));
 }

@@ -164,6 +164,18 @@ TEST_F(GvramKeepingTest, MappingFailureWhileRestoringEndsAtOnce) {
   EXPECT_EQ(f.machine().ems().freePages(), freeBefore) << "nothing was released";
 }
 
+TEST_F(GvramKeepingTest, ReleaseFailureEndsAtOnceWithThreeAndPrintsNothing) {
+  app::Program& prog = Boot();
+  ASSERT_EQ(EmsSetUp(prog), 0);
+  SaveGvramToEms(prog);
+  // The saved mapping is used up behind the program's back: restoring it fails.
+  ASSERT_EQ(platform::EmsRestorePageMap(prog.platform, prog.emsHandle), 0);
+  int freeBefore = f.machine().ems().freePages();
+  EXPECT_EQ(f.ExitStatusOf([&] { EmsRelease(prog); }), 3);
+  EXPECT_EQ(f.StandardOutput(), "");
+  EXPECT_EQ(f.machine().ems().freePages(), freeBefore) << "the handle was not freed";
+}
+
 TEST_F(GvramKeepingTest, MainMemoryCopyBringsEveryPlaneBackAndIsReleased) {
   app::Program& prog = Boot();
   PaintPlanes(f.machine());
