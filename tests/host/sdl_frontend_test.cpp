@@ -15,11 +15,14 @@ namespace {
 
 using machine::MsToSamples;
 
-// SDL's offscreen video driver: a real window and renderer with no display.
+// SDL's offscreen video driver: a real window and renderer with no display. The software
+// renderer keeps the GL driver libraries (and what they never free) out of the test.
 class SdlFrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     std::string error;
     front = SdlFrontEnd::Open(m, 2, error);
     ASSERT_TRUE(front) << error;
