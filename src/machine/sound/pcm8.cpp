@@ -105,17 +105,47 @@ void Pcm8::Render(int32_t* left, int32_t* right, int frames) {
     if (c.active) RenderChannel(c, left, right, frames);
 }
 
+namespace {
+
+// y = x[k] + (x[k+1] - x[k]) * phase / divider on the 16-bit scale, for n samples from `phase`.
+// The divider is a constant here, so the division compiles to a multiply (same results).
+template <int kDivider>
+void Interpolate(int32_t cur, int32_t ahead, int32_t gain, int32_t maskL, int32_t maskR, int phase,
+                 int n, int32_t* left, int32_t* right) {
+  const int32_t base = cur * kDivider, delta = ahead - cur;
+  for (int j = 0; j < n; ++j) {
+    const int32_t y = (base + delta * (phase + j)) * gain / kDivider;
+    left[j] += y & maskL;
+    right[j] += y & maskR;
+  }
+}
+
+}  // namespace
+
 void Pcm8::RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames) {
   int i = 0;
   while (i < frames && c.active) {
     const int n = std::min(frames - i, c.divider - c.phase);
     if (c.correction) {
-      // y = x[k] + (x[k+1] - x[k]) * phase / divider, on the 16-bit scale.
-      const int32_t base = c.cur * c.divider, delta = c.ahead - c.cur;
-      for (int j = 0; j < n; ++j) {
-        const int32_t y = (base + delta * (c.phase + j)) * c.gain / c.divider;
-        left[i + j] += y & c.maskL;
-        right[i + j] += y & c.maskR;
+      auto run = [&](auto interpolate) {
+        interpolate(c.cur, c.ahead, c.gain, c.maskL, c.maskR, c.phase, n, left + i, right + i);
+      };
+      switch (c.divider) {
+        case 4:
+          run(Interpolate<4>);
+          break;
+        case 6:
+          run(Interpolate<6>);
+          break;
+        case 8:
+          run(Interpolate<8>);
+          break;
+        case 12:
+          run(Interpolate<12>);
+          break;
+        default:
+          run(Interpolate<16>);
+          break;
       }
     } else {
       const int32_t y = c.cur * c.gain;
