@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/fkey.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -126,7 +127,9 @@ void ShowKey(platform::Platform& p, uint16_t key) {
 
 int RunDemoScreen(platform::Platform& p, int argc, char** argv) {
   if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "/h") == 0)) {
-    platform::ConPuts(p, "usage: zovi   (machine demo: ESC ends)\r\n");
+    // Standard output, as the program's usage goes: the host's terminal sees it too.
+    const char usage[] = "usage: zovi   (machine demo: ESC ends)\r\n";
+    platform::DosWriteBytes(p, 1, usage, sizeof usage - 1);
     return 1;
   }
   DefineNote(p);

@@ -160,7 +160,9 @@ TEST_F(BootTest, TheDemoScreenReadsBackItsJapaneseGraphicCharactersAndLabels) {
 }
 
 TEST_F(BootTest, TheDemoScreenPrintsItsUsageWithoutDrawing) {
+  env["ZOVI_SCRIPT"] = Script("");
   EXPECT_EQ(Run(RunDemoScreen, {"-h"}), 1);
+  EXPECT_EQ(out.str(), "usage: zovi   (machine demo: ESC ends)\n");
 }
 
 }  // namespace
