@@ -60,6 +60,9 @@ struct Program {
   char pdxDirectory[64] = {};
   uint16_t loadResult = 0;
 
+  // The part devices the main loop last read from the driver (watched while MXR is resident).
+  std::array<uint8_t, 8> seenPartDevices{};
+
   // The keyboard index lit on each part's keyboard, FFh for none.
   std::array<uint8_t, 8> shownNote = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 

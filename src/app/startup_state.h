@@ -11,7 +11,7 @@ constexpr int kLogoChars = 4;          // user-defined characters 7621h to 7624h
 
 struct StartupState {
   uint8_t breakState = 0;
-  uint16_t drive = 0;  // 0 = A:
+  uint16_t drive = 0;       // 0 = A:
   char directory[81] = {};  // "\" + the drive's current directory, NUL-terminated
   std::array<uint8_t, kFkeyTableBytes> functionKeys{};
   std::array<std::array<uint8_t, kFontPatternBytes>, kLogoChars> logoPatterns{};
