@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -131,6 +132,23 @@ TEST_F(BootTest, ASoundFileThatCannotBeCreatedStopsTheRun) {
   EXPECT_EQ(Run([&](platform::Platform&, int, char**) { return ran = true, 0; }), 1);
   EXPECT_FALSE(ran);
   EXPECT_EQ(err.str().rfind("zovi: cannot write /nonexistent-dir/a.wav: ", 0), 0u) << err.str();
+}
+
+TEST_F(BootTest, AWindowThatCannotOpenStopsTheRunWithOneLine) {
+  env["ZOVI_VIDEO"] = "sdl";
+  const char* was = std::getenv("SDL_VIDEODRIVER");
+  std::string saved = was ? was : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  bool ran = false;
+  int status = Run([&](platform::Platform&, int, char**) { return ran = true, 0; });
+  if (was)
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(err.str().rfind("zovi: cannot open the display: ", 0), 0u) << err.str();
+  EXPECT_EQ(err.str().find('\n'), err.str().size() - 1);
 }
 
 TEST_F(BootTest, HostHelpListsTheKeyMappingWithoutRunningTheProgram) {
