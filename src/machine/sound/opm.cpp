@@ -52,6 +52,7 @@ void Opm::Reset() {
   noise_ = Noise{};
   egDivider_ = 0;
   egCounter_ = 0;
+  egDueKnown_ = false;
   for (int ch = 0; ch < kChannels; ++ch) {
     UpdateRouting(ch);
     for (int k = 0; k < kSlots; ++k) {
@@ -65,6 +66,7 @@ void Opm::Reset() {
 
 void Opm::Write(uint8_t reg, uint8_t value) {
   regs_[reg] = value;
+  egDueKnown_ = false;  // rates, levels or phases may change
   if (reg >= 0x20) {
     if (reg < 0x40) {
       WriteChannel(reg & 0xF8, reg & 7, value);
@@ -255,6 +257,7 @@ void Opm::UpdateIncrements(int ch) {
 }
 
 void Opm::UpdateKeys(int ch) {
+  egDueKnown_ = false;
   for (int k = 0; k < kSlots; ++k) {
     Slot& s = slots_[k][ch];
     const bool on = s.keyReg || s.keyCsm;

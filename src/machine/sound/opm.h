@@ -129,6 +129,15 @@ class Opm {
 
   void EnvelopeTick();
   uint32_t NextEnvelopeChange() const;
+  // NextEnvelopeChange(), kept until a register write, key change or EG tick alters a rate,
+  // phase or level (ticks skipped before it do not move it).
+  uint32_t EnvelopeDue() {
+    if (!egDueKnown_) {
+      egDue_ = NextEnvelopeChange();
+      egDueKnown_ = true;
+    }
+    return egDue_;
+  }
   void AdvanceLfo();
   void AdvanceTimers(int n);
   uint32_t LfoIncrement() const { return (16u + (lfo_.lfrq & 15)) << (lfo_.lfrq >> 4); }
@@ -148,6 +157,8 @@ class Opm {
   Noise noise_;
   int egDivider_ = 0;  // samples since the last EG tick, 0..2
   uint32_t egCounter_ = 0;
+  uint32_t egDue_ = 0;
+  bool egDueKnown_ = false;
 };
 
 }  // namespace zovi::sound

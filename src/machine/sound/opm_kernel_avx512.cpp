@@ -82,6 +82,11 @@ ZOVI_AVX512 inline __m512i HighWords(const int32_t (*a)[8]) {
                 High10(a[kOrder[3]]));
 }
 
+ZOVI_AVX512 inline __m128i Low128(__m512i v) {
+  // (GCC 12's cast intrinsic reads an undefined register; the shuffle says the same.)
+  return __builtin_shufflevector(v, v, 0, 1);
+}
+
 // Block b moves to block b + 1; block 0 becomes zero.
 ZOVI_AVX512 inline __m512i ShiftBlocks(__m512i v) {
   // (GCC 12's alignr intrinsic reads an undefined register; the shuffle is the same vpermt2q.)
@@ -141,23 +146,23 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, int16_t (*steps)[32], int 
     low = _mm512_mask_mov_epi16(low, live, _mm512_and_si512(sum, low10));
   }
   // Back to 20-bit phases in register order.
-  alignas(64) int16_t lowWords[32], highWords16[32];
-  _mm512_store_si512(lowWords, low);
-  _mm512_store_si512(highWords16, high);
+  const __m512i phase20 = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(high, low10), 10),
+                                          low);  // bits 15-0 of each phase
+  const __m512i top4 = _mm512_srli_epi16(_mm512_and_si512(high, low10), 6);  // bits 19-16
+  const __m512i lo16 = _mm512_unpacklo_epi16(phase20, top4);
+  const __m512i hi16 = _mm512_unpackhi_epi16(phase20, top4);
+  // unpack works within 128-bit blocks: block b's channels 0-3 in lo16, 4-7 in hi16.
+  alignas(64) int32_t lo[16], hi[16];
+  _mm512_store_si512(lo, lo16);
+  _mm512_store_si512(hi, hi16);
   for (int b = 0; b < 4; ++b) {
-    for (int c = 0; c < 8; ++c) {
-      const int32_t l = static_cast<uint16_t>(lowWords[8 * b + c]);
-      const int32_t hi = static_cast<uint16_t>(highWords16[8 * b + c]) & 1023;
-      h.phase[kOrder[b]][c] = (hi << 10) | l;
-    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(h.phase[kOrder[b]]),
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(lo + 4 * b)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(h.phase[kOrder[b]] + 4),
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(hi + 4 * b)));
   }
-  alignas(64) int16_t f1[32], f2[32];
-  _mm512_store_si512(f1, fb1);
-  _mm512_store_si512(f2, fb2);
-  for (int c = 0; c < 8; ++c) {
-    h.fb1[c] = f1[c];
-    h.fb2[c] = f2[c];
-  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(h.fb1), _mm256_cvtepi16_epi32(Low128(fb1)));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(h.fb2), _mm256_cvtepi16_epi32(Low128(fb2)));
 }
 
 // The eight channel outputs of a sample times the pan, added in pairs: left in the low half,

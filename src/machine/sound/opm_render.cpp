@@ -11,15 +11,14 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
   int i = 0;
   while (i < frames) {
     // An EG tick on which no operator can change only advances the counter.
-    uint32_t due = NextEnvelopeChange();
     if (egDivider_ == 0) {
-      if (egCounter_ >= due) {
+      if (egCounter_ >= EnvelopeDue()) {
         EnvelopeTick();
-        due = NextEnvelopeChange();
       } else {
-        ++egCounter_;  // still short of `due`, which stays the next change
+        ++egCounter_;  // still short of the due tick, which stays the next change
       }
     }
+    const uint32_t due = EnvelopeDue();
     AdvanceLfo();  // for the chunk's first sample
     // A chunk ends before the next EG tick that can change a level, LFO step, CSM key-on or
     // CSM release.
@@ -85,6 +84,7 @@ int Opm::SamplesToNextEvent() const {
 // whose step is 0 on this tick, or that are silent in a non-attack phase, do not change.
 void Opm::EnvelopeTick() {
   const uint32_t t = egCounter_++;
+  egDueKnown_ = false;
   for (int k = 0; k < kSlots; ++k) {
     for (int ch = 0; ch < kChannels; ++ch) {
       Slot& s = slots_[k][ch];
