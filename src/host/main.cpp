@@ -1,13 +1,12 @@
 // Entry point of zovi: the host boots the machine and runs the program on it.
-// TEMPORARY: the program is the machine demo screen until the program's own entry exists.
 #include <cstdlib>
 #include <iostream>
 
+#include "app/entry.h"
 #include "host/boot.h"
-#include "host/demo_screen.h"
 
 int main(int argc, char** argv) {
   return zovi::host::Boot(
-      argc, argv, [](const char* name) { return std::getenv(name); }, zovi::host::RunDemoScreen,
+      argc, argv, [](const char* name) { return std::getenv(name); }, zovi::app::ProgramMain,
       std::cout, std::cerr);
 }

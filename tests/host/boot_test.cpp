@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "host/demo_screen.h"
+#include "demo_screen.h"
 #include "host/script.h"
 #include "machine/process_exit.h"
 #include "platform/keyboard.h"
@@ -160,7 +160,7 @@ TEST_F(BootTest, HostHelpListsTheKeyMappingWithoutRunningTheProgram) {
   EXPECT_NE(out.str().find("ZOVI_SCALE=1-6"), std::string::npos);
 }
 
-// The temporary demo entry under a script: what it writes reads back from the text screen.
+// A scripted headless run: what a program writes reads back from the text screen.
 TEST_F(BootTest, TheDemoScreenReadsBackItsJapaneseGraphicCharactersAndLabels) {
   fs::path dir = Dir();
   env["ZOVI_SCRIPT"] = Script("wait 50\ntext " + (dir / "t.txt").string() + "\nshot " +
@@ -180,7 +180,7 @@ TEST_F(BootTest, TheDemoScreenReadsBackItsJapaneseGraphicCharactersAndLabels) {
 TEST_F(BootTest, TheDemoScreenPrintsItsUsageWithoutDrawing) {
   env["ZOVI_SCRIPT"] = Script("");
   EXPECT_EQ(Run(RunDemoScreen, {"-h"}), 1);
-  EXPECT_EQ(out.str(), "usage: zovi   (machine demo: ESC ends)\n");
+  EXPECT_EQ(out.str(), "usage: demo screen (ESC ends)\n");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "host/demo_screen.h"
+#include "demo_screen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -95,7 +95,7 @@ void Put(platform::Platform& p, const char* bytes) {
 
 void DrawText(platform::Platform& p) {
   platform::ConTextMode(p);
-  Put(p, "zovi machine demo (temporary): ESC ends, other keys are shown\r\n\r\n");
+  Put(p, "zovi host test screen: ESC ends, other keys are shown\r\n\r\n");
   Put(p, kJapanese);
   Put(p, "\r\n");
   Put(p, kHalfWidth);
@@ -128,7 +128,7 @@ void ShowKey(platform::Platform& p, uint16_t key) {
 int RunDemoScreen(platform::Platform& p, int argc, char** argv) {
   if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "/h") == 0)) {
     // Standard output, as the program's usage goes: the host's terminal sees it too.
-    const char usage[] = "usage: zovi   (machine demo: ESC ends)\r\n";
+    const char usage[] = "usage: demo screen (ESC ends)\r\n";
     platform::DosWriteBytes(p, 1, usage, sizeof usage - 1);
     return 1;
   }
