@@ -47,13 +47,16 @@ Dos::Dos(Machine& machine, const DosSettings& settings)
   machine_.InstallInterrupt(
       0x21, [this](Regs& r) { Int21(r); }, "MS-DOS int 21h");
   // DOS's own critical-error handler, until the program puts its own in place: fail.
-  machine_.InstallInterrupt(
+  defaultCritError_ = machine_.InstallInterrupt(
       0x24,
       [](Regs& r) {
         r.set_al(kActionFail);
         r.carry = false;
       },
       "MS-DOS critical-error handler");
+  // The idle interrupt DOS raises while it waits; resident programs hook it.
+  machine_.InstallInterrupt(
+      0x28, [](Regs&) {}, "MS-DOS idle");
 }
 
 Dos::~Dos() = default;
@@ -172,7 +175,7 @@ bool Dos::RaiseCritical(int drive, uint8_t code, uint8_t area, bool write, int* 
     case kActionRetry:
       return ++*retries <= kMaxCriticalRetries;
     case kActionAbort:
-      throw ProcessExit{0};
+      EndProcess(0);
     default:
       return false;  // ignore, fail and anything unknown
   }
@@ -223,7 +226,13 @@ void Dos::Break(Regs& r) {
 }
 
 void Dos::Exit(Regs& r) {
-  throw ProcessExit{r.al()};
+  EndProcess(r.al());
+}
+
+void Dos::EndProcess(uint8_t status) {
+  // The process's critical-error handler ends with it: DOS takes its own back.
+  machine_.SetVector(0x24, defaultCritError_);
+  throw ProcessExit{status};
 }
 
 void Dos::ReturnCode(Regs& r) {

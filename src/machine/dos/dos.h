@@ -84,6 +84,7 @@ class Dos {
   void GetVector(Regs& r);
   void Break(Regs& r);
   void Exit(Regs& r);
+  [[noreturn]] void EndProcess(uint8_t status);
   void ReturnCode(Regs& r);
   void GetPsp(Regs& r);
   void Exec(Regs& r);
@@ -132,6 +133,7 @@ class Dos {
   // Set when the int 24h handler failed the call itself: the call returns with the
   // registers it was entered with, carry set and this code in AX.
   std::optional<uint16_t> unwind_;
+  FarPtr defaultCritError_;
 };
 
 }  // namespace zovi::machine::dos

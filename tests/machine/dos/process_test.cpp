@@ -99,6 +99,21 @@ TEST_F(ProcessTest, ExitThrowsTheStatus) {
   }
 }
 
+TEST_F(ProcessTest, ExitTakesTheProcesssCriticalErrorHandlerBack) {
+  FarPtr dosOwn = machine().Vector(0x24);
+  FarPtr handler = machine().code().Add(
+      0x1810, [](Regs&) {}, "program handler");
+  machine().SetVector(0x24, handler);
+  EXPECT_THROW(Int21(0x4C00), ProcessExit);
+  EXPECT_EQ(machine().Vector(0x24), dosOwn);
+}
+
+TEST_F(ProcessTest, TheIdleInterruptIsThereForResidentsToHook) {
+  Regs r;
+  machine().Interrupt(0x28, r);
+  EXPECT_TRUE(machine().code().faults().empty());
+}
+
 TEST_F(ProcessTest, ExecRunsAFoundProgramAsDoingNothingAndRefusesAMissingOne) {
   MakeDir("BIN");
   WriteFile("BIN/mxpv.com", "\xC3");
