@@ -163,13 +163,21 @@ void ScriptRunner::RunHook(const ScriptCommand& c,
 }
 
 void ScriptRunner::CheckUsedUp(uint64_t now) {
-  if (machine_.clock().mode() != machine::Clock::Mode::Virtual) return;
-  if (now < due_ || machine_.keyboard().HasWaitingKey()) return;
-  if (usedUpAt_ == UINT64_MAX) usedUpAt_ = now;
-  if (now < usedUpAt_ + MsToSamples(kIdleMs)) return;
+  if (machine_.clock().mode() != machine::Clock::Mode::Virtual || now < due_) return;
+  const machine::Keyboard& kb = machine_.keyboard();
+  if (usedUpAt_ == UINT64_MAX) {
+    usedUpAt_ = now;
+    emptyPollsFrom_ = kb.idlePolls();
+  }
+  // A key in the buffer means the program is not waiting for one: count again from here.
+  if (kb.HasWaitingKey()) emptyPollsFrom_ = kb.idlePolls();
+  bool waited = kb.idlePolls() - emptyPollsFrom_ >= kIdleMs;
+  bool overdue = now >= usedUpAt_ + MsToSamples(kUsedUpLimitMs);
+  if (!waited && !overdue) return;
   if (quiet_) throw machine::ProcessExit{0};
-  err_ << "zovi: " << name_ << ": the script is used up and the program waits for a key; "
-       << "ending the run with status " << kScriptUsedUpStatus << "\n";
+  err_ << "zovi: " << name_ << ": the script is used up and "
+       << (waited ? "the program waits for a key" : "the run has gone on for a minute")
+       << "; ending the run with status " << kScriptUsedUpStatus << "\n";
   err_.flush();
   throw machine::ProcessExit{kScriptUsedUpStatus};
 }

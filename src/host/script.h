@@ -14,9 +14,11 @@
 //
 // With the virtual clock (no window), time moves when the program polls the keyboard and
 // finds nothing, so a scripted run is exactly repeatable. When the script is used up and the
-// program has gone on waiting for a key for kIdleMs of machine time, the run ends with
-// status 124 and a line on stderr, so a script can never hang. With the wall clock (a
-// window) the run simply goes on when the script is used up.
+// program has then polled the keyboard kIdleMs times in a row without finding a key (a second
+// of waiting for one), the run ends with status 124 and a line on stderr, so a script can
+// never hang. Time passing in other waits (a fade-out running down at the end) does not count,
+// but kUsedUpLimitMs of machine time after the end of the script end the run in any case. With
+// the wall clock (a window) the run simply goes on when the script is used up.
 //
 // Output files are written where the script names them, relative to the working directory.
 // A file that cannot be written ends the run with status 125 and a line naming the script
@@ -57,6 +59,7 @@ class ScriptRunner : public machine::Serviced {
   static constexpr uint64_t kTakeTimeoutMs = 1000;
   static constexpr uint64_t kClickMs = 50;
   static constexpr uint64_t kIdleMs = 1000;
+  static constexpr uint64_t kUsedUpLimitMs = 60000;
 
   // Attaches to the machine. `quiet`: end a used-up run with status 0 and no line (a
   // headless run without a script, already announced by the host).
@@ -99,7 +102,8 @@ class ScriptRunner : public machine::Serviced {
   std::optional<uint64_t> takenAt_;     // when the pressed key was found taken
   std::vector<uint8_t> heldModifiers_;  // pressed by the pending key, released after it
   std::vector<uint8_t> heldKeys_;       // held by `down`
-  uint64_t usedUpAt_ = UINT64_MAX;
+  uint64_t usedUpAt_ = UINT64_MAX;      // machine time the script was found used up
+  uint64_t emptyPollsFrom_ = 0;         // the keyboard's empty-poll count when the wait began
 };
 
 }  // namespace zovi::host

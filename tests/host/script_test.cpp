@@ -179,6 +179,38 @@ TEST_F(ScriptRunnerTest, AUsedUpScriptEndsWith124OnceTheProgramWaitsForAKey) {
             "ending the run with status 124\n");
 }
 
+TEST_F(ScriptRunnerTest, OtherWaitsAfterTheEndDoNotCountAsWaitingForAKey) {
+  Begin("key ESC\n");
+  EXPECT_EQ(NextKey(), 0x001B);
+  // The program fades out for three seconds without polling the keyboard, then waits.
+  for (int i = 0; i < 3000; ++i) {
+    m.clock().AdvanceMs(1);
+    EXPECT_NO_THROW(m.Service());
+  }
+  uint64_t fadeEnd = NowMs();
+  EXPECT_EQ(RunToEnd(), kScriptUsedUpStatus);
+  EXPECT_EQ(NowMs(), fadeEnd + ScriptRunner::kIdleMs);
+}
+
+TEST_F(ScriptRunnerTest, ARunThatNeverPollsTheKeyboardEndsAMinuteAfterTheScript) {
+  Begin("wait 10\n");
+  int status = -1;
+  try {
+    for (int i = 0; i < 70000; ++i) {
+      m.clock().AdvanceMs(1);
+      m.Service();
+    }
+  } catch (const machine::ProcessExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, kScriptUsedUpStatus);
+  // Steps of 62 samples stand for 0.992 ms, hence the slack.
+  EXPECT_NEAR(double(NowMs()), double(10 + ScriptRunner::kUsedUpLimitMs), 1.0);
+  EXPECT_EQ(err.str(),
+            "zovi: s.txt: the script is used up and the run has gone on for a minute; "
+            "ending the run with status 124\n");
+}
+
 TEST_F(ScriptRunnerTest, UnderTheWallClockAUsedUpScriptLetsTheRunGoOn) {
   machine::MachineConfig config;
   config.clock = machine::Clock::Mode::Wall;

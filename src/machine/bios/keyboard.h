@@ -66,6 +66,9 @@ class Keyboard {
   void Reset();
   // An empty poll: 1 ms of machine time under a virtual clock.
   void IdlePoll();
+  // Empty polls so far under a virtual clock (the host's script runner tells a program
+  // waiting for a key from one waiting for the driver by them).
+  uint64_t idlePolls() const { return idleMs_; }
 
  private:
   void InstallFunctions(Int18& int18);
