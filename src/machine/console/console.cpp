@@ -79,6 +79,7 @@ void Console::Control(uint8_t b) {
     case 0x08:
       return Backspace();
     case 0x09:
+      if (mirroring_) mirrorText_ += '\t';
       return Tab();
     case 0x0A:
       if (mirroring_) mirrorText_ += '\n';

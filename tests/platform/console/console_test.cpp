@@ -242,8 +242,8 @@ TEST_F(ConsoleTest, PrintfFormatsWidthsAndFlags) {
 TEST_F(ConsoleTest, StandardOutputIsMirroredAsUtf8) {
   std::string seen;
   m.console().SetMirror([&](std::string_view s) { seen += s; });
-  m.console().Write("\x1b[2JUsage: zovi\r\n\x82\xa0\xb1\\");
-  EXPECT_EQ(seen, "Usage: zovi\n\xe3\x81\x82\xef\xbd\xb1\\");
+  m.console().Write("\x1b[2JUsage: zovi\r\n\t-h\r\n\x82\xa0\xb1\\");
+  EXPECT_EQ(seen, "Usage: zovi\n\t-h\n\xe3\x81\x82\xef\xbd\xb1\\");
   seen.clear();
   platform::ConPuts(p, "not mirrored");
   EXPECT_EQ(seen, "");
