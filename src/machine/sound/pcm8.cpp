@@ -77,7 +77,7 @@ void Pcm8::SetRate(int ch, int r) {
 
 // Next value of the sample on the 12-bit scale: ADPCM low nibble first, 16-bit big-endian / 16,
 // 8-bit * 16.
-int32_t Pcm8::Fetch(Channel& c) {
+inline int32_t Pcm8::Fetch(Channel& c) {
   const size_t i = c.next++;
   switch (c.format) {
     case Format::kAdpcm: {
@@ -109,14 +109,52 @@ namespace {
 
 // y = x[k] + (x[k+1] - x[k]) * phase / divider on the 16-bit scale, for n samples from `phase`.
 // The divider is a constant here, so the division compiles to a multiply (same results).
+// A whole period (the usual case) is a loop of constant length, which the compiler vectorises.
 template <int kDivider>
 void Interpolate(int32_t cur, int32_t ahead, int32_t gain, int32_t maskL, int32_t maskR, int phase,
-                 int n, int32_t* left, int32_t* right) {
+                 int n, int32_t* __restrict left, int32_t* __restrict right) {
   const int32_t base = cur * kDivider, delta = ahead - cur;
+  auto at = [&](int j) { return (base + delta * (phase + j)) * gain / kDivider; };
+  if (n == kDivider) {
+    for (int j = 0; j < kDivider; ++j) {
+      const int32_t y = at(j);
+      left[j] += y & maskL;
+      right[j] += y & maskR;
+    }
+    return;
+  }
   for (int j = 0; j < n; ++j) {
-    const int32_t y = (base + delta * (phase + j)) * gain / kDivider;
+    const int32_t y = at(j);
     left[j] += y & maskL;
     right[j] += y & maskR;
+  }
+}
+
+// x[k] held for n samples (a whole period as a loop of constant length).
+template <int kDivider>
+void Hold(int32_t yl, int32_t yr, int n, int32_t* __restrict left, int32_t* __restrict right) {
+  if (n == kDivider) {
+    for (int j = 0; j < kDivider; ++j) {
+      left[j] += yl;
+      right[j] += yr;
+    }
+    return;
+  }
+  for (int j = 0; j < n; ++j) {
+    left[j] += yl;
+    right[j] += yr;
+  }
+}
+
+// One stretch of a period for divider kDivider, interpolated or held.
+template <int kDivider>
+void Period(bool correction, int32_t cur, int32_t ahead, int32_t gain, int32_t maskL, int32_t maskR,
+            int phase, int n, int32_t* left, int32_t* right) {
+  if (correction) {
+    Interpolate<kDivider>(cur, ahead, gain, maskL, maskR, phase, n, left, right);
+  } else {
+    const int32_t y = cur * gain;
+    Hold<kDivider>(y & maskL, y & maskR, n, left, right);
   }
 }
 
@@ -126,34 +164,26 @@ void Pcm8::RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames) 
   int i = 0;
   while (i < frames && c.active) {
     const int n = std::min(frames - i, c.divider - c.phase);
-    if (c.correction) {
-      auto run = [&](auto interpolate) {
-        interpolate(c.cur, c.ahead, c.gain, c.maskL, c.maskR, c.phase, n, left + i, right + i);
-      };
-      switch (c.divider) {
-        case 4:
-          run(Interpolate<4>);
-          break;
-        case 6:
-          run(Interpolate<6>);
-          break;
-        case 8:
-          run(Interpolate<8>);
-          break;
-        case 12:
-          run(Interpolate<12>);
-          break;
-        default:
-          run(Interpolate<16>);
-          break;
-      }
-    } else {
-      const int32_t y = c.cur * c.gain;
-      const int32_t yl = y & c.maskL, yr = y & c.maskR;
-      for (int j = 0; j < n; ++j) {
-        left[i + j] += yl;
-        right[i + j] += yr;
-      }
+    auto run = [&](auto period) {
+      period(c.correction, c.cur, c.ahead, c.gain, c.maskL, c.maskR, c.phase, n, left + i,
+             right + i);
+    };
+    switch (c.divider) {
+      case 4:
+        run(Period<4>);
+        break;
+      case 6:
+        run(Period<6>);
+        break;
+      case 8:
+        run(Period<8>);
+        break;
+      case 12:
+        run(Period<12>);
+        break;
+      default:
+        run(Period<16>);
+        break;
     }
     i += n;
     c.phase += n;

@@ -55,7 +55,8 @@ class SoundSystem {
   void SetMasterAttenuation(int steps);
   double MasterGain() const { return masterGain_; }
 
-  static constexpr int kBlock = 256;
+  // Frames mixed and handed to the resampler at once (larger blocks cost the resampler less).
+  static constexpr int kBlock = 1024;
 
  private:
   void RenderBlock(int frames);
