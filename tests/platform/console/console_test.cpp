@@ -229,7 +229,8 @@ TEST_F(ConsoleTest, PrintfFormatsWidthsAndFlags) {
   fmt("Error: drive not ready on drive A",
       platform::ConFormat(buf, sizeof buf, "Error: %s on drive %c", "drive not ready", 'A'));
   fmt("100%  x", platform::ConFormat(buf, sizeof buf, "100%%%3c", 'x'));
-  fmt("%q", platform::ConFormat(buf, sizeof buf, "%q"));
+  const char* unknown = "%q";  // not a literal: the compiler's format check would refuse it
+  fmt("%q", platform::ConFormat(buf, sizeof buf, unknown));
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
   EXPECT_EQ(platform::ConFormat(buf, 4, "%s", "truncated"), 9);
   EXPECT_STREQ(buf, "tru");
