@@ -15,6 +15,7 @@ void DeviceNameOf(const app::Program& p, int number, char (&name)[kDeviceNameCha
     name[n] = entry[n];
     ++n;
   }
+  while (n > 0 && name[n - 1] == ' ') --n;
   name[n] = 0;
 }
 

@@ -117,7 +117,7 @@ TEST_F(DeviceLinesTest, CharactersWithoutAGlyphAreBlankCells) {
 }
 
 // A name filling all 8 bytes of its entry has no 00h: at most 7 characters are shown, and
-// a number beyond the 32 names shows as its digits.
+// padding spaces are dropped; a number beyond the 32 names shows as its digits.
 TEST_F(DeviceLinesTest, NamesAreBoundedAndUnnamedNumbersShowTheirValue) {
   app::Program& p = Ready();
   MarkFont();
@@ -126,7 +126,7 @@ TEST_F(DeviceLinesTest, NamesAreBoundedAndUnnamedNumbersShowTheirValue) {
   std::memcpy(p.deviceTypeNames[7].data(), "LONGNAME", 8);
   p.assignedDevices = {6, 7, 40, 0, 0, 0, 0, 0};
   DrawDeviceLines(p);
-  ExpectLine(0, "DEVICE=A  DEVICETYPE:[OPM6   ]");
+  ExpectLine(0, "DEVICE=A  DEVICETYPE:[   OPM6]");
   ExpectLine(1, "DEVICE=B  DEVICETYPE:[LONGNAM]");
   ExpectLine(2, "DEVICE=C  DEVICETYPE:[     40]");
 }

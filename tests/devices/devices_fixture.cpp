@@ -16,6 +16,10 @@
 
 namespace zovi::devices {
 
+void UserScript::Then(std::function<void()> act, int after, std::function<bool()> when) {
+  steps_.push_back({std::move(act), after, std::move(when)});
+}
+
 void UserScript::Key(const std::string& name) {
   Then([this, name] {
     const auto code = machine::KeyCodeFor(*machine::KeyNumberByName(name), 0);
@@ -23,16 +27,32 @@ void UserScript::Key(const std::string& name) {
   });
 }
 
+void UserScript::Keys(std::initializer_list<const char*> names) {
+  for (const char* name : names) Key(name);
+}
+
 void UserScript::Click(int x, int y, bool right) {
   Then([this, x, y, right] {
     m_.mouse().SetPosition(x, y);
     m_.mouse().SetButtons(!right, right);
   });
-  Then([this] { m_.mouse().SetButtons(false, false); });
+  Then([this] { m_.mouse().SetButtons(false, false); }, 2000);
 }
 
 void UserScript::TakeInput() {
-  if (next_ < steps_.size() && ++checks_ % 4 == 0) steps_[next_++]();
+  constexpr int kPatience = 200000;
+  if (next_ == steps_.size()) {
+    if (++checks_ % kPatience == 0) {
+      overran_ = true;
+      m_.keyboard().PressKey(0x00, 0x1B);
+    }
+    return;
+  }
+  Step& step = steps_[next_];
+  if (++checks_ < step.after || (step.when && !step.when())) return;
+  checks_ = 0;
+  ++next_;
+  step.act();
 }
 
 app::Program& DevicesTest::Ready() {

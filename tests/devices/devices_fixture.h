@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,21 +25,32 @@ class UserScript : public machine::Serviced {
   explicit UserScript(machine::Machine& m) : m_(m) { m_.Attach(this); }
   ~UserScript() override { m_.Detach(this); }
 
-  void Then(std::function<void()> act) { steps_.push_back(std::move(act)); }
+  // A step taken once `when` holds, at least `after` checks after the step before it.
+  void Then(std::function<void()> act, int after = 4, std::function<bool()> when = nullptr);
   // Presses a key by its PC-98 name ("ESC", "RIGHT", "A", ...).
   void Key(const std::string& name);
-  // Moves the pointer there, presses the button and releases it at the next step.
+  void Keys(std::initializer_list<const char*> names);
+  // Moves the pointer there and presses the button; lets it go well after the screen's loop
+  // has seen it down.
   void Click(int x, int y, bool right);
   bool Done() const { return next_ == steps_.size(); }
+  // True when the screen was still open long after the last step and had to be left with
+  // ESC, so that a fault ends the test instead of hanging it.
+  bool Overran() const { return overran_; }
 
-  // One step every few checks, so that the screen's loop runs between them.
   void TakeInput() override;
 
  private:
+  struct Step {
+    std::function<void()> act;
+    int after;
+    std::function<bool()> when;
+  };
   machine::Machine& m_;
-  std::vector<std::function<void()>> steps_;
+  std::vector<Step> steps_;
   size_t next_ = 0;
   int checks_ = 0;
+  bool overran_ = false;
 };
 
 class DevicesTest : public ::testing::Test {
