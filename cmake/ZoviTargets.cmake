@@ -40,6 +40,14 @@ function(zovi_tests root)
     file(RELATIVE_PATH rel ${root} ${d})
     string(REPLACE "/" "_" tname "test_${rel}")
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
+    # tests/tools/<x> also builds the pieces of the program tools/zovi-<x> (all but its main).
+    set(tool_dir)
+    if(rel MATCHES "^tools/([^/]+)$")
+      set(tool_dir ${CMAKE_SOURCE_DIR}/tools/zovi-${CMAKE_MATCH_1})
+      file(GLOB tool_srcs CONFIGURE_DEPENDS ${tool_dir}/*.cpp)
+      list(FILTER tool_srcs EXCLUDE REGEX "/main\\.cpp$")
+      list(APPEND srcs ${tool_srcs})
+    endif()
     # Each test program links only the layer it tests, so a change in a higher layer cannot
     # break the build of a lower layer's tests.
     if(rel MATCHES "^machine/sound")
@@ -57,7 +65,7 @@ function(zovi_tests root)
       add_executable(${tname} ${srcs})
     endif()
     set_target_properties(${tname} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_include_directories(${tname} PRIVATE ${root})
+    target_include_directories(${tname} PRIVATE ${root} ${tool_dir})
     target_link_libraries(${tname} PRIVATE ${layer} GTest::gtest GTest::gtest_main GTest::gmock)
     add_test(NAME ${tname} COMMAND ${tname} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${tname} PROPERTIES

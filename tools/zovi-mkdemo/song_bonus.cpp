@@ -44,11 +44,11 @@ SongSpec BonusSong() {
   s.titleUtf8 = "Little Waltz / 小さなワルツ  (zovi demo: bonus)";
   s.voices = {kPiano, kBass, kOrgan, kNoiseHat};
   s.tracks.assign(9, "");
-  s.tracks[0] = "t138 @1 v12 q7 L " + std::string(kMelody);
-  s.tracks[1] = "@2 v12 q6 L " + Bars(Bass);
-  s.tracks[2] = "@8 v7 q5 L " + Bars([](Chord c) { return Pah(c, 0); });
-  s.tracks[3] = "@8 v7 q5 L " + Bars([](Chord c) { return Pah(c, 1); });
-  s.tracks[7] = "@7 v9 q3 w156 L [o4r4c8c8c4]16";
+  s.tracks[0] = "t138 @1 v15 q7 L " + std::string(kMelody);
+  s.tracks[1] = "@2 v15 q6 L " + Bars(Bass);
+  s.tracks[2] = "@8 v10 q5 L " + Bars([](Chord c) { return Pah(c, 0); });
+  s.tracks[3] = "@8 v10 q5 L " + Bars([](Chord c) { return Pah(c, 1); });
+  s.tracks[7] = "@7 v12 q3 w156 L [o4r4c8c8c4]16";
   return s;
 }
 

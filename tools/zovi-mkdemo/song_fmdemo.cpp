@@ -72,14 +72,14 @@ SongSpec FmDemoSong() {
   SongSpec s;
   s.titleUtf8 = "Morning Walk / 朝の散歩  (zovi demo: FM)";
   s.voices = {kLead, kPluck, kStrings, kBass};
-  std::string melody = "t112 @4 v13 q7 MD24 MP2,8,320 L ";
+  std::string melody = "t112 @4 v15 q7 MD24 MP2,8,320 L ";
   for (const char* bar : kMelody) melody += std::string(bar) + " ";
   s.tracks = {melody,
-              "@5 v9 q6 L " + Bars(Arpeggio),
-              "@3 v8 L " + Bars([](Chord c) { return Pad(c, 0); }),
-              "@3 v8 L " + Bars([](Chord c) { return Pad(c, 1); }),
-              "@3 v8 L " + Bars([](Chord c) { return Pad(c, 2); }),
-              "@2 v13 q6 L " + Bars(Bass)};
+              "@5 v11 q6 L " + Bars(Arpeggio),
+              "@3 v10 L " + Bars([](Chord c) { return Pad(c, 0); }),
+              "@3 v10 L " + Bars([](Chord c) { return Pad(c, 1); }),
+              "@3 v10 L " + Bars([](Chord c) { return Pad(c, 2); }),
+              "@2 v15 q6 L " + Bars(Bass)};
   return s;
 }
 

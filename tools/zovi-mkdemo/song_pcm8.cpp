@@ -59,18 +59,18 @@ SongSpec Pcm8Song() {
   s.pdxName = "PCM8DEMO.PDX";
   s.pcm8 = true;
   s.voices = {kBass, kStrings};
-  std::string melody = "v8 q8 L ";
+  std::string melody = "v6 q8 L ";
   for (const char* bar : kMelody) melody += std::string(bar) + " ";
   s.tracks.assign(16, "");
-  s.tracks[0] = "t120 @2 v12 q6 L " + Bars(Bass);
+  s.tracks[0] = "t120 @2 v10 q6 L " + Bars(Bass);
   s.tracks[1] = "@3 v7 L " + Bars(PadTone);
-  s.tracks[8] = "v8 L [n0,4n0,4n0,4n0,8n0,8]8";                              // P: kick
-  s.tracks[9] = "v7 L [r4n1,4r4n1,8n4,8]8";                                  // Q: snare and clap
-  s.tracks[10] = "v6 p3 L [n2,16n2,16n2,8n2,8n2,8n2,16n2,16n2,8n3,8n2,8]8";  // R: hats
+  s.tracks[8] = "v6 L [n0,4n0,4n0,4n0,8n0,8]8";                              // P: kick
+  s.tracks[9] = "v6 L [r4n1,4r4n1,8n4,8]8";                                  // Q: snare and clap
+  s.tracks[10] = "v5 p3 L [n2,16n2,16n2,8n2,8n2,8n2,16n2,16n2,8n3,8n2,8]8";  // R: hats
   for (int part = 0; part < 3; ++part)                                       // S, T, U: chords
-    s.tracks[size_t(11 + part)] = "v5 L " + Bars([part](Chord c) { return ChordTone(c, part); });
+    s.tracks[size_t(11 + part)] = "v4 L " + Bars([part](Chord c) { return ChordTone(c, part); });
   s.tracks[14] = melody;                                          // V: melody
-  s.tracks[15] = "v7 L r1r1r1r1r1r1r1 r2n5,8n5,16n5,16n5,8n5,8";  // W: toms
+  s.tracks[15] = "v4 L r1r1r1r1r1r1r1 r2n5,8n5,16n5,16n5,8n5,8";  // W: toms
   return s;
 }
 
