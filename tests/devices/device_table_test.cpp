@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "devices/devices_fixture.h"
@@ -295,6 +296,16 @@ TEST_F(DeviceTableTest, StoreAppendsNothingBehindAShortTail) {
   const std::string before = MessageLineText();
   EXPECT_EQ(StoreSongDevices(p), -1);
   EXPECT_EQ(TableBytes(), file);
+  EXPECT_EQ(MessageLineText(), before);
+}
+
+// A write the disk does not take is no stored record: no message claims it was.
+TEST_F(DeviceTableTest, WritesThatFailShowNoMessage) {
+  app::Program& p = Box();
+  std::filesystem::create_symlink("/dev/full", env.root() / "ZADO.MDV");
+  const std::string before = MessageLineText();
+  EXPECT_EQ(StoreSongDevices(p), -1);
+  EXPECT_EQ(CreateDeviceTable(p), -1);
   EXPECT_EQ(MessageLineText(), before);
 }
 
