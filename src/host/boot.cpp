@@ -81,7 +81,7 @@ bool AttachParts(Attached& parts, const HostSettings& s,
   parts.audio = AudioOutput::Open(machine.sound(), s.audio, s.audioPath, warning, error);
   if (!warning.empty()) err << "zovi: " << warning << "\n";
   if (s.video == VideoMode::Sdl && parts.audio)
-    parts.window = SdlFrontEnd::Open(machine, s.scale, error);
+    parts.window = SdlFrontEnd::Open(machine, s.scale, s.pageUpRollsUp, error);
   if (!error.empty()) {
     err << "zovi: " << error << "\n";
     return false;

@@ -20,6 +20,7 @@ const char* const kHostHelp =
     "  F11                  full screen on / off\n"
     "settings (environment):\n"
     "  ZOVI_VIDEO=sdl|tty|none  ZOVI_AUDIO=sdl|none|file:PATH  ZOVI_SCALE=1-6\n"
-    "  ZOVI_SCRIPT=FILE  ZOVI_DRIVES=B=/dir,C=/dir  ZOVI_LOOPS=1-255\n";
+    "  ZOVI_SCRIPT=FILE  ZOVI_DRIVES=B=/dir,C=/dir  ZOVI_LOOPS=1-255\n"
+    "  ZOVI_ROLL_UP=pagedown|pageup (the PC key that is ROLL UP)\n";
 
 }  // namespace zovi::host

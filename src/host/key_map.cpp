@@ -142,9 +142,11 @@ constexpr auto kTable = [] {
 
 }  // namespace
 
-std::optional<uint8_t> Pc98KeyFor(SDL_Scancode code) {
+std::optional<uint8_t> Pc98KeyFor(SDL_Scancode code, bool pageUpRollsUp) {
   if (code < 0 || code >= SDL_NUM_SCANCODES || kTable[code] < 0) return std::nullopt;
-  return uint8_t(kTable[code]);
+  uint8_t key = uint8_t(kTable[code]);
+  if (pageUpRollsUp && (key == 0x36 || key == 0x37)) key ^= 0x01;  // 36h ROLL UP, 37h DOWN
+  return key;
 }
 
 }  // namespace zovi::host

@@ -45,8 +45,9 @@ inline constexpr uint8_t kPc98Shift = 0x70;
 inline constexpr uint8_t kPc98Grph = 0x73;
 inline constexpr uint8_t kPc98Ctrl = 0x74;
 
-// The PC-98 key number a host key stands for, or nothing.
-std::optional<uint8_t> Pc98KeyFor(SDL_Scancode code);
+// The PC-98 key number a host key stands for, or nothing. `pageUpRollsUp` swaps the two
+// ROLL keys for those used to the literal pairing (Page Up = ROLL UP, ZOVI_ROLL_UP=pageup).
+std::optional<uint8_t> Pc98KeyFor(SDL_Scancode code, bool pageUpRollsUp = false);
 
 // CAPS and KANA are mechanical locks on the PC-98: a press toggles them.
 constexpr bool IsLockKey(uint8_t key) {

@@ -5,7 +5,7 @@
 namespace zovi::host {
 
 void KeyTracker::HostDown(SDL_Scancode code, bool repeat) {
-  std::optional<uint8_t> key = Pc98KeyFor(code);
+  std::optional<uint8_t> key = Pc98KeyFor(code, pageUpRollsUp_);
   if (!key) return;
   if (IsLockKey(*key)) {
     if (!repeat) sink_(*key, true);
@@ -22,7 +22,7 @@ void KeyTracker::HostDown(SDL_Scancode code, bool repeat) {
 }
 
 void KeyTracker::HostUp(SDL_Scancode code) {
-  std::optional<uint8_t> key = Pc98KeyFor(code);
+  std::optional<uint8_t> key = Pc98KeyFor(code, pageUpRollsUp_);
   if (!key || IsLockKey(*key) || !hostDown_[code]) return;
   hostDown_[code] = false;
   if (--holders_[*key] == 0) sink_(*key, false);

@@ -18,7 +18,8 @@ class KeyTracker {
   // Receives each PC-98 key number going down (make) or up (break).
   using Sink = std::function<void(uint8_t key, bool down)>;
 
-  explicit KeyTracker(Sink sink) : sink_(std::move(sink)) {}
+  explicit KeyTracker(Sink sink, bool pageUpRollsUp = false)
+      : sink_(std::move(sink)), pageUpRollsUp_(pageUpRollsUp) {}
 
   void HostDown(SDL_Scancode code, bool repeat);
   void HostUp(SDL_Scancode code);
@@ -26,6 +27,7 @@ class KeyTracker {
 
  private:
   Sink sink_;
+  bool pageUpRollsUp_;
   std::array<uint8_t, 128> holders_{};              // host keys holding each PC-98 key
   std::array<bool, SDL_NUM_SCANCODES> hostDown_{};  // so a stray release is ignored
 };

@@ -12,21 +12,25 @@
 namespace zovi::host {
 
 std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Open(machine::Machine& machine, int scale,
-                                               std::string& error) {
+                                               bool pageUpRollsUp, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open the display: ") + SDL_GetError();
     return nullptr;
   }
-  return std::unique_ptr<SdlFrontEnd>(new SdlFrontEnd(machine, scale));
+  return std::unique_ptr<SdlFrontEnd>(new SdlFrontEnd(machine, scale, pageUpRollsUp));
 }
 
-SdlFrontEnd::SdlFrontEnd(machine::Machine& machine, int scale)
-    : machine_(machine), scale_(scale), keys_([&machine](uint8_t key, bool down) {
-        if (down)
-          machine.keyboard().KeyDown(key);
-        else
-          machine.keyboard().KeyUp(key);
-      }) {
+SdlFrontEnd::SdlFrontEnd(machine::Machine& machine, int scale, bool pageUpRollsUp)
+    : machine_(machine),
+      scale_(scale),
+      keys_(
+          [&machine](uint8_t key, bool down) {
+            if (down)
+              machine.keyboard().KeyDown(key);
+            else
+              machine.keyboard().KeyUp(key);
+          },
+          pageUpRollsUp) {
   machine_.Attach(this);
 }
 

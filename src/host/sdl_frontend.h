@@ -33,7 +33,7 @@ namespace zovi::host {
 class SdlFrontEnd : public machine::Serviced {
  public:
   // Sets up SDL video and attaches to the machine; null with a one-line reason on failure.
-  static std::unique_ptr<SdlFrontEnd> Open(machine::Machine& machine, int scale,
+  static std::unique_ptr<SdlFrontEnd> Open(machine::Machine& machine, int scale, bool pageUpRollsUp,
                                            std::string& error);
   ~SdlFrontEnd() override;
   SdlFrontEnd(const SdlFrontEnd&) = delete;
@@ -48,7 +48,7 @@ class SdlFrontEnd : public machine::Serviced {
   int framesShown() const { return framesShown_; }
 
  private:
-  SdlFrontEnd(machine::Machine& machine, int scale);
+  SdlFrontEnd(machine::Machine& machine, int scale, bool pageUpRollsUp);
   void Handle(const SDL_Event& e);
   void HandleWindow(const SDL_WindowEvent& e);
   void MoveMouse(int windowX, int windowY);

@@ -73,6 +73,12 @@ std::string ReadNumbers(const EnvLookup& env, HostSettings& s) {
     if (!n) return "ZOVI_SCALE must be a whole number from 1 to 6, not \"" + std::string(v) + "\"";
     s.scale = *n;
   }
+  if (const char* v = env("ZOVI_ROLL_UP"); Set(v)) {
+    std::string_view r = v;
+    if (r != "pagedown" && r != "pageup")
+      return "ZOVI_ROLL_UP must be pagedown or pageup, not \"" + std::string(r) + "\"";
+    s.pageUpRollsUp = r == "pageup";
+  }
   if (const char* v = env("ZOVI_LOOPS"); Set(v)) {
     std::optional<int> n = ParseInt(v, 1, 255);
     if (!n)

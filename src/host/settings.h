@@ -11,6 +11,7 @@
 //   ZOVI_SCRIPT  FILE               scripted run (script.h)
 //   ZOVI_DRIVES  B=/dir,C=/dir      more DOS drives
 //   ZOVI_LOOPS   1-255              loops of a looping song before it fades out, default 2
+//   ZOVI_ROLL_UP pagedown | pageup  the PC key that is ROLL UP, default pagedown
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct HostSettings {
   AudioMode audio = AudioMode::None;
   std::string audioPath;  // AudioMode::File
   int scale = 2;
+  bool pageUpRollsUp = false;
   std::string script;  // empty: no script
   machine::MachineConfig machine;
 };

@@ -67,6 +67,16 @@ TEST(KeyMapTest, HostKeysMapToThePc98KeysByPosition) {
   EXPECT_FALSE(Pc98KeyFor(SDL_Scancode(SDL_NUM_SCANCODES)));
 }
 
+TEST(KeyMapTest, TheRollKeysCanBeSwappedAndNothingElseMoves) {
+  EXPECT_EQ(Pc98KeyFor(SDL_SCANCODE_PAGEUP, true), 0x36);
+  EXPECT_EQ(Pc98KeyFor(SDL_SCANCODE_PAGEDOWN, true), 0x37);
+  for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+    auto c = SDL_Scancode(code);
+    if (c == SDL_SCANCODE_PAGEUP || c == SDL_SCANCODE_PAGEDOWN) continue;
+    EXPECT_EQ(Pc98KeyFor(c, true), Pc98KeyFor(c, false)) << code;
+  }
+}
+
 struct Event {
   uint8_t key;
   bool down;

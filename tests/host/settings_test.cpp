@@ -63,7 +63,8 @@ TEST(SettingsTest, GoodValuesReachTheHostAndMachineSettings) {
                            {"ZOVI_SCALE", "3"},
                            {"ZOVI_SCRIPT", "run.txt"},
                            {"ZOVI_DRIVES", "B=/media/usb,c=/srv/mdx"},
-                           {"ZOVI_LOOPS", "5"}});
+                           {"ZOVI_LOOPS", "5"},
+                           {"ZOVI_ROLL_UP", "pageup"}});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.warnings.empty());
   EXPECT_EQ(r.settings.audio, AudioMode::File);
@@ -71,6 +72,8 @@ TEST(SettingsTest, GoodValuesReachTheHostAndMachineSettings) {
   EXPECT_EQ(r.settings.scale, 3);
   EXPECT_EQ(r.settings.script, "run.txt");
   EXPECT_EQ(r.settings.machine.driver.loops, 5);
+  EXPECT_TRUE(r.settings.pageUpRollsUp);
+  EXPECT_FALSE(Read({}).settings.pageUpRollsUp);
   ASSERT_EQ(r.settings.machine.dos.drives.size(), 2u);
   EXPECT_EQ(r.settings.machine.dos.drives[1].second, "/srv/mdx");
   EXPECT_EQ(Read({}).settings.scale, 2);
@@ -94,6 +97,7 @@ TEST(SettingsTest, BadValuesAreOneLineErrorsNamingTheVariable) {
       {"ZOVI_SCALE", "0"},     {"ZOVI_SCALE", "7"},           {"ZOVI_SCALE", "2x"},
       {"ZOVI_SCALE", "-1"},    {"ZOVI_LOOPS", "0"},           {"ZOVI_LOOPS", "many"},
       {"ZOVI_DRIVES", "B:/x"}, {"ZOVI_DRIVES", "B=/x,,C=/y"}, {"ZOVI_DRIVES", "1=/x"},
+      {"ZOVI_ROLL_UP", "up"},
   };
   for (const Case& c : cases) {
     SettingsResult r = Read({{c.name, c.value}});
