@@ -72,8 +72,38 @@ Kernel ChooseKernel() {
 
 }  // namespace
 
+bool OpmLanesSilent(const OpmLanes& h) {
+  bool silent = true;
+  for (int k = 0; k < OpmLanes::kSlots; ++k)
+    for (int c = 0; c < OpmLanes::kChannels; ++c) silent &= h.egAtt[k][c] >= kOpmSilentAtt;
+  for (int c = 0; c < OpmLanes::kChannels; ++c) silent &= h.noiseMask[c] == 0;
+  return silent;
+}
+
+// Every operator outputs 0 (so M1's feedback history fills with zeros) while the phases run on.
+void RenderOpmLanesSilent(OpmLanes& h, int32_t* left, int32_t* right, int frames) {
+  for (int k = 0; k < OpmLanes::kSlots; ++k) {
+    for (int c = 0; c < OpmLanes::kChannels; ++c) {
+      const int64_t phase = h.phase[k][c] + int64_t{h.inc[k][c]} * frames;
+      h.phase[k][c] = static_cast<int32_t>(phase & 0xFFFFF);
+    }
+  }
+  for (int c = 0; c < OpmLanes::kChannels; ++c) {
+    h.fb2[c] = frames >= 2 ? 0 : h.fb1[c];
+    h.fb1[c] = 0;
+  }
+  std::fill_n(left, frames, 0);
+  std::fill_n(right, frames, 0);
+}
+
 void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise, int32_t* left,
                     int32_t* right, int frames) {
+  if (frames <= 0) return;
+  // Idle stretches (all keyed off and decayed, or at TL 127) cost next to nothing.
+  if (OpmLanesSilent(lanes)) {
+    RenderOpmLanesSilent(lanes, left, right, frames);
+    return;
+  }
   // The processor's choice, made once and constant afterwards.
   static const Kernel kernel = ChooseKernel();
   kernel(lanes, tables, noise, left, right, frames);

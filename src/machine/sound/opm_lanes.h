@@ -32,10 +32,18 @@ struct OpmLanes {
 };
 
 // Renders `frames` samples (at most kMaxFrames) of all channels; noise[i] replaces channel 7's
-// C2 where noiseMask is set. Stores the saturated 16-bit side sums.
+// C2 where noiseMask is set. Stores the saturated 16-bit side sums. When every operator is
+// silent (below) and noise is off, only the phases and the feedback history are advanced.
 inline constexpr int kOpmKernelMaxFrames = 64;
 void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise, int32_t* left,
                     int32_t* right, int frames);
+
+// An operator whose attenuation (eg_out << 2) is at least this outputs 0 whatever its phase and
+// modulation: the exponent's shift is then 13 or more, and the magnitude (at most 8168) is
+// shifted out entirely.
+inline constexpr int32_t kOpmSilentAtt = 13 << 8;
+bool OpmLanesSilent(const OpmLanes& lanes);
+void RenderOpmLanesSilent(OpmLanes& lanes, int32_t* left, int32_t* right, int frames);
 
 // The implementations behind RenderOpmLanes, which uses the widest one the processor has
 // (chosen once, at the first call). The vector ones only where the processor has them.

@@ -93,5 +93,48 @@ TEST(OpmKernel, Avx512AndPortableAgreeOnRandomStates) {
   }
 }
 
+// A chip whose every operator is attenuated past audibility is not run through a kernel; the
+// short cut must leave the same outputs (zeros), phases and feedback history as the kernel.
+TEST(OpmKernel, SilentLanesShortCutMatchesThePortableKernel) {
+  std::mt19937 rng(999);
+  for (int round = 0; round < 200; ++round) {
+    OpmLanes a;
+    std::memset(&a, 0, sizeof a);
+    for (int c = 0; c < 8; ++c) {
+      for (int k = 0; k < 4; ++k) {
+        a.phase[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
+        a.inc[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
+        a.egAtt[k][c] = kOpmSilentAtt + static_cast<int32_t>(rng() % 192) * 4;
+        a.outMask[k][c] = -1;  // every operator a carrier: any non-zero output would show
+      }
+      a.fb1[c] = static_cast<int32_t>(rng() % 16337) - 8168;
+      a.fb2[c] = static_cast<int32_t>(rng() % 16337) - 8168;
+      const int fb = static_cast<int>(rng() % 8);
+      a.fbShift[c] = fb ? 10 - fb : 0;
+      a.fbMask[c] = fb ? -1 : 0;
+      a.panL[c] = a.panR[c] = -1;
+    }
+    ASSERT_TRUE(OpmLanesSilent(a));
+    OpmLanes b = a;
+    const int frames = 1 + round % 64;
+    int32_t noise[64] = {}, l1[64], r1[64], l2[64], r2[64];
+    RenderOpmLanesPortable(a, OpmTables::Get(), noise, l1, r1, frames);
+    RenderOpmLanes(b, OpmTables::Get(), noise, l2, r2, frames);
+    ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << round;
+    ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << round;
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round;
+  }
+  // One step louder, or noise on, and the kernel must run.
+  OpmLanes a;
+  std::memset(&a, 0, sizeof a);
+  for (auto& row : a.egAtt)
+    for (int32_t& att : row) att = kOpmSilentAtt;
+  a.egAtt[2][5] = kOpmSilentAtt - 4;
+  EXPECT_FALSE(OpmLanesSilent(a));
+  a.egAtt[2][5] = kOpmSilentAtt;
+  a.noiseMask[7] = -1;
+  EXPECT_FALSE(OpmLanesSilent(a));
+}
+
 }  // namespace
 }  // namespace zovi::sound
