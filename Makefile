@@ -34,7 +34,7 @@ $(DEMO): | build
 
 run: build
 	@[ -d $(DEMO) ] || build/zovi-mkdemo $(DEMO)
-	cd $(DEMO) && ../build/zovi
+	cd $(DEMO) && $(CURDIR)/build/zovi
 
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
