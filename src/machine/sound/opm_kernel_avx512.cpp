@@ -1,9 +1,10 @@
 // AVX-512 version of the OPM operator loop. Every value of the loop fits 16 bits, so all 32
 // operators sit in one 32-word register, software-pipelined: in step s operator b of the chain
-// M1 C1 M2 C2 works on sample s - b, whose inputs the previous steps made. Both ROMs (256 words
-// each) are held in eight registers apiece and read with two-table permutes (64 entries each),
-// the two top index bits choosing among the four results: no memory access per look-up. The
-// same integers as the portable version come out.
+// M1 C1 M2 C2 works on sample s - b, whose inputs the previous steps made. The ROMs live in
+// registers, so no look-up touches memory: LOGSIN (256 words) in eight registers read with
+// two-table permutes (64 entries each), the two top index bits choosing among the four results;
+// EXP as the product of two 32-word factor tables (see OpmTables), one permute each. The same
+// integers as the portable version come out.
 #include <algorithm>
 
 #include "machine/sound/opm_lanes.h"
@@ -42,12 +43,20 @@ ZOVI_AVX512 inline __m512i Lookup(const Rom& r, __m512i i) {
 }
 
 // See Operator() in the portable version. `high` holds phase >> 10 (only bits 9-0 matter).
-ZOVI_AVX512 inline __m512i Operator(const Rom& logsin, const Rom& exp4, __m512i index, __m512i eg) {
+ZOVI_AVX512 inline __m512i Operator(const Rom& logsin, __m512i expHigh, __m512i expLow,
+                                    __m512i index, __m512i eg) {
   const __m512i mirror = _mm512_srai_epi16(_mm512_slli_epi16(index, 7), 15);  // -(bit 8)
   const __m512i q = _mm512_xor_si512(index, mirror);
   const __m512i att =
       _mm512_min_epi16(_mm512_add_epi16(Lookup(logsin, q), eg), _mm512_set1_epi16(4095));
-  const __m512i mag = _mm512_srlv_epi16(Lookup(exp4, att), _mm512_srli_epi16(att, 8));
+  // EXP[att & 255] << 2 from its two factors, then shifted by att >> 8.
+  const __m512i product =
+      _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), expHigh),
+                         _mm512_permutexvar_epi16(att, expLow));
+  const __m512i exp16 =  // EXP << 4
+      _mm512_and_si512(_mm512_add_epi16(product, _mm512_set1_epi16(8)), _mm512_set1_epi16(~15));
+  const __m512i mag =
+      _mm512_srlv_epi16(exp16, _mm512_add_epi16(_mm512_srli_epi16(att, 8), _mm512_set1_epi16(2)));
   const __m512i sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
   return _mm512_sub_epi16(_mm512_xor_si512(mag, sign), sign);
 }
@@ -98,7 +107,8 @@ ZOVI_AVX512 inline __m512i ShiftBlocks(__m512i v) {
 // steps earlier. `steps` receives each step's carrier outputs (n + 3 steps for n samples).
 ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, int16_t (*steps)[32], int frames) {
   const Rom logsin = LoadRom(t.logsinWord.data());
-  const Rom exp4 = LoadRom(t.exp4Word.data());
+  const __m512i expHigh = _mm512_load_si512(t.expHigh.data());
+  const __m512i expLow = _mm512_load_si512(t.expLow.data());
   const __m512i low10 = _mm512_set1_epi16(1023);
   const __m512i phase = ByOperator(h.phase);  // low 16 bits of the 20-bit phases
   const __m512i inc = ByOperator(h.inc);
@@ -131,7 +141,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, int16_t (*steps)[32], int 
     const __m512i feedback =
         _mm512_and_si512(_mm512_srav_epi16(_mm512_add_epi16(fb1, fb2), fbShift), fbMask);
     const __m512i mod = _mm512_add_epi16(_mm512_srai_epi16(routed, 1), feedback);
-    const __m512i out = Operator(logsin, exp4, _mm512_add_epi16(high, mod), eg);
+    const __m512i out = Operator(logsin, expHigh, expLow, _mm512_add_epi16(high, mod), eg);
     _mm512_store_si512(steps[s], _mm512_and_si512(out, carrier));
     if (s < frames) {
       fb2 = fb1;

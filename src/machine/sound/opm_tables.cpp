@@ -7,6 +7,14 @@
 namespace zovi::sound {
 namespace {
 
+// The two factors of EXP (see OpmTables::expHigh): 2^15 2^(h / 8) and 2^15 2^(l / 256) for
+// h = 0..7, l = 0..31, fitted by a few units so that the product rounds to EXP everywhere.
+constexpr uint16_t kExpFactorHigh[8] = {32768, 35733, 38969, 42495, 46339, 50535, 55110, 60097};
+constexpr uint16_t kExpFactorLow[32] = {32772, 32859, 32948, 33037, 33123, 33215, 33305, 33395,
+                                        33485, 33576, 33667, 33757, 33852, 33942, 34035, 34126,
+                                        34217, 34311, 34405, 34498, 34591, 34687, 34778, 34875,
+                                        34970, 35064, 35158, 35250, 35349, 35445, 35541, 35637};
+
 OpmTables Build() {
   OpmTables t{};
   for (int i = 0; i < 256; ++i) {
@@ -15,6 +23,10 @@ OpmTables Build() {
     t.exp[i] = static_cast<int32_t>(std::lround(1024.0 * std::exp2((255 - i) / 256.0)));
   }
   for (int att = 0; att < 4096; ++att) t.mag[att] = (t.exp[att & 255] << 2) >> (att >> 8);
+  for (int i = 0; i < 32; ++i) {
+    t.expHigh[i] = kExpFactorHigh[7 - (i & 7)];
+    t.expLow[i] = kExpFactorLow[31 - i];
+  }
   for (int i = 0; i < 256; ++i) {
     t.logsinWord[i] = static_cast<int16_t>(t.logsin[i]);
     t.exp4Word[i] = static_cast<int16_t>(t.exp[i] << 2);

@@ -20,6 +20,13 @@ struct OpmTables {
   // enough for the vector kernel to hold them in registers.
   alignas(64) std::array<int16_t, 256> logsinWord;
   alignas(64) std::array<int16_t, 256> exp4Word;
+  // EXP as a product of two 32-word tables, for register look-ups: with f = 32 fh + fl,
+  //   EXP[f] = ((expHigh[fh] * expLow[fl]) >> 16 + 8) >> 4   (16 x 16-bit unsigned product),
+  // expHigh ~ 2^15 2^((7 - fh) / 8) and expLow ~ 2^15 2^((31 - fl) / 256), each entry nudged
+  // by a few units so that the product reproduces all 256 entries exactly. expHigh repeats
+  // every 8 words so that index bits above fh need no masking.
+  alignas(64) std::array<uint16_t, 32> expHigh;
+  alignas(64) std::array<uint16_t, 32> expLow;
   // OpmFnum(s, k) by 64 s + k, for the 768 key values of an octave.
   std::array<int16_t, 768> fnum;
 

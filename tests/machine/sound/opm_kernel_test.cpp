@@ -136,5 +136,16 @@ TEST(OpmKernel, SilentLanesShortCutMatchesThePortableKernel) {
   EXPECT_FALSE(OpmLanesSilent(a));
 }
 
+// The vector kernel reads EXP as a product of two small tables; it must equal the ROM at every
+// one of the 256 entries.
+TEST(OpmKernel, ExponentFactorsReproduceTheRom) {
+  const OpmTables& t = OpmTables::Get();
+  for (int f = 0; f < 256; ++f) {
+    const uint32_t product = uint32_t{t.expHigh[f >> 5]} * t.expLow[f & 31];
+    EXPECT_EQ(static_cast<int32_t>(((product >> 16) + 8) >> 4), t.exp[f]) << f;
+    EXPECT_EQ(t.expHigh[(f >> 5) + 8], t.expHigh[f >> 5]);  // repeats over the index bits above
+  }
+}
+
 }  // namespace
 }  // namespace zovi::sound
