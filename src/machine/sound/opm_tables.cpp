@@ -29,7 +29,6 @@ OpmTables Build() {
   }
   for (int i = 0; i < 256; ++i) {
     t.logsinWord[i] = static_cast<int16_t>(t.logsin[i]);
-    t.exp4Word[i] = static_cast<int16_t>(t.exp[i] << 2);
   }
   return t;
 }

@@ -16,10 +16,8 @@ struct OpmTables {
   alignas(64) std::array<int32_t, 256> logsin;
   alignas(64) std::array<int32_t, 256> exp;
   alignas(64) std::array<int32_t, 4096> mag;
-  // The same two ROMs as 16-bit words, EXP already shifted left by 2: 512 bytes each, small
-  // enough for the vector kernel to hold them in registers.
+  // LOGSIN as 16-bit words: 512 bytes, small enough for the vector kernel to hold in registers.
   alignas(64) std::array<int16_t, 256> logsinWord;
-  alignas(64) std::array<int16_t, 256> exp4Word;
   // EXP as a product of two 32-word tables, for register look-ups: with f = 32 fh + fl,
   //   EXP[f] = ((expHigh[fh] * expLow[fl]) >> 16 + 8) >> 4   (16 x 16-bit unsigned product),
   // expHigh ~ 2^15 2^((7 - fh) / 8) and expLow ~ 2^15 2^((31 - fl) / 256), each entry nudged
