@@ -1,0 +1,19 @@
+#pragma once
+// Puts the terminal back into its normal mode on every way out of zovi while the screen is
+// in curses mode: the front end's destructor, exit() (atexit), and the signals SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE and SIGABRT, whose handler restores the
+// terminal, puts the previous handler back and raises the signal again, so the process
+// ends (or goes on) as it would have without us.
+#include <string>
+
+namespace zovi::host::tty {
+
+// Whether the terminal library knows the terminal TERM names; else a one-line reason.
+bool TerminalKnown(std::string& error);
+
+// Call right after the terminal entered curses mode.
+void GuardTerminal();
+// Restores the terminal now if it is still in curses mode; safe to call more than once.
+void RestoreTerminal();
+
+}  // namespace zovi::host::tty
