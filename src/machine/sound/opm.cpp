@@ -59,6 +59,7 @@ void Opm::Reset() {
       UpdateRates(ch, k);
       UpdateEgAtt(ch, k);
     }
+    UpdateDetune(ch);
     UpdateIncrements(ch);
   }
   UpdateLfoOutputs();
@@ -139,6 +140,7 @@ void Opm::WriteChannel(int reg, int ch, uint8_t value) {
     case 0x28:
       c.kc = value & 0x7F;
       for (int k = 0; k < kSlots; ++k) UpdateRates(ch, k);
+      UpdateDetune(ch);
       UpdateIncrements(ch);
       break;
     case 0x30:
@@ -159,6 +161,7 @@ void Opm::WriteSlot(int reg, int ch, int k, uint8_t value) {
     case 0x40:
       s.dt1 = (value >> 4) & 7;
       s.mul = value & 15;
+      UpdateDetune(ch);
       UpdateIncrements(ch);
       break;
     case 0x60:
@@ -237,20 +240,28 @@ void Opm::UpdateRates(int ch, int k) {
 
 // K = 768 octave + 64 semitone + KF (+ DT2, + LFO PM), limited to the 8 octaves; fnum from the
 // chip table; base = (fnum << octave) >> 2, DT1 added before the multiplier.
+// DT1 from the keycode of the KC register: + for DT1 0-3, - for 4-7. Kept per operator, as
+// the LFO's pitch modulation recomputes the increments often.
+void Opm::UpdateDetune(int ch) {
+  const int keycode = channels_[ch].kc >> 2;
+  for (int k = 0; k < kSlots; ++k) {
+    Slot& s = slots_[k][ch];
+    const int dt1 = OpmDt1Offset(keycode, s.dt1 & 3);
+    s.dt1Delta = s.dt1 & 4 ? -dt1 : dt1;
+  }
+}
+
 void Opm::UpdateIncrements(int ch) {
   const Channel& c = channels_[ch];
   const int octave = c.kc >> 4, code = c.kc & 15;
   const int semis = code - (code >> 2);
   const int key = 768 * octave + 64 * semis + c.kf + c.pmTerm;
-  const int keycode = c.kc >> 2;
   const OpmTables& tables = OpmTables::Get();
   for (int k = 0; k < kSlots; ++k) {
     const Slot& s = slots_[k][ch];
     const int kk = std::clamp(key + kOpmDt2Units[s.dt2], 0, 768 * 8 - 1);
     const int o = kk / 768, rem = kk % 768;
-    int base = (tables.fnum[rem] << o) >> 2;
-    const int dt1 = OpmDt1Offset(keycode, s.dt1 & 3);
-    base = (s.dt1 & 4 ? base - dt1 : base + dt1) & 0x1FFFF;
+    const int base = (((tables.fnum[rem] << o) >> 2) + s.dt1Delta) & 0x1FFFF;
     const int inc = s.mul == 0 ? base >> 1 : base * s.mul;
     hot_.inc[k][ch] = inc & 0xFFFFF;
   }

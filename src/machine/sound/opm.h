@@ -77,6 +77,7 @@ class Opm {
     EgPhase eg = EgPhase::kRelease;
     uint8_t rateIndex = kRateRelease;  // the rate of the current phase
     int level = 1023;
+    int dt1Delta = 0;               // signed DT1 offset for the channel's keycode
     std::array<uint8_t, 4> rate{};  // effective rates 0..63 per Rate
   };
 
@@ -113,6 +114,7 @@ class Opm {
   void WriteTimerControl(uint8_t value);
   void UpdateRouting(int ch);
   void UpdateRates(int ch, int k);
+  void UpdateDetune(int ch);
   void UpdateIncrements(int ch);
   // eg_out = min(1023, min(1023, L + AM) + 8 TL); the operator adds eg_out << 2 to its log
   // level. (Inline: the LFO's AM and the EG call it for many operators.)

@@ -2,6 +2,7 @@
 // one (one 8-lane register per operator, element-wise ROM reads) and an AVX-512 one (ROMs held
 // in registers), chosen once by what the processor offers. All compute the same integers.
 #include <algorithm>
+#include <cstdint>
 
 #include "machine/sound/opm_lanes.h"
 #include "machine/sound/opm_tables.h"
@@ -73,11 +74,11 @@ Kernel ChooseKernel() {
 }  // namespace
 
 bool OpmLanesSilent(const OpmLanes& h) {
-  bool silent = true;
+  int32_t quietest = INT32_MAX, noise = 0;  // reductions the compiler vectorises
   for (int k = 0; k < OpmLanes::kSlots; ++k)
-    for (int c = 0; c < OpmLanes::kChannels; ++c) silent &= h.egAtt[k][c] >= kOpmSilentAtt;
-  for (int c = 0; c < OpmLanes::kChannels; ++c) silent &= h.noiseMask[c] == 0;
-  return silent;
+    for (int c = 0; c < OpmLanes::kChannels; ++c) quietest = std::min(quietest, h.egAtt[k][c]);
+  for (int c = 0; c < OpmLanes::kChannels; ++c) noise |= h.noiseMask[c];
+  return quietest >= kOpmSilentAtt && noise == 0;
 }
 
 // Every operator outputs 0 (so M1's feedback history fills with zeros) while the phases run on.
