@@ -28,7 +28,7 @@ TEST(MxrTest, ResidentMxrSignsItsInt52hHandler) {
 TEST(MxrTest, AbsentMxrLeavesBothVectorsAlone) {
   Machine m(WithMxr(false));
   EXPECT_EQ(m.Vector(0x52), FarPtr{});
-  EXPECT_EQ(m.Vector(0x28), FarPtr{});
+  EXPECT_EQ(m.code().NameOf(m.Vector(0x28)), "MS-DOS idle");
   EXPECT_FALSE(m.mxr().present());
 }
 
