@@ -101,11 +101,13 @@ std::optional<Pc98Stroke> CharacterStroke(int c) {
 
 }  // namespace
 
-DecodedKey DecodeKey(const TermKey& key) {
+DecodedKey DecodeKey(const TermKey& key, bool pageUpRollsUp) {
   if (key.function && key.code == KEY_F(kGrphToggleKey)) return {KeyAction::ToggleGrph, {}};
   std::optional<Pc98Stroke> s = key.function ? FunctionStroke(key.code) : CharacterStroke(key.code);
   if (!s) return {};
   if (key.alt) s->grph = true;
+  if (pageUpRollsUp && (s->key == k::kKeyRollUp || s->key == k::kKeyRollDown))
+    s->key = s->key == k::kKeyRollUp ? k::kKeyRollDown : k::kKeyRollUp;
   return {KeyAction::Stroke, *s};
 }
 

@@ -7,7 +7,7 @@
 //   F1-F10                       f1-f10
 //   Shift+F1-F10 (F13-F22)       SHIFT+f1-f10, that is f11-f20
 //   arrows, Shift+arrows         arrows, SHIFT+arrows
-//   Page Down / Page Up          ROLL UP / ROLL DOWN
+//   Page Down / Page Up          ROLL UP / ROLL DOWN (swapped by `pageUpRollsUp`)
 //   Insert / Delete              INS / DEL
 //   Home, Shift+Home             HOME/CLR, SHIFT+HOME/CLR (CLR)
 //   End                          HELP
@@ -47,6 +47,6 @@ struct DecodedKey {
   Pc98Stroke stroke;
 };
 
-DecodedKey DecodeKey(const TermKey& key);
+DecodedKey DecodeKey(const TermKey& key, bool pageUpRollsUp = false);
 
 }  // namespace zovi::host::tty

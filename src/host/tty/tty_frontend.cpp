@@ -37,17 +37,20 @@ void UseUtf8Locale() {
 
 }  // namespace
 
-std::unique_ptr<TtyFrontEnd> TtyFrontEnd::Open(machine::Machine& machine, std::string& error) {
+std::unique_ptr<TtyFrontEnd> TtyFrontEnd::Open(machine::Machine& machine, bool pageUpRollsUp,
+                                               std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "ZOVI_VIDEO=tty: standard input and output must be a terminal";
     return nullptr;
   }
   if (!TerminalKnown(error)) return nullptr;
-  return std::unique_ptr<TtyFrontEnd>(new TtyFrontEnd(machine));
+  return std::unique_ptr<TtyFrontEnd>(new TtyFrontEnd(machine, pageUpRollsUp));
 }
 
-TtyFrontEnd::TtyFrontEnd(machine::Machine& machine)
-    : machine_(machine), nextFrame_(machine::MsToSamples(kFirstFrameMs)) {
+TtyFrontEnd::TtyFrontEnd(machine::Machine& machine, bool pageUpRollsUp)
+    : machine_(machine),
+      pageUpRollsUp_(pageUpRollsUp),
+      nextFrame_(machine::MsToSamples(kFirstFrameMs)) {
   machine_.Attach(this);
 }
 
@@ -120,7 +123,7 @@ void TtyFrontEnd::TakeInput() {
       HandleMouse(now);
       continue;
     }
-    DecodedKey d = DecodeKey(key);
+    DecodedKey d = DecodeKey(key, pageUpRollsUp_);
     if (d.action == KeyAction::Stroke) Stroke(d.stroke, now);
     if (d.action == KeyAction::ToggleGrph) ToggleGrph();
   }

@@ -42,7 +42,9 @@ class TtyFrontEnd : public machine::Serviced {
 
   // Null with a one-line reason when standard input and output are not a terminal that
   // curses knows.
-  static std::unique_ptr<TtyFrontEnd> Open(machine::Machine& machine, std::string& error);
+  // `pageUpRollsUp` swaps the two ROLL keys (ZOVI_ROLL_UP=pageup).
+  static std::unique_ptr<TtyFrontEnd> Open(machine::Machine& machine, bool pageUpRollsUp,
+                                           std::string& error);
   ~TtyFrontEnd() override;
   TtyFrontEnd(const TtyFrontEnd&) = delete;
   TtyFrontEnd& operator=(const TtyFrontEnd&) = delete;
@@ -52,7 +54,7 @@ class TtyFrontEnd : public machine::Serviced {
   uint64_t NextDue() const override;
 
  private:
-  explicit TtyFrontEnd(machine::Machine& machine);
+  TtyFrontEnd(machine::Machine& machine, bool pageUpRollsUp);
   bool Start();
   void Stop();
   bool ReadKey(TermKey& key);
@@ -65,6 +67,7 @@ class TtyFrontEnd : public machine::Serviced {
   int PairOf(uint32_t fg, uint32_t bg);
 
   machine::Machine& machine_;
+  bool pageUpRollsUp_;
   screen* screen_ = nullptr;  // set while in curses mode
   bool failed_ = false;
   bool grphHeld_ = false;

@@ -73,6 +73,13 @@ TEST(KeyDecoder, TerminalKeysBecomePc98Strokes) {
   }
 }
 
+TEST(KeyDecoder, PageUpCanBeRollUp) {
+  EXPECT_EQ(DecodeKey(Fn(KEY_PPAGE), true).stroke, K(0x36));
+  EXPECT_EQ(DecodeKey(Fn(KEY_NPAGE), true).stroke, K(0x37));
+  EXPECT_EQ(DecodeKey(Fn(KEY_SNEXT), true).stroke, K(0x37, true));
+  EXPECT_EQ(DecodeKey(Fn(KEY_UP), true).stroke, K(0x3A));
+}
+
 TEST(KeyDecoder, F12TogglesHeldGrph) {
   EXPECT_EQ(DecodeKey(Fn(KEY_F(12))).action, KeyAction::ToggleGrph);
 }
