@@ -22,7 +22,7 @@ std::optional<std::vector<DemoFile>> DemoFiles(std::string* error) {
   std::vector<DemoFile> files;
   for (const DemoSong& s : DemoSongs()) {
     std::string why;
-    auto song = ComposeSong(s.spec, &why);
+    auto song = ComposeSong(s.plan, &why);
     if (!song) {
       if (error) *error = s.path + ": " + why;
       return std::nullopt;

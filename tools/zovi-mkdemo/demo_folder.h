@@ -16,7 +16,7 @@ namespace zovi::tools {
 
 struct DemoSong {
   std::string path;  // relative, '/' separated, 8.3 upper case
-  SongSpec spec;
+  SongPlan plan;
 };
 
 struct DemoFile {

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   }
   if (list) {
     for (const auto& s : zovi::tools::DemoSongs()) {
-      const auto song = zovi::tools::ComposeSong(s.spec, nullptr);
+      const auto song = zovi::tools::ComposeSong(s.plan, nullptr);
       std::printf("%-16s %6.1f s a pass%s\n", s.path.c_str(), song ? song->seconds : 0.0,
                   song && song->loopTick ? ", loops" : "");
     }

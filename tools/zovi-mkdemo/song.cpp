@@ -34,27 +34,27 @@ bool Consistent(ComposedSong& s, std::string* error) {
 
 }  // namespace
 
-std::optional<ComposedSong> ComposeSong(const SongSpec& spec, std::string* error) {
-  const size_t count = spec.pcm8 ? 16 : 9;
-  if (spec.tracks.size() > count) return Refuse(error, "too many tracks"), std::nullopt;
+std::optional<ComposedSong> ComposeSong(const SongPlan& plan, std::string* error) {
+  const size_t count = plan.pcm8 ? 16 : 9;
+  if (plan.tracks.size() > count) return Refuse(error, "too many tracks"), std::nullopt;
   ComposedSong song;
   MdxParts parts;
   for (size_t i = 0; i < count; ++i) {
-    auto r = CompileMml(i < spec.tracks.size() ? spec.tracks[i] : "");
+    auto r = CompileMml(i < plan.tracks.size() ? plan.tracks[i] : "");
     if (!r.track) return Refuse(error, "track " + std::to_string(i) + ": " + r.error), std::nullopt;
     parts.tracks.push_back(r.track->bytes);
     song.tracks.push_back(std::move(*r.track));
   }
-  if (spec.pcm8) parts.tracks[0].insert(parts.tracks[0].begin(), 0xE8);
+  if (plan.pcm8) parts.tracks[0].insert(parts.tracks[0].begin(), 0xE8);
   if (!Consistent(song, error)) return std::nullopt;
   if (song.tracks[0].tempo) song.tempo = *song.tracks[0].tempo;
   song.seconds = TicksToSeconds(song.ticks, song.tempo);
 
-  const auto title = ToShiftJis(spec.titleUtf8);
+  const auto title = ToShiftJis(plan.titleUtf8);
   if (!title) return Refuse(error, "title not encodable in Shift-JIS"), std::nullopt;
   parts.titleSjis = *title;
-  parts.pdxName = spec.pdxName;
-  parts.voices = VoiceTable(spec.voices);
+  parts.pdxName = plan.pdxName;
+  parts.voices = VoiceTable(plan.voices);
   auto mdx = WriteMdx(parts, error);
   if (!mdx) return std::nullopt;
   song.mdx = std::move(*mdx);

@@ -11,7 +11,7 @@
 
 namespace zovi::tools {
 
-struct SongSpec {
+struct SongPlan {
   std::string titleUtf8;
   std::string pdxName;  // empty: FM only
   bool pcm8 = false;    // 16 tracks, E8h at the head of track A
@@ -31,6 +31,6 @@ struct ComposedSong {
 
 // The song, or nothing with `error` set: a track that does not compile, looping tracks of
 // different lengths or loop points, a title Shift-JIS cannot hold.
-std::optional<ComposedSong> ComposeSong(const SongSpec& spec, std::string* error);
+std::optional<ComposedSong> ComposeSong(const SongPlan& plan, std::string* error);
 
 }  // namespace zovi::tools

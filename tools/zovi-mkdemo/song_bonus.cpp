@@ -39,8 +39,8 @@ std::string Bars(Bar bar) {
 
 }  // namespace
 
-SongSpec BonusSong() {
-  SongSpec s;
+SongPlan BonusSong() {
+  SongPlan s;
   s.titleUtf8 = "Little Waltz / 小さなワルツ  (zovi demo: bonus)";
   s.voices = {kPiano, kBass, kOrgan, kNoiseHat};
   s.tracks.assign(9, "");

@@ -51,8 +51,8 @@ std::string DrumFill() {
   return "n0,8n2,8 n1,8n2,8 n5,16n5,16n5,16n1,16 n1,16n1,16n4,8 ";
 }
 
-SongSpec DrumsSong() {
-  SongSpec s;
+SongPlan DrumsSong() {
+  SongPlan s;
   s.titleUtf8 = "Side Step / サイドステップ  (zovi demo: ADPCM drums)";
   s.pdxName = "DRUMS.PDX";
   s.voices = {kBrass, kPiano, kBass};

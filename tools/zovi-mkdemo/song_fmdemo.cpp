@@ -68,8 +68,8 @@ std::string Bars(Bar bar) {
 
 }  // namespace
 
-SongSpec FmDemoSong() {
-  SongSpec s;
+SongPlan FmDemoSong() {
+  SongPlan s;
   s.titleUtf8 = "Morning Walk / 朝の散歩  (zovi demo: FM)";
   s.voices = {kLead, kPluck, kStrings, kBass};
   std::string melody = "t112 @4 v15 q7 MD24 MP2,8,320 L ";

@@ -77,8 +77,8 @@ std::string Drums() {
 
 }  // namespace
 
-SongSpec LongPlaySong() {
-  SongSpec s;
+SongPlan LongPlaySong() {
+  SongPlan s;
   s.titleUtf8 = "Long Road Home / 帰り道  (zovi demo: long play)";
   s.pdxName = "DRUMS.PDX";
   s.voices = {kLead, kPluck, kStrings, kBass};

@@ -53,8 +53,8 @@ std::string Bars(Bar bar) {
 
 }  // namespace
 
-SongSpec Pcm8Song() {
-  SongSpec s;
+SongPlan Pcm8Song() {
+  SongPlan s;
   s.titleUtf8 = "Glass Garden / ガラスの庭  (zovi demo: PCM8)";
   s.pdxName = "PCM8DEMO.PDX";
   s.pcm8 = true;

@@ -15,7 +15,7 @@ namespace {
 
 struct Composed {
   std::string path;
-  SongSpec spec;
+  SongPlan plan;
   ComposedSong song;
 };
 
@@ -23,9 +23,9 @@ std::vector<Composed> Compose() {
   std::vector<Composed> out;
   for (DemoSong& s : DemoSongs()) {
     std::string error;
-    auto song = ComposeSong(s.spec, &error);
+    auto song = ComposeSong(s.plan, &error);
     EXPECT_TRUE(song) << s.path << ": " << error;
-    if (song) out.push_back({s.path, s.spec, std::move(*song)});
+    if (song) out.push_back({s.path, s.plan, std::move(*song)});
   }
   return out;
 }
@@ -44,10 +44,10 @@ TEST(DemoSongs, AreWellFormedMdxFilesOfTheRightShape) {
     std::string reason;
     const auto parsed = machine::mxdrv::ParseMdx(c.song.mdx, &reason);
     ASSERT_TRUE(parsed) << c.path << ": " << reason;
-    EXPECT_EQ(parsed->trackCount, c.spec.pcm8 ? 16 : 9) << c.path;
-    EXPECT_EQ(parsed->body[parsed->trackOffset[0]] == 0xE8, c.spec.pcm8) << c.path;
-    EXPECT_EQ(parsed->pdxName, c.spec.pdxName) << c.path;
-    EXPECT_EQ(parsed->body.size() - parsed->voiceOffset, 27 * c.spec.voices.size()) << c.path;
+    EXPECT_EQ(parsed->trackCount, c.plan.pcm8 ? 16 : 9) << c.path;
+    EXPECT_EQ(parsed->body[parsed->trackOffset[0]] == 0xE8, c.plan.pcm8) << c.path;
+    EXPECT_EQ(parsed->pdxName, c.plan.pdxName) << c.path;
+    EXPECT_EQ(parsed->body.size() - parsed->voiceOffset, 27 * c.plan.voices.size()) << c.path;
     EXPECT_TRUE(c.song.loopTick) << c.path << " loops";
   }
 }
@@ -59,9 +59,9 @@ TEST(DemoSongs, CoverTheKindsOfSongTheFolderPromises) {
   ASSERT_EQ(byPath.count("FMDEMO.MDX") + byPath.count("DRUMS.MDX") + byPath.count("PCM8DEMO.MDX") +
                 byPath.count("LONGPLAY.MDX") + byPath.count("MORE/BONUS.MDX"),
             5u);
-  EXPECT_TRUE(byPath["FMDEMO.MDX"]->spec.pdxName.empty());
-  EXPECT_EQ(byPath["DRUMS.MDX"]->spec.pdxName, "DRUMS.PDX");
-  EXPECT_TRUE(byPath["PCM8DEMO.MDX"]->spec.pcm8);
+  EXPECT_TRUE(byPath["FMDEMO.MDX"]->plan.pdxName.empty());
+  EXPECT_EQ(byPath["DRUMS.MDX"]->plan.pdxName, "DRUMS.PDX");
+  EXPECT_TRUE(byPath["PCM8DEMO.MDX"]->plan.pcm8);
   const double longest = byPath["LONGPLAY.MDX"]->song.seconds;
   EXPECT_GE(longest, 60.0);
   EXPECT_LE(longest, 90.0);
@@ -75,7 +75,7 @@ TEST(DemoSongs, PlayForTheirComposedLengthThroughTheDriver) {
   for (const Composed& c : Compose()) {
     ASSERT_TRUE(c.song.loopTick) << c.path;
     test::SongPlayer player;
-    ASSERT_TRUE(player.Load(c.song.mdx, BankFor(c.spec.pdxName))) << c.path;
+    ASSERT_TRUE(player.Load(c.song.mdx, BankFor(c.plan.pdxName))) << c.path;
     player.SetBaseSpeed(255);
     player.Play(2);
     const uint32_t ticks = 2 * c.song.ticks - *c.song.loopTick;
@@ -87,7 +87,7 @@ TEST(DemoSongs, PlayForTheirComposedLengthThroughTheDriver) {
 TEST(DemoSongs, SoundWithoutClippingAtTheirOwnTempo) {
   for (const Composed& c : Compose()) {
     test::SongPlayer player;
-    ASSERT_TRUE(player.Load(c.song.mdx, BankFor(c.spec.pdxName))) << c.path;
+    ASSERT_TRUE(player.Load(c.song.mdx, BankFor(c.plan.pdxName))) << c.path;
     player.Play(2);
     EXPECT_FALSE(player.Run(3.0)) << c.path;
     EXPECT_GT(player.Sound().RmsDb(), -40.0) << c.path;
@@ -99,11 +99,11 @@ TEST(DemoSongs, SoundWithoutClippingAtTheirOwnTempo) {
 // level drops (10 s: past the quiet intro of the long song).
 TEST(DemoSongs, DrumTracksPlayTheBanksSamples) {
   for (const Composed& c : Compose()) {
-    if (c.spec.pdxName.empty()) continue;
+    if (c.plan.pdxName.empty()) continue;
     double rms[2];
     for (int withBank = 0; withBank < 2; ++withBank) {
       test::SongPlayer player;
-      ASSERT_TRUE(player.Load(c.song.mdx, withBank ? BankFor(c.spec.pdxName) : nullptr));
+      ASSERT_TRUE(player.Load(c.song.mdx, withBank ? BankFor(c.plan.pdxName) : nullptr));
       player.Play(2);
       player.Run(10.0);
       rms[withBank] = player.Sound().RmsDb();
