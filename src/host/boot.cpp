@@ -1,5 +1,7 @@
 #include "host/boot.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -12,6 +14,8 @@
 #include "host/host_help.h"
 #include "host/script.h"
 #include "host/sdl_frontend.h"
+#include "host/tty/last_dir.h"
+#include "host/tty/tty_frontend.h"
 #include "machine/chargen/chargen.h"
 #include "machine/console/console.h"
 #include "machine/machine.h"
@@ -55,7 +59,10 @@ struct Attached {
   std::unique_ptr<machine::Machine> machine;
   std::unique_ptr<AudioOutput> audio;
   std::unique_ptr<SdlFrontEnd> window;
+  std::unique_ptr<tty::TtyFrontEnd> terminal;
   std::unique_ptr<ScriptRunner> script;
+  // Standard output held back while the terminal shows the screen, printed after it.
+  std::string heldOutput;
 };
 
 std::string WriteState(machine::Machine& m, const std::string& path) {
@@ -82,6 +89,8 @@ bool AttachParts(Attached& parts, const HostSettings& s,
   if (!warning.empty()) err << "zovi: " << warning << "\n";
   if (s.video == VideoMode::Sdl && parts.audio)
     parts.window = SdlFrontEnd::Open(machine, s.scale, s.pageUpRollsUp, error);
+  if (s.video == VideoMode::Tty)
+    parts.terminal = tty::TtyFrontEnd::Open(machine, s.pageUpRollsUp, error);
   if (!error.empty()) {
     err << "zovi: " << error << "\n";
     return false;
@@ -106,6 +115,15 @@ int Run(machine::Machine& machine, int argc, char** argv, const ProgramEntry& pr
   }
 }
 
+// Q ends the run in the directory shown: a shell function can go there (tty/last_dir.h).
+void LeaveLastDir(machine::Machine& m, const HostSettings& s, int status, std::ostream& err) {
+  if (status != tty::kLastDirStatus || s.lastDir.empty()) return;
+  std::optional<std::string> dir = tty::ShownDirectory(m);
+  if (!dir) return;
+  std::string error = tty::WriteLastDir(s.lastDir, *dir);
+  if (!error.empty()) err << "zovi: " << error << "\n";
+}
+
 }  // namespace
 
 int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& program,
@@ -114,7 +132,7 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
     out << kHostHelp;
     return 0;
   }
-  SettingsResult read = ReadSettings(getenv);
+  SettingsResult read = ReadSettings(getenv, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
   for (const std::string& w : read.warnings) err << "zovi: " << w << "\n";
   if (!read.error.empty()) {
     err << "zovi: " << read.error << "\n";
@@ -129,12 +147,20 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
   parts.machine = std::make_unique<machine::Machine>(s.machine);
   machine::Machine& machine = *parts.machine;
   if (!machine.chargen().error().empty()) err << "zovi: " << machine.chargen().error() << "\n";
-  machine.console().SetMirror([&out](std::string_view text) { out << text << std::flush; });
+  machine.console().SetMirror([&out, &parts, &s](std::string_view text) {
+    if (s.video == VideoMode::Tty)
+      parts.heldOutput += text;
+    else
+      out << text << std::flush;
+  });
   if (!AttachParts(parts, s, commands, err)) return 1;
   int status = Run(machine, argc, argv, program);
   out.flush();
   parts.script.reset();
   parts.window.reset();
+  parts.terminal.reset();
+  out << parts.heldOutput << std::flush;
+  LeaveLastDir(machine, s, status, err);
   // A sound file that could not be written is a failed run, whatever the program said.
   for (const std::string& line : parts.audio->Finish()) {
     err << "zovi: " << line << "\n";

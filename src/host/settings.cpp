@@ -21,12 +21,14 @@ bool Set(const char* v) {
   return v && *v;
 }
 
-std::string ReadVideo(const EnvLookup& env, SettingsResult& r) {
+std::string ReadVideo(const EnvLookup& env, bool terminal, SettingsResult& r) {
   const char* v = env("ZOVI_VIDEO");
   if (!Set(v)) {
     bool display =
         Set(env("DISPLAY")) || Set(env("WAYLAND_DISPLAY")) || Set(env("SDL_VIDEODRIVER"));
-    r.settings.video = display ? VideoMode::Sdl : VideoMode::None;
+    r.settings.video = display    ? VideoMode::Sdl
+                       : terminal ? VideoMode::Tty
+                                  : VideoMode::None;
     r.settings.noDisplay = !display;
     return {};
   }
@@ -36,10 +38,7 @@ std::string ReadVideo(const EnvLookup& env, SettingsResult& r) {
   } else if (s == "none") {
     r.settings.video = VideoMode::None;
   } else if (s == "tty") {
-    r.settings.video = VideoMode::None;
-    r.warnings.push_back(
-        "ZOVI_VIDEO=tty: the terminal front end is not available yet; "
-        "running without a screen");
+    r.settings.video = VideoMode::Tty;
   } else {
     return "ZOVI_VIDEO must be sdl, tty or none, not \"" + std::string(s) + "\"";
   }
@@ -50,7 +49,7 @@ std::string ReadAudio(const EnvLookup& env, SettingsResult& r) {
   HostSettings& s = r.settings;
   const char* v = env("ZOVI_AUDIO");
   if (!Set(v)) {
-    s.audio = s.video == VideoMode::Sdl ? AudioMode::Sdl : AudioMode::None;
+    s.audio = s.video == VideoMode::None ? AudioMode::None : AudioMode::Sdl;
     return {};
   }
   std::string_view a = v;
@@ -111,14 +110,15 @@ std::string ReadDrives(const EnvLookup& env, HostSettings& s) {
 
 }  // namespace
 
-SettingsResult ReadSettings(const EnvLookup& env) {
+SettingsResult ReadSettings(const EnvLookup& env, bool terminal) {
   SettingsResult r;
   HostSettings& s = r.settings;
-  r.error = ReadVideo(env, r);
+  r.error = ReadVideo(env, terminal, r);
   if (r.error.empty()) r.error = ReadAudio(env, r);
   if (r.error.empty()) r.error = ReadNumbers(env, s);
   if (r.error.empty()) r.error = ReadDrives(env, s);
   if (const char* v = env("ZOVI_SCRIPT"); Set(v)) s.script = v;
+  if (const char* v = env("ZOVI_LASTDIR"); Set(v)) s.lastDir = v;
   s.machine.clock =
       s.video == VideoMode::None ? machine::Clock::Mode::Virtual : machine::Clock::Mode::Wall;
   return r;

@@ -3,15 +3,18 @@
 //
 //   ZOVI_VIDEO   sdl | tty | none   front end; default sdl when a display is there
 //                                   (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER set), else
-//                                   none. tty is not built yet and runs as none, with a warning.
-//                                   none runs the machine on a virtual clock.
-//   ZOVI_AUDIO   sdl | none | file:PATH   sound output; default sdl with a window, none
+//                                   tty when standard input and output are a terminal, else
+//                                   none. none runs the machine on a virtual clock.
+//   ZOVI_AUDIO   sdl | none | file:PATH   sound output; default sdl with a window or the
+//                                   terminal, none
 //                                   headless (a virtual clock does not follow the sound card)
 //   ZOVI_SCALE   1-6                window scale, default 2
 //   ZOVI_SCRIPT  FILE               scripted run (script.h)
 //   ZOVI_DRIVES  B=/dir,C=/dir      more DOS drives
 //   ZOVI_LOOPS   1-255              loops of a looping song before it fades out, default 2
 //   ZOVI_ROLL_UP pagedown | pageup  the PC key that is ROLL UP, default pagedown
+//   ZOVI_LASTDIR FILE               receives the directory shown when the run ends with
+//                                   status 255 (tty/last_dir.h)
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,7 +23,7 @@
 
 namespace zovi::host {
 
-enum class VideoMode { Sdl, None };
+enum class VideoMode { Sdl, Tty, None };
 enum class AudioMode { Sdl, None, File };
 
 struct HostSettings {
@@ -31,6 +34,7 @@ struct HostSettings {
   int scale = 2;
   bool pageUpRollsUp = false;
   std::string script;  // empty: no script
+  std::string lastDir;  // ZOVI_LASTDIR; empty: none
   machine::MachineConfig machine;
 };
 
@@ -43,6 +47,8 @@ struct SettingsResult {
 // `getenv` looks a variable up (nullptr when unset); tests pass their own.
 using EnvLookup = std::function<const char*(const char*)>;
 
-SettingsResult ReadSettings(const EnvLookup& getenv);
+// `terminal`: standard input and output are a terminal (the default front end without a
+// display is then the terminal one).
+SettingsResult ReadSettings(const EnvLookup& getenv, bool terminal = false);
 
 }  // namespace zovi::host
