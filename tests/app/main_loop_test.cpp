@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "app/fkey_labels.h"
 #include "app/run_flags.h"
 #include "browser/file_list.h"
 #include "machine/bios/keyboard.h"
+#include "machine/mouse/mouse.h"
 #include "machine/mxdrv/driver.h"
 #include "machine/mxr/mxr.h"
 #include "platform/driver.h"
@@ -115,6 +117,26 @@ TEST(MainLoopTest, AnEndedSongStartsAgainOnlyWithRepeat) {
     }
     EXPECT_EQ(playing, repeat) << repeat;
   }
+}
+
+TEST(MainLoopTest, HoldingTheDownBarMovesARowEveryPassUntilTheListEnds) {
+  LoopRig r;
+  for (int i = 0; i < 30; ++i) {
+    r.f.WriteFile("M" + std::to_string(i) + ".MDX", "x\r\n\x1a");
+  }
+  Program& p = r.Ready();  // SONG.MDX and M0..M29: 31 entries, rows of eight
+  p.runFlags |= RF_MOUSE | RF_SONG_ENDED;
+  r.f.machine().mouse().SetPosition(100, 370);
+  r.f.machine().mouse().SetButtons(true, false);
+  std::vector<int> cursors;
+  for (int i = 0; i < 5; ++i) {
+    r.Pass();
+    cursors.push_back(p.fileList.cursor);
+  }
+  EXPECT_EQ(cursors, (std::vector<int>{8, 16, 24, 24, 24}));  // no row below 24 + 8
+  r.f.machine().mouse().SetButtons(false, false);
+  r.Pass();
+  EXPECT_FALSE(p.runFlags & RF_MOUSE_HELD);
 }
 
 TEST(MainLoopTest, EscEndsTheLoop) {
