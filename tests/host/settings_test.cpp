@@ -8,8 +8,8 @@
 namespace zovi::host {
 namespace {
 
-SettingsResult Read(const std::map<std::string, std::string> &env) {
-  return ReadSettings([&env](const char *name) -> const char * {
+SettingsResult Read(const std::map<std::string, std::string>& env) {
+  return ReadSettings([&env](const char* name) -> const char* {
     auto it = env.find(name);
     return it == env.end() ? nullptr : it->second.c_str();
   });
@@ -23,16 +23,8 @@ TEST(SettingsTest, FrontEndDefaultsToAWindowOnlyWhenADisplayIsThere) {
     AudioMode audio;
     machine::Clock::Mode clock;
   } cases[] = {
-      {{},
-       VideoMode::None,
-       true,
-       AudioMode::None,
-       machine::Clock::Mode::Virtual},
-      {{{"DISPLAY", ":0"}},
-       VideoMode::Sdl,
-       false,
-       AudioMode::Sdl,
-       machine::Clock::Mode::Wall},
+      {{}, VideoMode::None, true, AudioMode::None, machine::Clock::Mode::Virtual},
+      {{{"DISPLAY", ":0"}}, VideoMode::Sdl, false, AudioMode::Sdl, machine::Clock::Mode::Wall},
       {{{"WAYLAND_DISPLAY", "w"}},
        VideoMode::Sdl,
        false,
@@ -48,18 +40,14 @@ TEST(SettingsTest, FrontEndDefaultsToAWindowOnlyWhenADisplayIsThere) {
        false,
        AudioMode::None,
        machine::Clock::Mode::Virtual},
-      {{{"ZOVI_VIDEO", "sdl"}},
-       VideoMode::Sdl,
-       false,
-       AudioMode::Sdl,
-       machine::Clock::Mode::Wall},
+      {{{"ZOVI_VIDEO", "sdl"}}, VideoMode::Sdl, false, AudioMode::Sdl, machine::Clock::Mode::Wall},
       {{{"DISPLAY", ":0"}, {"ZOVI_AUDIO", "none"}},
        VideoMode::Sdl,
        false,
        AudioMode::None,
        machine::Clock::Mode::Wall},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SettingsResult r = Read(c.env);
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.settings.video, c.video);
@@ -93,9 +81,9 @@ TEST(SettingsTest, GoodValuesReachTheHostAndMachineSettings) {
 }
 
 TEST(SettingsTest, TerminalFrontEndWhenAskedForOrWhenATerminalHasNoDisplay) {
-  auto read = [](const std::map<std::string, std::string> &env, bool terminal) {
+  auto read = [](const std::map<std::string, std::string>& env, bool terminal) {
     return ReadSettings(
-        [&env](const char *name) -> const char * {
+        [&env](const char* name) -> const char* {
           auto it = env.find(name);
           return it == env.end() ? nullptr : it->second.c_str();
         },
@@ -112,7 +100,7 @@ TEST(SettingsTest, TerminalFrontEndWhenAskedForOrWhenATerminalHasNoDisplay) {
       {{{"DISPLAY", ":0"}}, true, VideoMode::Sdl},
       {{{"ZOVI_VIDEO", "none"}}, true, VideoMode::None},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SettingsResult r = read(c.env, c.terminal);
     EXPECT_EQ(r.error, "");
     EXPECT_TRUE(r.warnings.empty());
@@ -126,34 +114,29 @@ TEST(SettingsTest, TerminalFrontEndWhenAskedForOrWhenATerminalHasNoDisplay) {
 }
 
 TEST(SettingsTest, LastDirNamesTheFileForTheDirectoryShown) {
-  EXPECT_EQ(Read({{"ZOVI_LASTDIR", "/tmp/zovi dir"}}).settings.lastDir,
-            "/tmp/zovi dir");
+  EXPECT_EQ(Read({{"ZOVI_LASTDIR", "/tmp/zovi dir"}}).settings.lastDir, "/tmp/zovi dir");
   EXPECT_EQ(Read({}).settings.lastDir, "");
 }
 
 TEST(SettingsTest, BadValuesAreOneLineErrorsNamingTheVariable) {
   struct Case {
-    const char *name;
-    const char *value;
+    const char* name;
+    const char* value;
   } cases[] = {
-      {"ZOVI_VIDEO", "x11"},         {"ZOVI_AUDIO", "alsa"},
-      {"ZOVI_AUDIO", "file:"},       {"ZOVI_SCALE", "0"},
-      {"ZOVI_SCALE", "7"},           {"ZOVI_SCALE", "2x"},
-      {"ZOVI_SCALE", "-1"},          {"ZOVI_LOOPS", "0"},
-      {"ZOVI_LOOPS", "many"},        {"ZOVI_DRIVES", "B:/x"},
-      {"ZOVI_DRIVES", "B=/x,,C=/y"}, {"ZOVI_DRIVES", "1=/x"},
+      {"ZOVI_VIDEO", "x11"},   {"ZOVI_AUDIO", "alsa"},        {"ZOVI_AUDIO", "file:"},
+      {"ZOVI_SCALE", "0"},     {"ZOVI_SCALE", "7"},           {"ZOVI_SCALE", "2x"},
+      {"ZOVI_SCALE", "-1"},    {"ZOVI_LOOPS", "0"},           {"ZOVI_LOOPS", "many"},
+      {"ZOVI_DRIVES", "B:/x"}, {"ZOVI_DRIVES", "B=/x,,C=/y"}, {"ZOVI_DRIVES", "1=/x"},
       {"ZOVI_ROLL_UP", "up"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SettingsResult r = Read({{c.name, c.value}});
     SCOPED_TRACE(std::string(c.name) + "=" + c.value);
     EXPECT_EQ(r.error.rfind(c.name, 0), 0u) << r.error;
-    EXPECT_NE(r.error.find(std::string("\"") + c.value + "\""),
-              std::string::npos)
-        << r.error;
+    EXPECT_NE(r.error.find(std::string("\"") + c.value + "\""), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
   }
 }
 
-} // namespace
-} // namespace zovi::host
+}  // namespace
+}  // namespace zovi::host
