@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
 #include "app/run_flags.h"
 #include "browser/file_list.h"
 #include "playback/control_block.h"
@@ -63,6 +67,35 @@ TEST_F(PlaySelectedTest, AFailedLoadShowsErrorAndItsMessageAndStops) {
   EXPECT_EQ(f.AttrAt(50, 11), 0x43);  // 104h: red, blinking
   EXPECT_EQ(f.TextAt(50, 13, 15), "can't MML store");
   EXPECT_EQ(platform::DriverGetStatus(p.platform), 0x4000);
+}
+
+TEST(PlaySelectedErrorsTest, EachLoadErrorShowsItsMessageInTheTitleWindow) {
+  struct Case {
+    const char* what;
+    const char* message;
+    bool beforeBoot;  // the arena is set before the machine boots
+    std::function<void(PlaybackFixture&)> spoil;
+  } cases[] = {
+      {"no 64 KB block", "buffer needs 64KB.", true,
+       [](PlaybackFixture& f) { f.config.dos.arenaParagraphs = 0x0800; }},
+      {"file gone after the scan", "can't file open", false,
+       [](PlaybackFixture& f) { std::filesystem::remove(f.root() / "ONE.MDX"); }},
+      {"data refused", "can't MML store", false,
+       [](PlaybackFixture& f) { f.WriteFile("ONE.MDX", "no title end"); }},
+  };
+  for (const Case& c : cases) {
+    PlaybackFixture f;
+    f.WriteFile("ONE.MDX", testing::BuildMdx(LongSong("FIRST SONG")));
+    if (c.beforeBoot) c.spoil(f);
+    app::Program& p = f.Ready();
+    browser::ScanDirectory(p);
+    p.fileList.cursor = 0;
+    if (!c.beforeBoot) c.spoil(f);
+    PlaySelected(p);
+    EXPECT_TRUE(p.runFlags & app::RF_SONG_ENDED) << c.what;
+    EXPECT_EQ(f.TextAt(50, 11, 14), "Error...      ") << c.what;
+    EXPECT_EQ(f.TextAt(50, 13, static_cast<int>(std::strlen(c.message))), c.message) << c.what;
+  }
 }
 
 TEST_F(PlaySelectedTest, FadeEndFadesTheSongUntilItIsQuieterThan40) {
