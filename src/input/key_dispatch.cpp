@@ -52,6 +52,8 @@ bool PartKey(app::Program& p, uint8_t scan) {
   return false;
 }
 
+}  // namespace
+
 void FunctionKey(app::Program& p, int f) {
   switch (f) {
     case 1:
@@ -119,6 +121,8 @@ void FunctionKey(app::Program& p, int f) {
       app::Shutdown(p, app::kExitNormal);
   }
 }
+
+namespace {
 
 void Act(app::Program& p, uint8_t scan, uint8_t shift) {
   if (PartKey(p, scan)) return;

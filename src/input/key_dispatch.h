@@ -38,6 +38,9 @@ constexpr uint8_t kScanF11 = 0x82;  // f11..f20 (SHIFT+f1..f10): 82h..8Bh
 // Takes one key if one waits and acts on it. Returns -1 for ESC, else 0.
 int16_t KeyDispatch(app::Program& p);
 
+// The action of function key f (1..20; 11..20 are SHIFT+f1..f10), shared by the keys and the
+// labels of the function-key line.
+void FunctionKey(app::Program& p, int f);
 // The drive selection of L, HOME/CLR and f10: the box, a fresh keyboard display and device
 // lines, and the list of the drive now current.
 void DriveSelection(app::Program& p);

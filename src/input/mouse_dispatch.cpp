@@ -4,13 +4,9 @@
 #include "app/shutdown.h"
 #include "browser/list_view.h"
 #include "browser/navigation.h"
-#include "browser/sequencing.h"
-#include "devices/device_lines.h"
-#include "devices/device_screen.h"
 #include "input/key_dispatch.h"
 #include "platform/far_memory.h"
 #include "playback/controls.h"
-#include "playback/devices_refresh.h"
 #include "playback/part_selection.h"
 #include "playback/play_selected.h"
 
@@ -43,6 +39,8 @@ int LetterAt(int16_t x, int left) {
   return 0;
 }
 
+constexpr int kEndLabel = 11;
+
 // The label under x on the function-key line: 1..10, 11 for "END", 0 between labels.
 int LabelAt(int16_t x) {
   static constexpr int kLeft[10] = {32, 88, 144, 200, 256, 336, 392, 448, 504, 560};
@@ -50,80 +48,6 @@ int LabelAt(int16_t x) {
     if (In(x, kLeft[i], kLeft[i] + 40)) return i + 1;
   }
   return In(x, 616, 640) ? 11 : 0;
-}
-
-void PlainLabel(app::Program& p, int label) {
-  switch (label) {
-    case 1:
-      playback::StepVolume(p, +1);
-      break;
-    case 2:
-      playback::StepVolume(p, -1);
-      break;
-    case 3:
-      playback::FadeOut(p);
-      break;
-    case 4:
-      playback::StepBaseSpeed(p, -1);
-      break;
-    case 5:
-      playback::StepBaseSpeed(p, +1);
-      break;
-    case 6:
-      playback::StopSong(p);
-      break;
-    case 7:
-      playback::PauseSong(p);
-      break;
-    case 8:
-      playback::ResumeSong(p);
-      break;
-    case 9:
-      playback::ClearPcm(p);
-      break;
-    case 10:
-      DriveSelection(p);
-      break;
-    case 11:
-      app::Shutdown(p, app::kExitNormal);
-  }
-}
-
-void ShiftLabel(app::Program& p, int label) {
-  switch (label) {
-    case 1:
-      browser::PlayPrevious(p);
-      break;
-    case 2:
-      browser::PlayNext(p);
-      break;
-    case 3:
-      devices::SelectDevices(p);
-      devices::DrawDeviceLines(p);
-      break;
-    case 4:
-      playback::StepDetune(p, +1);
-      break;
-    case 5:
-      playback::StepDetune(p, -1);
-      break;
-    case 6:
-      p.runFlags |= app::RF_FADE_END;
-      break;
-    case 7:
-      p.runFlags &= ~app::RF_FADE_END;
-      break;
-    case 8:
-      playback::ResetDevices(p);
-      devices::DrawDeviceLines(p);
-      break;
-    case 9:
-      browser::PlayRandom(p);
-      break;
-    case 10:
-    case 11:
-      app::Shutdown(p, app::kExitNormal);
-  }
 }
 
 void SelectInList(app::Program& p, int16_t x, int16_t y) {
@@ -162,12 +86,12 @@ void ClickDispatch(app::Program& p, int16_t x, int16_t y) {
   } else if (In(x, 512, 632) && In(y, 48, 64)) {
     if (int n = LetterAt(x, 512)) playback::SelectPcmParts(p, n);
   } else if (In(y, 384, 400)) {
+    // The labels act as their keys do, SHIFT giving f11..f20; "END" always quits.
     bool shift = platform::PeekByte(p.platform, kShiftByte) & 0x01;
-    if (shift) {
-      ShiftLabel(p, LabelAt(x));
-    } else {
-      PlainLabel(p, LabelAt(x));
-    }
+    int label = LabelAt(x);
+    if (label == kEndLabel) app::Shutdown(p, app::kExitNormal);
+    if (label == 10 && shift) app::Shutdown(p, app::kExitNormal);
+    if (label) FunctionKey(p, shift ? label + 10 : label);
   } else if (In(y, 272, 384)) {
     SelectInList(p, x, y);
   }
