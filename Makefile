@@ -3,7 +3,7 @@
 
 DEBIAN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsoxr-dev libsndfile1-dev \
                    libpng-dev unifont libncurses-dev libcli11-dev nlohmann-json3-dev \
-                   libgtest-dev libgmock-dev libbenchmark-dev
+                   libgtest-dev libgmock-dev libbenchmark-dev tmux
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO := demo
 
