@@ -5,6 +5,7 @@
 #include "machine/chargen/ank.h"
 #include "machine/chargen/chargen.h"
 #include "machine/chargen/sjis.h"
+#include "machine/chargen/utf8.h"
 #include "machine/console/console_services.h"
 #include "machine/machine.h"
 
@@ -13,23 +14,7 @@ namespace {
 
 constexpr uint16_t kWorkRow = 0x0710, kWorkColumn = 0x071C;
 
-void AppendUtf8(std::string& s, uint32_t cp) {
-  if (cp < 0x80) {
-    s += char(cp);
-  } else if (cp < 0x800) {
-    s += char(0xC0 | cp >> 6);
-    s += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += char(0xE0 | cp >> 12);
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  } else {
-    s += char(0xF0 | cp >> 18);
-    s += char(0x80 | ((cp >> 12) & 0x3F));
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  }
-}
+using chargen::AppendUtf8;
 
 }  // namespace
 

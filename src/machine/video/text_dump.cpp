@@ -3,6 +3,7 @@
 #include "machine/chargen/ank.h"
 #include "machine/chargen/chargen.h"
 #include "machine/chargen/sjis.h"
+#include "machine/chargen/utf8.h"
 #include "machine/console/text_vram.h"
 #include "machine/machine.h"
 #include "machine/video/cell_pattern.h"
@@ -12,23 +13,7 @@ namespace {
 
 constexpr uint32_t kNoLookAlike = 0x3013;  // 〓, the printer's mark for a missing character
 
-void AppendUtf8(std::string& s, uint32_t cp) {
-  if (cp < 0x80) {
-    s += char(cp);
-  } else if (cp < 0x800) {
-    s += char(0xC0 | cp >> 6);
-    s += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += char(0xE0 | cp >> 12);
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  } else {
-    s += char(0xF0 | cp >> 18);
-    s += char(0x80 | ((cp >> 12) & 0x3F));
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  }
-}
+using chargen::AppendUtf8;
 
 uint32_t AnkLookAlike(uint8_t code) {
   if (code >= 0x01 && code <= 0x1B) return 0x2400 + code;
