@@ -126,5 +126,32 @@ TEST_F(TmuxRun, DrawsTheJukeboxPlaysASongAndLeavesTheTerminalAsItWas) {
   EXPECT_EQ(Shell(tmux + " display-message -p -t zovi '#{alternate_on}'").output, "0\n");
 }
 
+// A signal that ends zovi while it shows the screen leaves the terminal in its normal mode.
+TEST_F(TmuxRun, ASignalEndingZoviRestoresTheTerminal) {
+  fs::path zovi = BuildDir() / "zovi";
+  ASSERT_TRUE(fs::exists(zovi)) << zovi;
+  for (const char* sig : {"TERM", "SEGV", "ABRT"}) {
+    SCOPED_TRACE(sig);
+    for (const char* f : {"pid", "status", "before", "after"}) fs::remove(dir / f);
+    // The inner shell becomes zovi, so its process id is zovi's.
+    std::string script = "cd " + Quote(dir.string()) +
+                         " && stty -g > before; sh -c 'echo $$ > pid; exec env ZOVI_VIDEO=tty "
+                         "ZOVI_AUDIO=none LANG=C.UTF-8 \"$0\"' " +
+                         Quote(zovi.string()) +
+                         "; echo $? > status; stty -g > after; exec sleep 30";
+    Shell(tmux + " kill-server");
+    ASSERT_EQ(Shell(tmux + " new-session -d -s zovi -x 80 -y 25 " + Quote(script)).status, 0);
+    ASSERT_TRUE(PaneShows({"-STATUS-"})) << Pane();
+    ASSERT_TRUE(FileAppears(dir / "pid"));
+    ASSERT_EQ(
+        Shell(std::string("kill -") + sig + " $(cat " + Quote((dir / "pid").string()) + ")").status,
+        0);
+    ASSERT_TRUE(FileAppears(dir / "after")) << Pane();
+    EXPECT_EQ(ReadFile(dir / "after"), ReadFile(dir / "before"));
+    EXPECT_NE(ReadFile(dir / "status"), "0\n");  // ended by the signal, not by itself
+    EXPECT_EQ(Shell(tmux + " display-message -p -t zovi '#{alternate_on}'").output, "0\n");
+  }
+}
+
 }  // namespace
 }  // namespace zovi::host::tty
