@@ -1,6 +1,9 @@
 // Envelope generator timing and levels, and the total level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "machine/sound/opm.h"
 #include "opm_test_util.h"
 
@@ -169,6 +172,73 @@ TEST(OpmEnvelope, KeyOnAttacksFromTheCurrentLevel) {
   EXPECT_EQ(opm.EnvelopePhase(0, 0), EgPhase::kAttack);
   // From a lower starting level the attack is shorter than the full 74.5 ms.
   EXPECT_LT(MsWhile(opm, EgPhase::kAttack), 70.0);
+}
+
+// Render skips the EG ticks on which no operator can step and renders across them in one
+// go; the result must not depend on where a caller cuts the render. One long render against
+// the same song rendered in random pieces (down to single samples), with slow and fast rates,
+// key-offs and the LFO's AM and PM moving the operators.
+TEST(OpmEnvelope, LevelsAndOutputDoNotDependOnHowTheRenderIsCut) {
+  auto setUp = [](Opm& opm) {
+    opm.Write(0x18, 0xB4);
+    opm.Write(0x19, 0x40);
+    opm.Write(0x19, 0x90);
+    opm.Write(0x1B, 0x02);
+    for (int ch = 0; ch < 8; ++ch) {
+      opm.Write(static_cast<uint8_t>(0x20 + ch), static_cast<uint8_t>(0xC0 | (ch << 3) | ch));
+      opm.Write(static_cast<uint8_t>(0x28 + ch), static_cast<uint8_t>(0x10 + 11 * ch));
+      opm.Write(static_cast<uint8_t>(0x38 + ch), static_cast<uint8_t>(0x11 * (ch % 4)));
+      for (int k = 0; k < 4; ++k) {
+        const int v = 3 * ch + 5 * k;
+        opm.Write(SlotReg(0x40, ch, k), static_cast<uint8_t>(0x10 * (v % 8) + 1 + v % 3));
+        opm.Write(SlotReg(0x60, ch, k), static_cast<uint8_t>(k == 3 ? 0 : 0x18 + v % 16));
+        opm.Write(SlotReg(0x80, ch, k), static_cast<uint8_t>((v % 4) << 6 | (6 + v % 26)));
+        opm.Write(SlotReg(0xA0, ch, k), static_cast<uint8_t>((v & 1) << 7 | (v % 32)));
+        opm.Write(SlotReg(0xC0, ch, k), static_cast<uint8_t>(v % 20));
+        opm.Write(SlotReg(0xE0, ch, k), static_cast<uint8_t>((v % 16) << 4 | (v % 16)));
+      }
+    }
+  };
+  // Key on at 0, off at 9000 (channels 0-3) and 15000 (4-7), on again at 21000.
+  auto keys = [](Opm& opm, int at) {
+    for (int ch = 0; ch < 8; ++ch) {
+      const bool on = at == 0 || at == 21000 || (at == 9000 && ch >= 4);
+      if (at == 0 || at == 9000 || at == 15000 || at == 21000)
+        opm.Write(0x08, static_cast<uint8_t>((on ? 0x78 : 0) | ch));
+    }
+  };
+  constexpr int kFrames = 30000;
+  constexpr int kEvents[] = {0, 9000, 15000, 21000, kFrames};
+  Opm whole, pieces;
+  setUp(whole);
+  setUp(pieces);
+  std::vector<int32_t> l1(kFrames), r1(kFrames), l2(kFrames), r2(kFrames);
+  for (int e = 0; e + 1 < 5; ++e) {
+    keys(whole, kEvents[e]);
+    whole.Render(&l1[kEvents[e]], &r1[kEvents[e]], kEvents[e + 1] - kEvents[e]);
+  }
+  uint32_t seed = 12345;
+  int at = 0;
+  for (int e = 0; e + 1 < 5; ++e) {
+    keys(pieces, kEvents[e]);
+    while (at < kEvents[e + 1]) {
+      seed = seed * 1103515245u + 12345u;
+      const int n = std::min(
+          kEvents[e + 1] - at,
+          1 + static_cast<int>((seed >> 16) % 7 == 0 ? (seed >> 8) % 300 : (seed >> 8) % 4));
+      pieces.Render(&l2[at], &r2[at], n);
+      at += n;
+    }
+  }
+  EXPECT_EQ(l1, l2);
+  EXPECT_EQ(r1, r2);
+  for (int ch = 0; ch < 8; ++ch) {
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(whole.EnvelopeLevel(ch, k), pieces.EnvelopeLevel(ch, k)) << ch << " " << k;
+      EXPECT_EQ(whole.EnvelopePhase(ch, k), pieces.EnvelopePhase(ch, k)) << ch << " " << k;
+    }
+  }
+  EXPECT_NE(Peak(l1), 0);
 }
 
 }  // namespace
