@@ -3,11 +3,13 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 namespace zovi::host::tty {
 namespace {
@@ -16,11 +18,16 @@ constexpr std::array<int, 8> kSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
                                          SIGSEGV, SIGBUS,  SIGFPE, SIGABRT};
 
 // The only mutable globals of the front end: a signal handler and an atexit function reach
-// no object, so whether curses mode is on and the handlers that were there before ours live
-// here. Written only on the main thread before the handlers can run.
+// no object, so whether curses mode is on, what puts the terminal back without curses, and
+// the handlers that were there before ours live here. Written only on the main thread while
+// curses mode is off.
 volatile std::sig_atomic_t gCursesOn = 0;
 bool gInstalled = false;
 std::array<struct sigaction, kSignals.size()> gPrevious{};
+struct termios gShellMode {};
+bool gShellModeKnown = false;
+std::array<char, 256> gLeaveBytes{};  // the terminal's own strings for leaving curses mode
+size_t gLeaveLength = 0;
 
 void Restore() {
   if (!gCursesOn) return;
@@ -28,11 +35,50 @@ void Restore() {
   ::endwin();
 }
 
+// Only async-signal-safe calls: the shell's terminal mode back, then the bytes that leave
+// the alternate screen, show the cursor, reset the colours and stop mouse reports.
+void RestoreFromSignal() {
+  if (!gCursesOn) return;
+  gCursesOn = 0;
+  if (gShellModeKnown) tcsetattr(STDIN_FILENO, TCSANOW, &gShellMode);
+  size_t left = gLeaveLength;
+  const char* p = gLeaveBytes.data();
+  while (left > 0) {
+    ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n <= 0) break;
+    p += n;
+    left -= size_t(n);
+  }
+}
+
 void OnSignal(int sig) {
-  Restore();
+  RestoreFromSignal();
   for (size_t i = 0; i < kSignals.size(); ++i)
     if (kSignals[i] == sig) sigaction(sig, &gPrevious[i], nullptr);
   std::raise(sig);
+}
+
+void AddCapability(const char* name) {
+  char* s = tigetstr(name);
+  if (!s || s == reinterpret_cast<char*>(-1)) return;
+  size_t n = std::strlen(s);
+  if (gLeaveLength + n > gLeaveBytes.size()) return;
+  std::memcpy(gLeaveBytes.data() + gLeaveLength, s, n);
+  gLeaveLength += n;
+}
+
+// Mouse reports are switched on by private modes the terminal description does not name.
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+void NoteLeaveBytes() {
+  gLeaveLength = 0;
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) AddCapability(cap);
+  char* mouse = tigetstr("kmous");
+  size_t n = sizeof kMouseOff - 1;
+  if (mouse && mouse != reinterpret_cast<char*>(-1) && gLeaveLength + n <= gLeaveBytes.size()) {
+    std::memcpy(gLeaveBytes.data() + gLeaveLength, kMouseOff, n);
+    gLeaveLength += n;
+  }
 }
 
 void Install() {
@@ -59,8 +105,13 @@ bool TerminalKnown(std::string& error) {
   return true;
 }
 
+void NoteShellMode() {
+  gShellModeKnown = tcgetattr(STDIN_FILENO, &gShellMode) == 0;
+}
+
 void GuardTerminal() {
   if (!gInstalled) Install();
+  NoteLeaveBytes();
   gCursesOn = 1;
 }
 

@@ -3,7 +3,10 @@
 // in curses mode: the front end's destructor, exit() (atexit), and the signals SIGINT,
 // SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE and SIGABRT, whose handler restores the
 // terminal, puts the previous handler back and raises the signal again, so the process
-// ends (or goes on) as it would have without us.
+// ends (or goes on) as it would have without us. The handler may interrupt anything, curses
+// and malloc included, so it does not call curses: it sets the terminal mode saved before
+// curses started and writes the terminal's own strings for leaving curses mode, both taken
+// beforehand.
 #include <string>
 
 namespace zovi::host::tty {
@@ -11,6 +14,8 @@ namespace zovi::host::tty {
 // Whether the terminal library knows the terminal TERM names; else a one-line reason.
 bool TerminalKnown(std::string& error);
 
+// Call right before the terminal enters curses mode: its mode then is the one to go back to.
+void NoteShellMode();
 // Call right after the terminal entered curses mode.
 void GuardTerminal();
 // Restores the terminal now if it is still in curses mode; safe to call more than once.

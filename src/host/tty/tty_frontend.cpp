@@ -63,6 +63,7 @@ TtyFrontEnd::~TtyFrontEnd() {
 
 bool TtyFrontEnd::Start() {
   UseUtf8Locale();
+  NoteShellMode();
   screen_ = newterm(nullptr, stdout, stdin);
   if (!screen_) return false;
   GuardTerminal();

@@ -126,11 +126,18 @@ TEST_F(TmuxRun, DrawsTheJukeboxPlaysASongAndLeavesTheTerminalAsItWas) {
   EXPECT_EQ(Shell(tmux + " display-message -p -t zovi '#{alternate_on}'").output, "0\n");
 }
 
+// An AddressSanitizer build handles the crash signals itself, before any program handler.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kSignals[] = {"TERM", "INT", "HUP"};
+#else
+constexpr const char* kSignals[] = {"TERM", "INT", "HUP", "SEGV", "ABRT"};
+#endif
+
 // A signal that ends zovi while it shows the screen leaves the terminal in its normal mode.
 TEST_F(TmuxRun, ASignalEndingZoviRestoresTheTerminal) {
   fs::path zovi = BuildDir() / "zovi";
   ASSERT_TRUE(fs::exists(zovi)) << zovi;
-  for (const char* sig : {"TERM", "SEGV", "ABRT"}) {
+  for (const char* sig : kSignals) {
     SCOPED_TRACE(sig);
     for (const char* f : {"pid", "status", "before", "after"}) fs::remove(dir / f);
     // The inner shell becomes zovi, so its process id is zovi's.
