@@ -42,14 +42,15 @@ ZOVI_AVX512 inline __m512i Lookup(const Rom& r, __m512i i) {
                                  _mm512_mask_blend_epi16(bit6, c, d));
 }
 
-// See Operator() in the portable version. `high` holds phase >> 10 (only bits 9-0 matter).
+// See Operator() in the portable version. `index` is (phase >> 10) + modulation; only its
+// bits 9-0 matter.
 ZOVI_AVX512 inline __m512i Operator(const Rom& logsin, __m512i expHigh, __m512i expLow,
                                     __m512i index, __m512i eg) {
   const __m512i mirror = _mm512_srai_epi16(_mm512_slli_epi16(index, 7), 15);  // -(bit 8)
   const __m512i q = _mm512_xor_si512(index, mirror);
   const __m512i att =
       _mm512_min_epi16(_mm512_add_epi16(Lookup(logsin, q), eg), _mm512_set1_epi16(4095));
-  // EXP[att & 255] << 2 from its two factors, then shifted by att >> 8.
+  // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors.
   const __m512i product =
       _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), expHigh),
                          _mm512_permutexvar_epi16(att, expLow));
