@@ -60,7 +60,7 @@ void Dos::ChDir(Regs& r) {
     Fail(r, kErrPathNotFound);
     return;
   }
-  drives_.SetCurDir(path.drive, where.dosParts);
+  drives_.SetCurDir(path.drive, where.dosParts, where.hostLevels);
   Succeed(r);
 }
 

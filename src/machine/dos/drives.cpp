@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -57,7 +58,7 @@ Drives::Drives(const DosSettings& settings) {
   SjisConverter conv;
   if (auto start = FromHost(Canonical(HostCwd(settings)), conv)) {
     current_ = start->drive;
-    curDirs_[start->drive] = start->parts;
+    SetCurDir(start->drive, start->parts, start->hostLevels);
   }
 }
 
@@ -94,11 +95,15 @@ std::optional<DosPath> Drives::Parse(std::string_view path) const {
   }
   if (!Exists(out.drive)) return std::nullopt;
   bool absolute = !path.empty() && (path[0] == '\\' || path[0] == '/');
-  if (!absolute) out.parts = curDirs_[out.drive];
+  if (!absolute) {
+    out.parts = curDirs_[out.drive];
+    out.fromCurrent = out.parts.size();
+  }
   for (auto& part : SplitDos(path)) {
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (!out.parts.empty()) out.parts.pop_back();
+      out.fromCurrent = std::min(out.fromCurrent, out.parts.size());
       continue;
     }
     out.parts.push_back(UpperSjis(part));
@@ -115,7 +120,9 @@ Resolved Drives::Walk(const DosPath& path, bool parentOnly, SjisConverter& conv)
   const std::string& root = roots_[path.drive];
   std::string host = root;
   size_t steps = path.parts.size() - (parentOnly && !path.parts.empty() ? 1 : 0);
-  for (size_t i = 0; i < steps; ++i) {
+  size_t i = StartFromCurrent(path, steps, r);
+  if (i > 0) host = r.hostLevels.back();
+  for (; i < steps; ++i) {
     std::vector<HostEntry> entries;
     const HostEntry* e = nullptr;
     if (ListHostDirectory(host, root, conv, &entries)) e = FindEntry(entries, path.parts[i]);
@@ -126,11 +133,28 @@ Resolved Drives::Walk(const DosPath& path, bool parentOnly, SjisConverter& conv)
     }
     host = host == "/" ? "/" + e->hostName : host + "/" + e->hostName;
     r.dosParts.push_back(e->dosName);
+    r.hostLevels.push_back(host);
     r.entry = *e;
   }
   r.hostPath = host;
   for (const auto& p : r.dosParts) r.dosDir += (r.dosDir.empty() ? "" : "\\") + p;
   return r;
+}
+
+size_t Drives::StartFromCurrent(const DosPath& path, size_t steps, Resolved& r) const {
+  const std::vector<std::string>& hosts = curHosts_[path.drive];
+  size_t k = std::min(path.fromCurrent, steps);
+  if (k == 0 || k > hosts.size() || !IsReadableDirectory(hosts[k - 1])) return 0;
+  for (size_t i = 0; i < k; ++i) {
+    r.dosParts.push_back(path.parts[i]);
+    r.hostLevels.push_back(hosts[i]);
+  }
+  HostEntry dir;
+  dir.hostName = hosts[k - 1].substr(hosts[k - 1].rfind('/') + 1);
+  dir.dosName = path.parts[k - 1];
+  dir.attr = kAttrDirectory;
+  r.entry = dir;
+  return k;
 }
 
 std::optional<DosPath> Drives::FromHost(const std::string& hostPath, SjisConverter& conv) const {
@@ -159,6 +183,7 @@ std::optional<DosPath> Drives::FromHost(const std::string& hostPath, SjisConvert
     if (!found) return std::nullopt;
     out.parts.push_back(found->dosName);
     host = host == "/" ? "/" + name : host + "/" + name;
+    out.hostLevels.push_back(host);
   }
   return out;
 }

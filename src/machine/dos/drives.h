@@ -25,6 +25,11 @@ constexpr size_t kMaxCurDirLength = 63;  // DOS function 47h fills 64 bytes
 struct DosPath {
   int drive = 0;
   std::vector<std::string> parts;  // upper case, Shift-JIS
+  // How many leading parts are the drive's current directory, which is then reached by its
+  // host path rather than by its DOS names: an alias can name another folder once the
+  // folders beside it change.
+  size_t fromCurrent = 0;
+  std::vector<std::string> hostLevels;  // FromHost: the host directory of each part
 };
 
 enum class Resolve { Ok, NotReady, PathNotFound, FileNotFound };
@@ -34,7 +39,8 @@ struct Resolved {
   std::string hostPath;  // the host path of the last component reached
   std::string dosDir;    // the DOS path of the directory reached, parts joined with "\"
   std::vector<std::string> dosParts;
-  std::optional<HostEntry> entry;  // the last component's entry (none for a drive root)
+  std::vector<std::string> hostLevels;  // the host path reached after each part
+  std::optional<HostEntry> entry;       // the last component's entry (none for a drive root)
 };
 
 class Drives {
@@ -51,7 +57,11 @@ class Drives {
   bool Ready(int drive) const;
 
   const std::vector<std::string>& CurDir(int drive) const { return curDirs_[drive]; }
-  void SetCurDir(int drive, std::vector<std::string> parts) { curDirs_[drive] = std::move(parts); }
+  // The DOS names of the current directory's parts and the host directory of each.
+  void SetCurDir(int drive, std::vector<std::string> parts, std::vector<std::string> hosts) {
+    curDirs_[drive] = std::move(parts);
+    curHosts_[drive] = std::move(hosts);
+  }
   // The current directory as DOS reports it: no drive letter, no leading backslash.
   std::string CurDirText(int drive) const;
 
@@ -65,8 +75,13 @@ class Drives {
   std::optional<DosPath> FromHost(const std::string& hostPath, SjisConverter& conv) const;
 
  private:
+  // Walks the leading parts that are the current directory by their host paths; returns how
+  // many it took (0 when the path does not start there or the directory is gone).
+  size_t StartFromCurrent(const DosPath& path, size_t steps, Resolved& r) const;
+
   std::array<std::string, kMaxDrives> roots_;  // canonical when it exists; empty = unmapped
   std::array<std::vector<std::string>, kMaxDrives> curDirs_;
+  std::array<std::vector<std::string>, kMaxDrives> curHosts_;
   int count_ = 0;
   int current_ = 0;
 };

@@ -128,3 +128,25 @@ TEST_F(DirsTest, DriveReplacingAKeepsTheStartDirectoryOutOfReach) {
 
 }  // namespace
 }  // namespace zovi::machine::dos::testing
+
+namespace zovi::machine::dos::testing {
+namespace {
+
+TEST_F(DirsTest, TheCurrentDirectoryStaysTheSameFolderWhenItsAliasMovesOn) {
+  MakeDir("mdx-collection-two");
+  WriteFile("mdx-collection-two/SONG.MDX", "two");
+  ASSERT_EQ(Find("MDX-CO~1", 0x10), (std::vector<std::string>{"MDX-CO~1"}));
+  ASSERT_FALSE(Int21(0x3B00, "MDX-CO~1").carry);
+  // A new neighbour sorts first and takes the alias ~1; ours becomes ~2.
+  MakeDir("mdx-collection-one");
+  WriteFile("mdx-collection-one/SONG.MDX", "one");
+  int h = Open("SONG.MDX");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(ReadAll(h), "two");
+  EXPECT_EQ(Find("*.MDX", 0x00), (std::vector<std::string>{"SONG.MDX"}));
+  ASSERT_FALSE(Int21(0x3B00, "..").carry);
+  EXPECT_EQ(CurDir(), "");
+}
+
+}  // namespace
+}  // namespace zovi::machine::dos::testing
