@@ -13,9 +13,10 @@ namespace zovi::host::tty {
 
 std::optional<std::string> ShownDirectory(machine::Machine& m) {
   const machine::dos::Drives& drives = m.dos().drives();
-  machine::dos::DosPath path{drives.current(), drives.CurDir(drives.current())};
+  std::optional<machine::dos::DosPath> path = drives.Parse(".");
+  if (!path) return std::nullopt;
   machine::dos::SjisConverter conv;
-  machine::dos::Resolved r = drives.Walk(path, false, conv);
+  machine::dos::Resolved r = drives.Walk(*path, false, conv);
   if (r.status != machine::dos::Resolve::Ok) return std::nullopt;
   return r.hostPath;
 }

@@ -37,11 +37,11 @@ TEST_F(LastDirTest, TheShownDirectoryIsTheHostPathOfTheCurrentDosDirectory) {
   machine::Machine m(config);
   machine::dos::Drives& drives = m.dos().drives();
   ASSERT_TRUE(drives.Select(1));
-  drives.SetCurDir(1, {"SONGSD~1", "SUB"});
+  drives.SetCurDir(1, {"SONGSD~1", "SUB"}, {});
   EXPECT_EQ(ShownDirectory(m), (root / "Songs dir" / "sub").string());
-  drives.SetCurDir(1, {});
+  drives.SetCurDir(1, {}, {});
   EXPECT_EQ(ShownDirectory(m), root.string());
-  drives.SetCurDir(1, {"GONE"});
+  drives.SetCurDir(1, {"GONE"}, {});
   EXPECT_EQ(ShownDirectory(m), std::nullopt);
 }
 
