@@ -26,9 +26,7 @@ std::string ReadVideo(const EnvLookup& env, bool terminal, SettingsResult& r) {
   if (!Set(v)) {
     bool display =
         Set(env("DISPLAY")) || Set(env("WAYLAND_DISPLAY")) || Set(env("SDL_VIDEODRIVER"));
-    r.settings.video = display    ? VideoMode::Sdl
-                       : terminal ? VideoMode::Tty
-                                  : VideoMode::None;
+    r.settings.video = display ? VideoMode::Sdl : terminal ? VideoMode::Tty : VideoMode::None;
     r.settings.noDisplay = !display;
     return {};
   }
@@ -87,6 +85,21 @@ std::string ReadNumbers(const EnvLookup& env, HostSettings& s) {
   return {};
 }
 
+// A headless run on the wall clock plays in real time, as a window does.
+std::string ReadClock(const EnvLookup& env, HostSettings& s) {
+  const char* v = env("ZOVI_CLOCK");
+  if (!Set(v)) return {};
+  std::string_view c = v;
+  if (c == "wall") {
+    s.machine.clock = machine::Clock::Mode::Wall;
+  } else if (c == "virtual") {
+    s.machine.clock = machine::Clock::Mode::Virtual;
+  } else {
+    return "ZOVI_CLOCK must be wall or virtual, not \"" + std::string(c) + "\"";
+  }
+  return {};
+}
+
 // The DOS layer skips entries it cannot use; a user who wrote one wants to hear of it.
 bool DriveEntriesGood(std::string_view list) {
   while (true) {
@@ -121,6 +134,7 @@ SettingsResult ReadSettings(const EnvLookup& env, bool terminal) {
   if (const char* v = env("ZOVI_LASTDIR"); Set(v)) s.lastDir = v;
   s.machine.clock =
       s.video == VideoMode::None ? machine::Clock::Mode::Virtual : machine::Clock::Mode::Wall;
+  if (r.error.empty()) r.error = ReadClock(env, s);
   return r;
 }
 

@@ -15,6 +15,7 @@
 //   ZOVI_ROLL_UP pagedown | pageup  the PC key that is ROLL UP, default pagedown
 //   ZOVI_LASTDIR FILE               receives the directory shown when the run ends with
 //                                   status 255 (tty/last_dir.h)
+//   ZOVI_CLOCK   wall | virtual     machine time; default wall with a window, virtual without
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ struct HostSettings {
   std::string audioPath;  // AudioMode::File
   int scale = 2;
   bool pageUpRollsUp = false;
-  std::string script;  // empty: no script
+  std::string script;   // empty: no script
   std::string lastDir;  // ZOVI_LASTDIR; empty: none
   machine::MachineConfig machine;
 };

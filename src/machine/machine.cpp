@@ -42,7 +42,9 @@ Machine::Machine(const MachineConfig& config)
 
 Machine::~Machine() = default;
 
-void Machine::Interrupt(uint8_t n, Regs& regs) { code_.Call(Vector(n), regs); }
+void Machine::Interrupt(uint8_t n, Regs& regs) {
+  code_.Call(Vector(n), regs);
+}
 
 FarPtr Machine::InstallInterrupt(uint8_t n, FarHandler code, std::string name) {
   FarPtr at = code_.Add(kRomSeg, std::move(code), std::move(name));
@@ -55,13 +57,21 @@ void Machine::Detach(Serviced* part) {
 }
 
 void Machine::Service() {
-  // Copy: a step may attach or detach participants.
-  std::vector<Serviced*> parts = serviced_;
-  for (Serviced* p : parts) p->TakeInput();
+  // An interrupt does not interrupt itself: code run from inside a step (a display hook
+  // calling a platform operation during a driver tick) finds the service already running.
+  if (inService_) return;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  };
+  inService_ = true;
+  Guard guard{inService_};
+  // By index: a step may attach or detach participants.
+  for (size_t i = 0; i < serviced_.size(); ++i) serviced_[i]->TakeInput();
   uint64_t now = clock_.Now();
-  for (Serviced* p : parts) p->RunDue(now);
-  for (Serviced* p : parts) p->Render(now);
-  for (Serviced* p : parts) p->Present(now);
+  for (size_t i = 0; i < serviced_.size(); ++i) serviced_[i]->RunDue(now);
+  for (size_t i = 0; i < serviced_.size(); ++i) serviced_[i]->Render(now);
+  for (size_t i = 0; i < serviced_.size(); ++i) serviced_[i]->Present(now);
 }
 
 uint64_t Machine::NextDue() const {

@@ -20,10 +20,6 @@ class SoundSystem;
 
 namespace zovi::machine {
 
-namespace mxdrv {
-class Driver;
-}
-
 namespace chargen {
 class CharGen;
 }
@@ -35,6 +31,9 @@ class Dos;
 }
 namespace ems {
 class Ems;
+}
+namespace mxdrv {
+class Driver;
 }
 namespace mxr {
 class Mxr;
@@ -92,6 +91,7 @@ class Machine {
   Clock clock_;
   BiosWorkArea bios_;
   std::vector<Serviced*> serviced_;
+  bool inService_ = false;
   std::unique_ptr<Int18> int18_;
   std::unique_ptr<Graphics> graphics_;
   std::unique_ptr<chargen::CharGen> chargen_;

@@ -80,6 +80,12 @@ TEST(SettingsTest, GoodValuesReachTheHostAndMachineSettings) {
   EXPECT_EQ(Read({}).settings.machine.driver.loops, 2);
 }
 
+TEST(SettingsTest, ClockCanBeChosenWhateverTheFrontEnd) {
+  EXPECT_EQ(Read({{"ZOVI_VIDEO", "none"}, {"ZOVI_CLOCK", "wall"}}).settings.machine.clock,
+            machine::Clock::Mode::Wall);
+  EXPECT_EQ(Read({{"ZOVI_VIDEO", "none"}}).settings.machine.clock, machine::Clock::Mode::Virtual);
+}
+
 TEST(SettingsTest, TerminalFrontEndWhenAskedForOrWhenATerminalHasNoDisplay) {
   auto read = [](const std::map<std::string, std::string>& env, bool terminal) {
     return ReadSettings(
@@ -127,7 +133,7 @@ TEST(SettingsTest, BadValuesAreOneLineErrorsNamingTheVariable) {
       {"ZOVI_SCALE", "0"},     {"ZOVI_SCALE", "7"},           {"ZOVI_SCALE", "2x"},
       {"ZOVI_SCALE", "-1"},    {"ZOVI_LOOPS", "0"},           {"ZOVI_LOOPS", "many"},
       {"ZOVI_DRIVES", "B:/x"}, {"ZOVI_DRIVES", "B=/x,,C=/y"}, {"ZOVI_DRIVES", "1=/x"},
-      {"ZOVI_ROLL_UP", "up"},
+      {"ZOVI_ROLL_UP", "up"},  {"ZOVI_CLOCK", "fast"},
   };
   for (const Case& c : cases) {
     SettingsResult r = Read({{c.name, c.value}});

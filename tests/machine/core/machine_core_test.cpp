@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "machine/machine.h"
 
 namespace zovi::machine {
@@ -23,7 +25,8 @@ TEST(MemoryTest, WordsAreLittleEndianAndBlocksWrapInsideTheSegment) {
 
 TEST(MachineTest, SoftwareInterruptCallsTheCodeItsVectorNames) {
   Machine m;
-  m.InstallInterrupt(0x99, [](Regs& r) { r.ax = r.bx + 1; }, "test");
+  m.InstallInterrupt(
+      0x99, [](Regs& r) { r.ax = r.bx + 1; }, "test");
   Regs r;
   r.bx = 41;
   m.Interrupt(0x99, r);
@@ -60,6 +63,27 @@ TEST(MachineTest, ServiceRunsEachStepForEveryParticipantInOrder) {
   m.Attach(&b);
   m.Service();
   EXPECT_EQ(log, "iaibtatbrarbpapb");
+}
+
+TEST(MachineTest, ServiceIsNotReenteredFromInsideAStep) {
+  struct Ticker : Serviced {
+    Machine* m;
+    int depth = 0, deepest = 0, ticks = 0;
+    void RunDue(uint64_t) override {
+      ++ticks;
+      deepest = std::max(deepest, ++depth);
+      m->Service();  // a hook calling a platform operation
+      --depth;
+    }
+  };
+  Machine m;
+  Ticker t;
+  t.m = &m;
+  m.Attach(&t);
+  m.Service();
+  m.Service();
+  EXPECT_EQ(t.ticks, 2);
+  EXPECT_EQ(t.deepest, 1);
 }
 
 TEST(ClockTest, VirtualClockMovesOnlyWhenTold) {
