@@ -1,4 +1,3 @@
-# HELPERS: before writing any code, read and follow /work/briefs/rules.md (house rules for everyone).
 # zovi_library(name DIRS dir... [EXCLUDE path...] [LINKS lib...])
 # Collects every .cpp below DIRS (minus EXCLUDE) into a static library; src/ is the
 # include root, so headers are named by their path ("machine/memory.h").

@@ -7,6 +7,7 @@
 #include "machine/chargen/ank.h"
 #include "machine/chargen/chargen.h"
 #include "machine/chargen/sjis.h"
+#include "machine/chargen/utf8.h"
 #include "machine/clock.h"
 #include "machine/console/console.h"
 #include "machine/console/text_vram.h"
@@ -84,21 +85,7 @@ Cell CellOf(const TextCell& t, const CellColours& g, bool phaseOn) {
 }  // namespace
 
 void AppendUtf8(std::string& s, char32_t cp) {
-  if (cp < 0x80) {
-    s += char(cp);
-  } else if (cp < 0x800) {
-    s += char(0xC0 | cp >> 6);
-    s += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += char(0xE0 | cp >> 12);
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  } else {
-    s += char(0xF0 | cp >> 18);
-    s += char(0x80 | ((cp >> 12) & 0x3F));
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  }
+  machine::chargen::AppendUtf8(s, cp);
 }
 
 CellScreen RenderCells(machine::Machine& m, uint64_t now) {
