@@ -9,12 +9,12 @@
 namespace zovi::platform {
 namespace {
 
-struct Spec {
+struct Conversion {
   bool left = false, plus = false, zero = false;
   int width = 0;
 };
 
-void Pad(std::string& out, const std::string& body, const Spec& s, size_t signLen) {
+void Pad(std::string& out, const std::string& body, const Conversion& s, size_t signLen) {
   size_t n = body.size();
   size_t fill = size_t(s.width) > n ? size_t(s.width) - n : 0;
   if (s.left) {
@@ -47,7 +47,7 @@ int ConFormatV(char* buffer, size_t size, const char* format, va_list args) {
       continue;
     }
     const char* start = f++;
-    Spec s;
+    Conversion s;
     for (;; ++f) {
       if (*f == '-')
         s.left = true;
