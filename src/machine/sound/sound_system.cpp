@@ -27,6 +27,8 @@ void SoundSystem::SetOutputRate(int hz) {
   }
   // One block at the output rate, plus the filter's latency released in bursts.
   const size_t frames = static_cast<size_t>(kBlock) * outputRate_ / kNativeRate + 1024;
+  outL_.assign(frames, 0.0f);
+  outR_.assign(frames, 0.0f);
   out_.assign(2 * frames, 0.0f);
 }
 
@@ -50,23 +52,22 @@ void SoundSystem::RenderBlock(int frames) {
   pcm_.Render(addL_, addR_, frames);
   ssg_.Render(addL_, addR_, frames);
   const float scale = masterGain_ / 32768.0f;
+  // One branch-free pass: sum, 16-bit saturation, master gain and float conversion.
   for (int i = 0; i < frames; ++i) {
-    const int32_t l = std::clamp(fmL_[i] + addL_[i], -32768, 32767);
-    const int32_t r = std::clamp(fmR_[i] + addR_[i], -32768, 32767);
-    mixed_[2 * i] = static_cast<float>(l) * scale;
-    mixed_[2 * i + 1] = static_cast<float>(r) * scale;
+    mixL_[i] = static_cast<float>(std::clamp(fmL_[i] + addL_[i], -32768, 32767)) * scale;
+    mixR_[i] = static_cast<float>(std::clamp(fmR_[i] + addR_[i], -32768, 32767)) * scale;
   }
   if (!resampler_) {
-    Deliver(mixed_, frames);
+    Deliver(mixL_, mixR_, frames);
     return;
   }
-  const size_t capacity = out_.size() / 2;
+  const size_t capacity = outL_.size();
   size_t offset = 0;
   while (offset < static_cast<size_t>(frames)) {
     size_t consumed = 0;
-    const size_t produced =
-        resampler_->Process(mixed_ + 2 * offset, frames - offset, consumed, out_.data(), capacity);
-    Deliver(out_.data(), produced);
+    const size_t produced = resampler_->Process(mixL_ + offset, mixR_ + offset, frames - offset,
+                                                consumed, outL_.data(), outR_.data(), capacity);
+    Deliver(outL_.data(), outR_.data(), produced);
     offset += consumed;
     if (consumed == 0 && produced == 0) break;  // the resampler refused: drop the rest
   }
@@ -74,16 +75,20 @@ void SoundSystem::RenderBlock(int frames) {
 
 void SoundSystem::Flush() {
   if (!resampler_) return;
-  const size_t capacity = out_.size() / 2;
-  while (const size_t produced = resampler_->Drain(out_.data(), capacity))
-    Deliver(out_.data(), produced);
+  const size_t capacity = outL_.size();
+  while (const size_t produced = resampler_->Drain(outL_.data(), outR_.data(), capacity))
+    Deliver(outL_.data(), outR_.data(), produced);
 }
 
-void SoundSystem::Deliver(float* frames, size_t count) {
+void SoundSystem::Deliver(const float* left, const float* right, size_t count) {
   if (!sink_ || count == 0) return;
   // Resampling can overshoot a full-scale input.
-  for (size_t i = 0; i < 2 * count; ++i) frames[i] = std::clamp(frames[i], -1.0f, 1.0f);
-  sink_->Write(frames, count);
+  float* __restrict out = out_.data();
+  for (size_t i = 0; i < count; ++i) {
+    out[2 * i] = std::clamp(left[i], -1.0f, 1.0f);
+    out[2 * i + 1] = std::clamp(right[i], -1.0f, 1.0f);
+  }
+  sink_->Write(out, count);
 }
 
 }  // namespace zovi::sound

@@ -60,7 +60,8 @@ class SoundSystem {
 
  private:
   void RenderBlock(int frames);
-  void Deliver(float* frames, size_t count);
+  // Interleaves, clips to [-1, 1] and hands `count` frames to the sink.
+  void Deliver(const float* left, const float* right, size_t count);
 
   Opm opm_;
   Pcm8 pcm_;
@@ -74,8 +75,10 @@ class SoundSystem {
   alignas(32) int32_t fmR_[kBlock];
   alignas(32) int32_t addL_[kBlock];
   alignas(32) int32_t addR_[kBlock];
-  alignas(32) float mixed_[2 * kBlock];
-  std::vector<float> out_;
+  alignas(32) float mixL_[kBlock];
+  alignas(32) float mixR_[kBlock];
+  std::vector<float> outL_, outR_;  // resampled frames, one array per channel
+  std::vector<float> out_;          // interleaved frames for the sink
 };
 
 }  // namespace zovi::sound
