@@ -68,7 +68,7 @@ class Pcm8 {
     size_t total = 0;  // decoded values in the sample
     size_t next = 0;   // index of the next value to fetch
     Format format = Format::kAdpcm;
-    AdpcmDecoder decoder;
+    int32_t signal = 0, stepIndex = 0;  // ADPCM decoder state (as AdpcmDecoder's)
     int divider = 4, phase = 0;
     int32_t cur = 0, ahead = 0;  // x[k] and x[k+1], 12-bit scale
     int32_t gain = 16;
@@ -81,7 +81,14 @@ class Pcm8 {
   static void ApplyRate(Channel& c, int rateIndex, bool pcm8);
   static int32_t Fetch(Channel& c);
   static void Prefetch(Channel& c);
+  static void FetchRun(Channel& c, int32_t* dst, int count);
   static void RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames);
+  template <int kDivider>
+  static void RenderRun(Channel& c, int32_t* left, int32_t* right, int frames);
+  template <int kDivider>
+  static void RenderChunk(Channel& c, int32_t* left, int32_t* right, int frames);
+
+  static constexpr int kChunk = 1024;  // frames rendered from one run of decoded values
 
   std::array<Channel, kChannels> channels_;
   bool pcm8_ = true;

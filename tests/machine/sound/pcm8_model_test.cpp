@@ -1,0 +1,147 @@
+// PCM8 against a plain sample-by-sample model: random plays, volume, pan and rate changes and
+// random render lengths (1 sample to several chunks) must give the same sums bit for bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "machine/sound/adpcm.h"
+#include "machine/sound/pcm8.h"
+
+namespace zovi::sound {
+namespace {
+
+// One channel of the model: the whole sample decoded up front, stepped one native sample at a
+// time.
+struct ModelChannel {
+  std::vector<int32_t> values;
+  size_t k = 0;
+  int phase = 0, divider = 4, rate = 0, gain = 16;
+  int32_t maskL = -1, maskR = -1;
+  bool correction = false, active = false;
+};
+
+int FormatOf(int rate) {
+  return rate == 5 ? 1 : (rate == 6 ? 2 : 0);
+}
+
+std::vector<int32_t> Decode(const std::vector<uint8_t>& data, int format) {
+  std::vector<int32_t> out;
+  if (format == 0) {
+    AdpcmDecoder d;
+    for (uint8_t byte : data) {
+      out.push_back(d.Decode(byte & 15));
+      out.push_back(d.Decode(byte >> 4));
+    }
+  } else if (format == 1) {
+    for (size_t i = 0; i + 1 < data.size(); i += 2)
+      out.push_back(static_cast<int16_t>((data[i] << 8) | data[i + 1]) >> 4);
+  } else {
+    for (uint8_t byte : data) out.push_back(static_cast<int8_t>(byte) * 16);
+  }
+  return out;
+}
+
+void SetModelPan(ModelChannel& m, int pan) {
+  m.maskL = (pan & 1) ? -1 : 0;
+  m.maskR = (pan & 2) ? -1 : 0;
+}
+
+void StepModel(std::array<ModelChannel, 8>& model, int32_t& left, int32_t& right) {
+  left = right = 0;
+  for (ModelChannel& m : model) {
+    if (!m.active) continue;
+    const int32_t cur = m.values[m.k];
+    const int32_t ahead = m.k + 1 < m.values.size() ? m.values[m.k + 1] : 0;
+    const int32_t y = m.correction
+                          ? (cur * m.divider + (ahead - cur) * m.phase) * m.gain / m.divider
+                          : cur * m.gain;
+    left += y & m.maskL;
+    right += y & m.maskR;
+    if (++m.phase == m.divider) {
+      m.phase = 0;
+      if (++m.k == m.values.size()) m.active = false;
+    }
+  }
+}
+
+TEST(Pcm8, MatchesASampleBySampleModelHoweverTheRenderIsCut) {
+  std::mt19937 rng(20261220);
+  std::vector<std::vector<uint8_t>> samples;
+  for (size_t bytes : {1, 2, 3, 7, 40, 333, 1500, 5000}) {
+    std::vector<uint8_t> s(bytes);
+    for (uint8_t& b : s) b = static_cast<uint8_t>(rng());
+    samples.push_back(s);
+  }
+  Pcm8 pcm;
+  std::array<ModelChannel, 8> model;
+  std::vector<int32_t> left, right;
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 3000; ++round) {
+    const int ch = pick(8);
+    ModelChannel& m = model[ch];
+    switch (pick(6)) {
+      case 0:
+      case 1: {
+        const auto& data = samples[pick(static_cast<int>(samples.size()))];
+        const int rate = pick(7), volume = pick(16), pan = pick(4);
+        const bool correction = pick(2) != 0;
+        pcm.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
+        m = ModelChannel{};
+        m.rate = rate;
+        m.divider = kPcmRateDivider[rate];
+        m.values = Decode(data, FormatOf(rate));
+        m.gain = kPcm8GainX16[volume];
+        SetModelPan(m, pan);
+        m.correction = correction;
+        m.active = !m.values.empty();
+        break;
+      }
+      case 2: {
+        const int volume = pick(16);
+        pcm.SetVolume(ch, volume);
+        m.gain = kPcm8GainX16[volume];
+        break;
+      }
+      case 3: {
+        const int pan = pick(4);
+        pcm.SetPan(ch, pan);
+        SetModelPan(m, pan);
+        break;
+      }
+      case 4: {
+        // A rate of the same encoding (ADPCM 0-4) keeps the sample sounding.
+        if (FormatOf(m.rate) != 0) break;
+        const int rate = pick(5);
+        pcm.SetRate(ch, rate);
+        m.rate = rate;
+        m.divider = kPcmRateDivider[rate];
+        m.phase = std::min(m.phase, m.divider - 1);
+        break;
+      }
+      case 5:
+        if (pick(8) == 0) {
+          pcm.Stop(ch);
+          m.active = false;
+        }
+        break;
+    }
+    const int frames = pick(4) == 0 ? 1 + pick(3000) : 1 + pick(40);
+    left.assign(frames, 0);
+    right.assign(frames, 0);
+    pcm.Render(left.data(), right.data(), frames);
+    for (int i = 0; i < frames; ++i) {
+      int32_t l = 0, r = 0;
+      StepModel(model, l, r);
+      ASSERT_EQ(left[i], l) << "round " << round << " sample " << i;
+      ASSERT_EQ(right[i], r) << "round " << round << " sample " << i;
+    }
+    for (int c = 0; c < 8; ++c) ASSERT_EQ(pcm.Busy(c), model[c].active) << round << " " << c;
+  }
+}
+
+}  // namespace
+}  // namespace zovi::sound
