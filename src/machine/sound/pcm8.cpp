@@ -137,6 +137,19 @@ void Pcm8::Render(int32_t* left, int32_t* right, int frames) {
 
 namespace {
 
+// x / kDivider rounded toward zero, for |x| <= 2048 * 16 * 80 (a 12-bit value times the divider
+// times the largest gain). Powers of two shift. Otherwise the division runs in float, which
+// vectorises where the integer form does not: x < 2^24 converts exactly, an exact quotient stays
+// exact (IEEE division rounds correctly), and any other quotient lies at least 1/kDivider from an
+// integer while its rounding error is below 2^-6, so the truncation is the same.
+template <int kDivider>
+inline int32_t Quotient(int32_t x) {
+  if constexpr ((kDivider & (kDivider - 1)) == 0)
+    return x / kDivider;
+  else
+    return static_cast<int32_t>(static_cast<float>(x) / static_cast<float>(kDivider));
+}
+
 // y = x[k] + (x[k+1] - x[k]) * phase / divider on the 16-bit scale, for n samples from `phase`.
 // The divider is a constant here, so the division compiles to a multiply (same results).
 // A whole period (the usual case) is a loop of constant length, which the compiler vectorises.
@@ -144,7 +157,7 @@ template <int kDivider>
 void Interpolate(int32_t cur, int32_t ahead, int32_t gain, int32_t maskL, int32_t maskR, int phase,
                  int n, int32_t* __restrict left, int32_t* __restrict right) {
   const int32_t base = cur * kDivider, delta = ahead - cur;
-  auto at = [&](int j) { return (base + delta * (phase + j)) * gain / kDivider; };
+  auto at = [&](int j) { return Quotient<kDivider>((base + delta * (phase + j)) * gain); };
   if (n == kDivider) {
     for (int j = 0; j < kDivider; ++j) {
       const int32_t y = at(j);

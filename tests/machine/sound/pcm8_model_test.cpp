@@ -76,6 +76,14 @@ TEST(Pcm8, MatchesASampleBySampleModelHoweverTheRenderIsCut) {
     for (uint8_t& b : s) b = static_cast<uint8_t>(rng());
     samples.push_back(s);
   }
+  // Full-scale swings in every encoding: 12-bit extremes times the largest gain.
+  std::vector<uint8_t> swing;
+  for (int i = 0; i < 300; ++i) swing.push_back(i % 2 ? 0x7F : 0x80);
+  samples.push_back(swing);
+  std::vector<uint8_t> climb(200, 0x77);
+  climb.insert(climb.end(), 200, 0xFF);
+  climb.insert(climb.end(), 200, 0x77);
+  samples.push_back(climb);
   Pcm8 pcm;
   std::array<ModelChannel, 8> model;
   std::vector<int32_t> left, right;
