@@ -46,16 +46,15 @@ void SoundSystem::RenderTo(uint64_t sample) {
 }
 
 void SoundSystem::RenderBlock(int frames) {
-  opm_.Render(fmL_, fmR_, frames);
-  std::fill_n(addL_, frames, 0);
-  std::fill_n(addR_, frames, 0);
-  pcm_.Render(addL_, addR_, frames);
-  ssg_.Render(addL_, addR_, frames);
+  // The OPM stores its sums, PCM and SSG add theirs on top: the 32-bit total of the three.
+  opm_.Render(sumL_, sumR_, frames);
+  pcm_.Render(sumL_, sumR_, frames);
+  ssg_.Render(sumL_, sumR_, frames);
   const float scale = masterGain_ / 32768.0f;
-  // One branch-free pass: sum, 16-bit saturation, master gain and float conversion.
+  // One branch-free pass: 16-bit saturation, master gain and float conversion.
   for (int i = 0; i < frames; ++i) {
-    mixL_[i] = static_cast<float>(std::clamp(fmL_[i] + addL_[i], -32768, 32767)) * scale;
-    mixR_[i] = static_cast<float>(std::clamp(fmR_[i] + addR_[i], -32768, 32767)) * scale;
+    mixL_[i] = static_cast<float>(std::clamp(sumL_[i], -32768, 32767)) * scale;
+    mixR_[i] = static_cast<float>(std::clamp(sumR_[i], -32768, 32767)) * scale;
   }
   if (!resampler_) {
     Deliver(mixL_, mixR_, frames);

@@ -71,10 +71,8 @@ class SoundSystem {
   int outputRate_ = 0;
   float masterGain_ = 1.0f;
   uint64_t now_ = 0;
-  alignas(32) int32_t fmL_[kBlock];
-  alignas(32) int32_t fmR_[kBlock];
-  alignas(32) int32_t addL_[kBlock];
-  alignas(32) int32_t addR_[kBlock];
+  alignas(32) int32_t sumL_[kBlock];  // FM + PCM + SSG before the saturation
+  alignas(32) int32_t sumR_[kBlock];
   alignas(32) float mixL_[kBlock];
   alignas(32) float mixR_[kBlock];
   std::vector<float> outL_, outR_;  // resampled frames, one array per channel
