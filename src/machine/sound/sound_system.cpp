@@ -2,10 +2,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "machine/sound/resampler.h"
 
 namespace zovi::sound {
+
+namespace {
+
+// std::clamp's result, as two selections (vector min/max on vectors).
+template <typename T, typename B>
+inline T Clamp(T v, B lo, B hi) {
+  v = v < lo ? lo : v;
+  return hi < v ? hi : v;
+}
+
+// Four lanes at a time in the compiler's vector types: -O2 does not vectorise these loops
+// itself (their trip counts are not known).
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+template <typename V, typename T>
+inline V Load(const T* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <typename V, typename T>
+inline void Store(T* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+}  // namespace
 
 SoundSystem::SoundSystem(int outputRate) {
   SetOutputRate(outputRate);
@@ -51,10 +80,22 @@ void SoundSystem::RenderBlock(int frames) {
   pcm_.Render(sumL_, sumR_, frames);
   ssg_.Render(sumL_, sumR_, frames);
   const float scale = masterGain_ / 32768.0f;
-  // One branch-free pass: 16-bit saturation, master gain and float conversion.
-  for (int i = 0; i < frames; ++i) {
-    mixL_[i] = static_cast<float>(std::clamp(sumL_[i], -32768, 32767)) * scale;
-    mixR_[i] = static_cast<float>(std::clamp(sumR_[i], -32768, 32767)) * scale;
+  // One vectorised pass: float conversion, 16-bit saturation and master gain. Saturating after
+  // the conversion gives the same values (the conversion is monotonic and exact at the bounds).
+  const int32_t* __restrict sumL = sumL_;
+  const int32_t* __restrict sumR = sumR_;
+  float* __restrict mixL = mixL_;
+  float* __restrict mixR = mixR_;
+  int i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    const F4 l = __builtin_convertvector(Load<I4>(sumL + i), F4);
+    const F4 r = __builtin_convertvector(Load<I4>(sumR + i), F4);
+    Store(mixL + i, Clamp(l, -32768.0f, 32767.0f) * scale);
+    Store(mixR + i, Clamp(r, -32768.0f, 32767.0f) * scale);
+  }
+  for (; i < frames; ++i) {
+    mixL[i] = Clamp(static_cast<float>(sumL[i]), -32768.0f, 32767.0f) * scale;
+    mixR[i] = Clamp(static_cast<float>(sumR[i]), -32768.0f, 32767.0f) * scale;
   }
   if (!resampler_) {
     Deliver(mixL_, mixR_, frames);
@@ -83,9 +124,18 @@ void SoundSystem::Deliver(const float* left, const float* right, size_t count) {
   if (!sink_ || count == 0) return;
   // Resampling can overshoot a full-scale input.
   float* __restrict out = out_.data();
-  for (size_t i = 0; i < count; ++i) {
-    out[2 * i] = std::clamp(left[i], -1.0f, 1.0f);
-    out[2 * i + 1] = std::clamp(right[i], -1.0f, 1.0f);
+  const float* __restrict l = left;
+  const float* __restrict r = right;
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const F4 cl = Clamp(Load<F4>(l + i), -1.0f, 1.0f);
+    const F4 cr = Clamp(Load<F4>(r + i), -1.0f, 1.0f);
+    Store(out + 2 * i, __builtin_shufflevector(cl, cr, 0, 4, 1, 5));
+    Store(out + 2 * i + 4, __builtin_shufflevector(cl, cr, 2, 6, 3, 7));
+  }
+  for (; i < count; ++i) {
+    out[2 * i] = Clamp(l[i], -1.0f, 1.0f);
+    out[2 * i + 1] = Clamp(r[i], -1.0f, 1.0f);
   }
   sink_->Write(out, count);
 }
