@@ -1,8 +1,38 @@
 #include "machine/sound/pcm8.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zovi::sound {
+
+namespace {
+
+// AdpcmDecoder::Decode as one table look-up: for each step index and code, the signed
+// difference (upper bits) and the next step index (low 8 bits).
+constexpr std::array<int32_t, 49 * 16> MakeAdpcmTable() {
+  std::array<int32_t, 49 * 16> t{};
+  for (int j = 0; j < 49; ++j)
+    for (int c = 0; c < 16; ++c) {
+      const int s = kAdpcmStep[j];
+      int d = s >> 3;
+      if (c & 1) d += s >> 2;
+      if (c & 2) d += s >> 1;
+      if (c & 4) d += s;
+      const int next = std::clamp(j + kAdpcmAdjust[c & 7], 0, 48);
+      t[16 * j + c] = ((c & 8) ? -d : d) * 256 + next;
+    }
+  return t;
+}
+constexpr std::array<int32_t, 49 * 16> kAdpcmTable = MakeAdpcmTable();
+
+inline int32_t DecodeAdpcm(int32_t& signal, int32_t& index, int code) {
+  const int32_t e = kAdpcmTable[16 * index + code];
+  signal = std::clamp(signal + (e >> 8), -2048, 2047);
+  index = e & 255;
+  return signal;
+}
+
+}  // namespace
 
 void Pcm8::Reset() {
   channels_.fill(Channel{});
@@ -44,7 +74,8 @@ void Pcm8::Play(int ch, const uint8_t* data, size_t bytes, int rateIndex, int vo
       break;
   }
   if (c.divider == 0 || c.total == 0 || data == nullptr) return;
-  c.decoder.Reset();
+  c.signal = 0;
+  c.stepIndex = 0;
   c.cur = Fetch(c);
   Prefetch(c);
   c.phase = 0;
@@ -82,7 +113,7 @@ inline int32_t Pcm8::Fetch(Channel& c) {
   switch (c.format) {
     case Format::kAdpcm: {
       const uint8_t byte = c.data[i >> 1];
-      return c.decoder.Decode((i & 1) ? byte >> 4 : byte & 15);
+      return DecodeAdpcm(c.signal, c.stepIndex, (i & 1) ? byte >> 4 : byte & 15);
     }
     case Format::kPcm16: {
       const int16_t v = static_cast<int16_t>((c.data[2 * i] << 8) | c.data[2 * i + 1]);
@@ -107,6 +138,49 @@ void Pcm8::Render(int32_t* left, int32_t* right, int frames) {
 
 namespace {
 
+// x / kDivider rounded toward zero, for |x| <= 2048 * 16 * 80 (a 12-bit value times the divider
+// times the largest gain). Powers of two shift. Otherwise the division runs in float, which
+// vectorises where the integer form does not: x < 2^24 converts exactly, an exact quotient stays
+// exact (IEEE division rounds correctly), and any other quotient lies at least 1/kDivider from an
+// integer while its rounding error is below 2^-6, so the truncation is the same.
+template <int kDivider>
+inline int32_t Quotient(int32_t x) {
+  if constexpr ((kDivider & (kDivider - 1)) == 0)
+    return x / kDivider;
+  else
+    return static_cast<int32_t>(static_cast<float>(x) / static_cast<float>(kDivider));
+}
+
+// Four lanes in the compiler's vector types (-O2 leaves short loops scalar).
+using I4 = int32_t __attribute__((vector_size(16)));
+using F4 = float __attribute__((vector_size(16)));
+
+template <typename V, typename T>
+inline V Load(const T* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <typename V, typename T>
+inline void Store(T* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// Samples of a whole period done four at a time.
+template <int kDivider>
+inline constexpr int kVectorPart = kDivider / 4 * 4;
+
+// Quotient on four lanes.
+template <int kDivider>
+inline I4 Quotient4(I4 x) {
+  if constexpr ((kDivider & (kDivider - 1)) == 0)
+    return x / kDivider;
+  else
+    return __builtin_convertvector(__builtin_convertvector(x, F4) / static_cast<float>(kDivider),
+                                   I4);
+}
+
 // y = x[k] + (x[k+1] - x[k]) * phase / divider on the 16-bit scale, for n samples from `phase`.
 // The divider is a constant here, so the division compiles to a multiply (same results).
 // A whole period (the usual case) is a loop of constant length, which the compiler vectorises.
@@ -114,12 +188,22 @@ template <int kDivider>
 void Interpolate(int32_t cur, int32_t ahead, int32_t gain, int32_t maskL, int32_t maskR, int phase,
                  int n, int32_t* __restrict left, int32_t* __restrict right) {
   const int32_t base = cur * kDivider, delta = ahead - cur;
-  auto at = [&](int j) { return (base + delta * (phase + j)) * gain / kDivider; };
+  auto at = [&](int j) { return Quotient<kDivider>((base + delta * (phase + j)) * gain); };
   if (n == kDivider) {
-    for (int j = 0; j < kDivider; ++j) {
-      const int32_t y = at(j);
-      left[j] += y & maskL;
-      right[j] += y & maskR;
+    // Whole period (phase 0): x = A + B j in 4-lane steps, the rest one by one.
+    const int32_t a = base * gain, b = delta * gain;
+    I4 x = I4{a, a + b, a + 2 * b, a + 3 * b};
+    for (int j = 0; j < kVectorPart<kDivider>; j += 4, x += 4 * b) {
+      const I4 y = Quotient4<kDivider>(x);
+      Store(left + j, Load<I4>(left + j) + (y & maskL));
+      Store(right + j, Load<I4>(right + j) + (y & maskR));
+    }
+    if constexpr (kVectorPart<kDivider> < kDivider) {
+      for (int j = kVectorPart<kDivider>; j < kDivider; ++j) {
+        const int32_t y = at(j);
+        left[j] += y & maskL;
+        right[j] += y & maskR;
+      }
     }
     return;
   }
@@ -134,9 +218,15 @@ void Interpolate(int32_t cur, int32_t ahead, int32_t gain, int32_t maskL, int32_
 template <int kDivider>
 void Hold(int32_t yl, int32_t yr, int n, int32_t* __restrict left, int32_t* __restrict right) {
   if (n == kDivider) {
-    for (int j = 0; j < kDivider; ++j) {
-      left[j] += yl;
-      right[j] += yr;
+    for (int j = 0; j < kVectorPart<kDivider>; j += 4) {
+      Store(left + j, Load<I4>(left + j) + yl);
+      Store(right + j, Load<I4>(right + j) + yr);
+    }
+    if constexpr (kVectorPart<kDivider> < kDivider) {
+      for (int j = kVectorPart<kDivider>; j < kDivider; ++j) {
+        left[j] += yl;
+        right[j] += yr;
+      }
     }
     return;
   }
@@ -160,42 +250,95 @@ void Period(bool correction, int32_t cur, int32_t ahead, int32_t gain, int32_t m
 
 }  // namespace
 
-void Pcm8::RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames) {
-  int i = 0;
-  while (i < frames && c.active) {
-    const int n = std::min(frames - i, c.divider - c.phase);
-    auto run = [&](auto period) {
-      period(c.correction, c.cur, c.ahead, c.gain, c.maskL, c.maskR, c.phase, n, left + i,
-             right + i);
-    };
-    switch (c.divider) {
-      case 4:
-        run(Period<4>);
-        break;
-      case 6:
-        run(Period<6>);
-        break;
-      case 8:
-        run(Period<8>);
-        break;
-      case 12:
-        run(Period<12>);
-        break;
-      default:
-        run(Period<16>);
-        break;
-    }
-    i += n;
-    c.phase += n;
-    if (c.phase == c.divider) {
-      c.phase = 0;
-      if (c.curIsLast) {
-        c.active = false;
-        break;
+// Decodes `count` values from c.next on into `dst` (the format chosen once for the run).
+void Pcm8::FetchRun(Channel& c, int32_t* dst, int count) {
+  const uint8_t* data = c.data;
+  size_t i = c.next;
+  c.next += count;
+  switch (c.format) {
+    case Format::kAdpcm: {
+      int32_t signal = c.signal, index = c.stepIndex;
+      for (int k = 0; k < count; ++k, ++i) {
+        const uint8_t byte = data[i >> 1];
+        dst[k] = DecodeAdpcm(signal, index, (i & 1) ? byte >> 4 : byte & 15);
       }
-      c.cur = c.ahead;
-      Prefetch(c);
+      c.signal = signal;
+      c.stepIndex = index;
+      break;
     }
+    case Format::kPcm16:
+      for (int k = 0; k < count; ++k, ++i)
+        dst[k] = static_cast<int16_t>((data[2 * i] << 8) | data[2 * i + 1]) >> 4;
+      break;
+    case Format::kPcm8:
+      for (int k = 0; k < count; ++k, ++i) dst[k] = static_cast<int8_t>(data[i]) * 16;
+      break;
+  }
+}
+
+// Renders at most kChunk frames with the divider as a constant: the values the chunk needs are
+// decoded first into a local run, then every period is expanded from locals (nothing the
+// stores could alias), whole periods as loops of constant length.
+template <int kDivider>
+void Pcm8::RenderChunk(Channel& c, int32_t* left, int32_t* right, int frames) {
+  // v[0] = x[k], v[1] = x[k+1], ...; past the last value of the sample they are 0.
+  int32_t v[kChunk / 4 + 4];
+  const int phase = c.phase;
+  // Real values after the current one, and the period boundaries the chunk reaches.
+  const size_t after = c.curIsLast ? 0 : 1 + (c.total - c.next);
+  const int crossed = (phase + frames) / kDivider;
+  const int last = static_cast<int>(std::min<size_t>(after, static_cast<size_t>(crossed) + 1));
+  v[0] = c.cur;
+  v[1] = c.ahead;
+  if (last >= 2) FetchRun(c, v + 2, last - 1);
+  for (int k = std::max(last + 1, 2); k <= crossed + 1; ++k) v[k] = 0;
+
+  const int32_t gain = c.gain, maskL = c.maskL, maskR = c.maskR;
+  const bool correction = c.correction;
+  // The sample ends after period `after`: nothing is rendered beyond it.
+  const int periods =
+      std::min(crossed + ((phase + frames) % kDivider != 0), static_cast<int>(after) + 1);
+  int pos = 0;
+  for (int k = 0; k < periods; ++k) {
+    const int from = k == 0 ? phase : 0;
+    const int n = std::min(kDivider - from, frames - pos);
+    Period<kDivider>(correction, v[k], v[k + 1], gain, maskL, maskR, from, n, left + pos,
+                     right + pos);
+    pos += n;
+  }
+  if (static_cast<size_t>(crossed) > after) {
+    c.active = false;
+    return;
+  }
+  c.phase = (phase + frames) % kDivider;
+  c.cur = v[crossed];
+  c.ahead = v[crossed + 1];
+  c.curIsLast = static_cast<size_t>(crossed) == after;
+}
+
+template <int kDivider>
+void Pcm8::RenderRun(Channel& c, int32_t* left, int32_t* right, int frames) {
+  for (int i = 0; i < frames && c.active; i += kChunk)
+    RenderChunk<kDivider>(c, left + i, right + i, std::min(kChunk, frames - i));
+}
+
+void Pcm8::RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames) {
+  switch (c.divider) {
+    case 4:
+      RenderRun<4>(c, left, right, frames);
+      break;
+    case 6:
+      RenderRun<6>(c, left, right, frames);
+      break;
+    case 8:
+      RenderRun<8>(c, left, right, frames);
+      break;
+    case 12:
+      RenderRun<12>(c, left, right, frames);
+      break;
+    default:
+      RenderRun<16>(c, left, right, frames);
+      break;
   }
 }
 
