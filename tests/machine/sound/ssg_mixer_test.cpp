@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "machine/sound/sound_system.h"
@@ -112,6 +114,25 @@ TEST(SoundSystem, ResamplesTo48kHzKeepingPitchAndLevel) {
       48000.0 / 62500.0 * MeasureFrequency(std::vector<int32_t>(l.begin() + 2000, l.end() - 2000));
   EXPECT_NEAR(Cents(f, 439.88), 0.0, 1.0);
   EXPECT_NEAR(Peak(l, 2000, 40000), 8168, 30);
+}
+
+TEST(SoundSystem, ResamplingKeepsEachSideOnItsOwnSide) {
+  std::vector<uint8_t> data(4000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = (i / 8) % 2 ? 0x99 : 0x11;
+  for (int pan : {1, 2}) {
+    SoundSystem s(48000);
+    CaptureSink sink;
+    s.SetSink(&sink);
+    s.pcm().Play(0, data.data(), data.size(), 4, 15, pan, true);
+    s.RenderTo(kNativeRate / 2);
+    s.Flush();
+    float peak[2] = {0, 0};
+    for (size_t i = 0; i < sink.data.size(); ++i)
+      peak[i % 2] = std::max(peak[i % 2], std::abs(sink.data[i]));
+    const int on = pan == 1 ? 0 : 1;
+    EXPECT_GT(peak[on], 0.05f) << pan;
+    EXPECT_EQ(peak[1 - on], 0.0f) << pan;
+  }
 }
 
 TEST(SoundSystem, MixesPcmAndSsgAndClipsTheSum) {
