@@ -53,6 +53,14 @@ fs::path BuildDir() {
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 
+// How long a poll waits for the pane. A sanitizer build without optimisation renders the chips
+// near real time, so on a busy machine it can fall behind the wall clock for a while.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kPatience = std::chrono::seconds(45);
+#else
+constexpr auto kPatience = std::chrono::seconds(8);
+#endif
+
 class TmuxRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,9 +76,9 @@ class TmuxRun : public ::testing::Test {
 
   std::string Pane() { return Shell(tmux + " capture-pane -p -t zovi").output; }
 
-  // Polls the pane until it holds every one of `texts` or 8 s have passed.
+  // Polls the pane until it holds every one of `texts` or the patience runs out.
   bool PaneShows(std::initializer_list<const char*> texts) {
-    auto until = Clock::now() + std::chrono::seconds(8);
+    auto until = Clock::now() + kPatience;
     while (Clock::now() < until) {
       std::string pane = Pane();
       bool all = true;
@@ -82,7 +90,7 @@ class TmuxRun : public ::testing::Test {
   }
 
   bool FileAppears(const fs::path& p) {
-    auto until = Clock::now() + std::chrono::seconds(8);
+    auto until = Clock::now() + kPatience;
     while (Clock::now() < until) {
       if (fs::exists(p) && fs::file_size(p) > 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
