@@ -5,9 +5,9 @@
 #include <cstring>
 #include <map>
 
-#include "driver_call_log.h"
 #include "machine/mxdrv/driver.h"
 #include "playback_fixture.h"
+#include "support/driver_call_log.h"
 
 namespace zovi::playback {
 namespace {
