@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine/sound/lanes4.h"
+
 namespace zovi::sound {
 
 namespace {
@@ -151,21 +153,10 @@ inline int32_t Quotient(int32_t x) {
     return static_cast<int32_t>(static_cast<float>(x) / static_cast<float>(kDivider));
 }
 
-// Four lanes in the compiler's vector types (-O2 leaves short loops scalar).
-using I4 = int32_t __attribute__((vector_size(16)));
-using F4 = float __attribute__((vector_size(16)));
-
-template <typename V, typename T>
-inline V Load(const T* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <typename V, typename T>
-inline void Store(T* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
+using lanes4::F4;
+using lanes4::I4;
+using lanes4::Load;
+using lanes4::Store;
 
 // Samples of a whole period done four at a time.
 template <int kDivider>

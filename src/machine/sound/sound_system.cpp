@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "machine/sound/lanes4.h"
 #include "machine/sound/resampler.h"
 
 namespace zovi::sound {
@@ -17,22 +18,10 @@ inline T Clamp(T v, B lo, B hi) {
   return hi < v ? hi : v;
 }
 
-// Four lanes at a time in the compiler's vector types: -O2 does not vectorise these loops
-// itself (their trip counts are not known).
-using F4 = float __attribute__((vector_size(16)));
-using I4 = int32_t __attribute__((vector_size(16)));
-
-template <typename V, typename T>
-inline V Load(const T* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <typename V, typename T>
-inline void Store(T* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
+using lanes4::F4;
+using lanes4::I4;
+using lanes4::Load;
+using lanes4::Store;
 
 }  // namespace
 
