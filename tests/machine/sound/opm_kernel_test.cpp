@@ -10,35 +10,41 @@
 namespace zovi::sound {
 namespace {
 
+// Lanes in a random state: phases, increments, attenuations, feedback, routing and pans.
+OpmLanes RandomLanes(std::mt19937& rng) {
+  auto mask = [&] { return (rng() & 1) ? -1 : 0; };
+  OpmLanes a;
+  std::memset(&a, 0, sizeof a);
+  for (int c = 0; c < 8; ++c) {
+    for (int k = 0; k < 4; ++k) {
+      a.phase[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
+      a.inc[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
+      a.egAtt[k][c] = static_cast<int32_t>((rng() % 1024) << 2) * (rng() % 3 != 0);
+      a.outMask[k][c] = mask();
+    }
+    a.fb1[c] = static_cast<int32_t>(rng() % 16337) - 8168;
+    a.fb2[c] = static_cast<int32_t>(rng() % 16337) - 8168;
+    const int fb = static_cast<int>(rng() % 8);
+    a.fbShift[c] = fb ? 10 - fb : 0;
+    a.fbMask[c] = fb ? -1 : 0;
+    a.c1FromM1[c] = mask();
+    a.m2FromM1[c] = mask();
+    a.m2FromC1[c] = mask();
+    a.c2FromM1[c] = mask();
+    a.c2FromC1[c] = mask();
+    a.c2FromM2[c] = mask();
+    a.panL[c] = mask();
+    a.panR[c] = mask();
+  }
+  a.noiseMask[7] = mask();
+  return a;
+}
+
 TEST(OpmKernel, Avx2AndPortableAgreeOnRandomStates) {
   if (!OpmKernelHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 rng(12345);
-  auto mask = [&] { return (rng() & 1) ? -1 : 0; };
   for (int round = 0; round < 200; ++round) {
-    OpmLanes a;
-    std::memset(&a, 0, sizeof a);
-    for (int c = 0; c < 8; ++c) {
-      for (int k = 0; k < 4; ++k) {
-        a.phase[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
-        a.inc[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
-        a.egAtt[k][c] = static_cast<int32_t>((rng() % 1024) << 2) * (rng() % 3 != 0);
-        a.outMask[k][c] = mask();
-      }
-      a.fb1[c] = static_cast<int32_t>(rng() % 16337) - 8168;
-      a.fb2[c] = static_cast<int32_t>(rng() % 16337) - 8168;
-      const int fb = static_cast<int>(rng() % 8);
-      a.fbShift[c] = fb ? 10 - fb : 0;
-      a.fbMask[c] = fb ? -1 : 0;
-      a.c1FromM1[c] = mask();
-      a.m2FromM1[c] = mask();
-      a.m2FromC1[c] = mask();
-      a.c2FromM1[c] = mask();
-      a.c2FromC1[c] = mask();
-      a.c2FromM2[c] = mask();
-      a.panL[c] = mask();
-      a.panR[c] = mask();
-    }
-    a.noiseMask[7] = mask();
+    OpmLanes a = RandomLanes(rng);
     OpmLanes b = a;
     int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
     for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
@@ -55,32 +61,8 @@ TEST(OpmKernel, Avx2AndPortableAgreeOnRandomStates) {
 TEST(OpmKernel, Avx512AndPortableAgreeOnRandomStates) {
   if (!OpmKernelHasAvx512()) GTEST_SKIP() << "no AVX-512 here";
   std::mt19937 rng(54321);
-  auto mask = [&] { return (rng() & 1) ? -1 : 0; };
   for (int round = 0; round < 400; ++round) {
-    OpmLanes a;
-    std::memset(&a, 0, sizeof a);
-    for (int c = 0; c < 8; ++c) {
-      for (int k = 0; k < 4; ++k) {
-        a.phase[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
-        a.inc[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
-        a.egAtt[k][c] = static_cast<int32_t>((rng() % 1024) << 2) * (rng() % 3 != 0);
-        a.outMask[k][c] = mask();
-      }
-      a.fb1[c] = static_cast<int32_t>(rng() % 16337) - 8168;
-      a.fb2[c] = static_cast<int32_t>(rng() % 16337) - 8168;
-      const int fb = static_cast<int>(rng() % 8);
-      a.fbShift[c] = fb ? 10 - fb : 0;
-      a.fbMask[c] = fb ? -1 : 0;
-      a.c1FromM1[c] = mask();
-      a.m2FromM1[c] = mask();
-      a.m2FromC1[c] = mask();
-      a.c2FromM1[c] = mask();
-      a.c2FromC1[c] = mask();
-      a.c2FromM2[c] = mask();
-      a.panL[c] = mask();
-      a.panR[c] = mask();
-    }
-    a.noiseMask[7] = mask();
+    OpmLanes a = RandomLanes(rng);
     OpmLanes b = a;
     const int frames = 1 + round % 64;  // every length, both the four-sample and the tail path
     int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
