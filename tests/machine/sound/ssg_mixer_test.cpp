@@ -63,6 +63,37 @@ TEST(Ssg, ChannelsMixAndKeyOffSilences) {
   EXPECT_FALSE(ssg.Sounding(2));
 }
 
+TEST(Ssg, OutputDoesNotDependOnHowTheRenderIsCut) {
+  auto setUp = [](Ssg& ssg) {
+    const double hz[3] = {440.0, 1234.5, 9876.0};
+    for (int ch = 0; ch < 3; ++ch) {
+      ssg.SetVolume(ch, 15 - 4 * ch);
+      ssg.SetTone(ch, hz[ch]);
+    }
+  };
+  Ssg whole, pieces;
+  setUp(whole);
+  setUp(pieces);
+  const std::vector<int32_t> expected = RenderSsg(whole, 5000);
+  std::vector<int32_t> got;
+  for (int n = 1; got.size() < expected.size(); n = n % 13 + 1) {
+    const int count = std::min<int>(n, static_cast<int>(expected.size() - got.size()));
+    const std::vector<int32_t> part = RenderSsg(pieces, count);
+    got.insert(got.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(got, expected);
+  // Added onto what the buffers hold, on both sides alike.
+  std::vector<int32_t> l(8, 100), r(8, -100);
+  Ssg one;
+  one.SetVolume(0, 15);
+  one.SetTone(0, 1000.0);
+  one.Render(l.data(), r.data(), 8);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(l[i], 100 + 8192) << i;
+    EXPECT_EQ(r[i], -100 + 8192) << i;
+  }
+}
+
 // Keeps every frame it is given.
 class CaptureSink : public AudioSink {
  public:
