@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "machine/sound/lanes4.h"
 #include "machine/sound/resampler.h"
 
 namespace zovi::sound {
@@ -18,10 +17,64 @@ inline T Clamp(T v, B lo, B hi) {
   return hi < v ? hi : v;
 }
 
-using lanes4::F4;
-using lanes4::I4;
-using lanes4::Load;
-using lanes4::Store;
+// Eight lanes: one AVX2 register in the AVX2 build of the passes below, two SSE registers in
+// the baseline build. The loader picks the build once, by the processor. (Vectors are moved
+// with memcpy and never passed to or returned from a function, whose ABI would differ between
+// the builds.)
+using I8 = int32_t __attribute__((vector_size(32)));
+using F8 = float __attribute__((vector_size(32)));
+#define ZOVI_MIX_CLONES __attribute__((target_clones("avx2", "default")))
+
+// FM + PCM + SSG totals to float: 16-bit saturation and master gain in one pass. Saturating
+// after the conversion gives the same values (the conversion is monotonic and exact at the
+// bounds).
+ZOVI_MIX_CLONES void MixToFloat(const int32_t* __restrict sumL, const int32_t* __restrict sumR,
+                                float* __restrict mixL, float* __restrict mixR, int frames,
+                                float scale) {
+  int i = 0;
+  for (; i + 8 <= frames; i += 8) {
+    I8 il, ir;
+    std::memcpy(&il, sumL + i, sizeof il);
+    std::memcpy(&ir, sumR + i, sizeof ir);
+    F8 l = __builtin_convertvector(il, F8), r = __builtin_convertvector(ir, F8);
+    l = l < -32768.0f ? -32768.0f : l;
+    l = 32767.0f < l ? 32767.0f : l;
+    r = r < -32768.0f ? -32768.0f : r;
+    r = 32767.0f < r ? 32767.0f : r;
+    l *= scale;
+    r *= scale;
+    std::memcpy(mixL + i, &l, sizeof l);
+    std::memcpy(mixR + i, &r, sizeof r);
+  }
+  for (; i < frames; ++i) {
+    mixL[i] = Clamp(static_cast<float>(sumL[i]), -32768.0f, 32767.0f) * scale;
+    mixR[i] = Clamp(static_cast<float>(sumR[i]), -32768.0f, 32767.0f) * scale;
+  }
+}
+
+// Side arrays to interleaved frames, clipped to [-1, 1] (resampling can overshoot a
+// full-scale input).
+ZOVI_MIX_CLONES void Interleave(const float* __restrict left, const float* __restrict right,
+                                float* __restrict out, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    F8 l, r;
+    std::memcpy(&l, left + i, sizeof l);
+    std::memcpy(&r, right + i, sizeof r);
+    l = l < -1.0f ? -1.0f : l;
+    l = 1.0f < l ? 1.0f : l;
+    r = r < -1.0f ? -1.0f : r;
+    r = 1.0f < r ? 1.0f : r;
+    const F8 lo = __builtin_shufflevector(l, r, 0, 8, 1, 9, 2, 10, 3, 11);
+    const F8 hi = __builtin_shufflevector(l, r, 4, 12, 5, 13, 6, 14, 7, 15);
+    std::memcpy(out + 2 * i, &lo, sizeof lo);
+    std::memcpy(out + 2 * i + 8, &hi, sizeof hi);
+  }
+  for (; i < count; ++i) {
+    out[2 * i] = Clamp(left[i], -1.0f, 1.0f);
+    out[2 * i + 1] = Clamp(right[i], -1.0f, 1.0f);
+  }
+}
 
 }  // namespace
 
@@ -68,24 +121,7 @@ void SoundSystem::RenderBlock(int frames) {
   opm_.Render(sumL_, sumR_, frames);
   pcm_.Render(sumL_, sumR_, frames);
   ssg_.Render(sumL_, sumR_, frames);
-  const float scale = masterGain_ / 32768.0f;
-  // One vectorised pass: float conversion, 16-bit saturation and master gain. Saturating after
-  // the conversion gives the same values (the conversion is monotonic and exact at the bounds).
-  const int32_t* __restrict sumL = sumL_;
-  const int32_t* __restrict sumR = sumR_;
-  float* __restrict mixL = mixL_;
-  float* __restrict mixR = mixR_;
-  int i = 0;
-  for (; i + 4 <= frames; i += 4) {
-    const F4 l = __builtin_convertvector(Load<I4>(sumL + i), F4);
-    const F4 r = __builtin_convertvector(Load<I4>(sumR + i), F4);
-    Store(mixL + i, Clamp(l, -32768.0f, 32767.0f) * scale);
-    Store(mixR + i, Clamp(r, -32768.0f, 32767.0f) * scale);
-  }
-  for (; i < frames; ++i) {
-    mixL[i] = Clamp(static_cast<float>(sumL[i]), -32768.0f, 32767.0f) * scale;
-    mixR[i] = Clamp(static_cast<float>(sumR[i]), -32768.0f, 32767.0f) * scale;
-  }
+  MixToFloat(sumL_, sumR_, mixL_, mixR_, frames, masterGain_ / 32768.0f);
   if (!resampler_) {
     Deliver(mixL_, mixR_, frames);
     return;
@@ -111,21 +147,8 @@ void SoundSystem::Flush() {
 
 void SoundSystem::Deliver(const float* left, const float* right, size_t count) {
   if (!sink_ || count == 0) return;
-  // Resampling can overshoot a full-scale input.
-  float* __restrict out = out_.data();
-  const float* __restrict l = left;
-  const float* __restrict r = right;
-  size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const F4 cl = Clamp(Load<F4>(l + i), -1.0f, 1.0f);
-    const F4 cr = Clamp(Load<F4>(r + i), -1.0f, 1.0f);
-    Store(out + 2 * i, __builtin_shufflevector(cl, cr, 0, 4, 1, 5));
-    Store(out + 2 * i + 4, __builtin_shufflevector(cl, cr, 2, 6, 3, 7));
-  }
-  for (; i < count; ++i) {
-    out[2 * i] = Clamp(l[i], -1.0f, 1.0f);
-    out[2 * i + 1] = Clamp(r[i], -1.0f, 1.0f);
-  }
+  float* out = out_.data();
+  Interleave(left, right, out, count);
   sink_->Write(out, count);
 }
 
