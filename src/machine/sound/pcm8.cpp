@@ -285,8 +285,8 @@ void Pcm8::FetchRun(Channel& c, int32_t* dst, int count) {
         const int32_t e2 = kAdpcmTable[16 * (e1 & 255) + (byte >> 4)];
         row = kAdpcmPairTable[row + byte];
         const int32_t d1 = e1 >> 8, d2 = e2 >> 8;
-        const int32_t lo = std::clamp(-2048 + d2, -2048, 2047);
-        const int32_t hi = std::clamp(2047 + d2, -2048, 2047);
+        // |d2| <= 2910 < 4095: lo + d2 stays below hi and hi + d2 above lo.
+        const int32_t lo = -2048 + std::max(d2, 0), hi = 2047 + std::min(d2, 0);
         dst[k] = std::clamp(signal + d1, -2048, 2047);
         signal = std::clamp(signal + d1 + d2, lo, hi);
         dst[k + 1] = signal;
@@ -384,7 +384,7 @@ void Pcm8::RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames) 
 // right only), and the sums are added to the sides once.
 __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_t* right,
                                                            int frames) {
-  alignas(32) int32_t sums[3][kChunk];
+  alignas(32) int32_t sums[3][kChunk + 16];  // whole cycles of 8-frame groups
   bool used[3] = {false, false, false};
   for (Channel& c : channels_) {
     if (!c.active) continue;
@@ -418,7 +418,7 @@ __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_
 }
 
 // A channel's frames of one chunk into `acc` (stored if `first`, else added; null: dropped).
-// Whole 8-frame groups are computed, so `acc` gets up to 7 values past `frames`.
+// Whole cycles of 8-frame groups are computed: `acc` gets up to 23 values past `frames`.
 template <int kDivider>
 __attribute__((target("avx2"))) void Pcm8::ChannelAvx2(Channel& c, int32_t* acc, bool first,
                                                        int frames) {

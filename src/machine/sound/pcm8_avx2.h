@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <numeric>
 
 namespace zovi::sound::avx2 {
 
@@ -46,41 +47,54 @@ __attribute__((target("avx2"))) inline __m256i Quotient(__m256i x) {
   }
 }
 
-// Groups of 8 frames from w: held values (w = x[k] * gain) or interpolated ones (w = the pair
-// x[k], x[k+1] as 16-bit halves), stored into acc if `first`, else added.
+// The lanes' pattern repeats after kCycle groups of 8 frames, which move kCycleValues values on.
+template <int kDivider>
+inline constexpr int kCycle = kDivider / std::gcd(kDivider, 8);
+template <int kDivider>
+inline constexpr int kCycleValues = 8 * kCycle<kDivider> / kDivider;
+
+// Groups of 8 frames from w, whole cycles of them: held values (w = x[k] * gain) or
+// interpolated ones (w = the pair x[k], x[k+1] as 16-bit halves), stored into acc if `first`,
+// else added.
 template <int kDivider, bool kCorrection>
 __attribute__((target("avx2"))) inline void ExpandGroups(const int32_t* w, int phase, int groups,
                                                          int32_t gain, int32_t* __restrict acc,
                                                          bool first) {
+  constexpr int kN = kCycle<kDivider>;
   const __m256i gain16 = _mm256_set1_epi16(static_cast<int16_t>(gain));
-  int pos = phase;
-  for (int g = 0; g < groups; ++g, pos += 8) {
-    const int k0 = pos / kDivider, r = pos % kDivider;
-    const __m256i lanes =
-        _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneSteps<kDivider>.period[r]));
-    __m256i y = _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + k0)), lanes);
-    if constexpr (kCorrection) {
-      // (x[k] (D - j) + x[k+1] j) * gain = (x[k] D + (x[k+1] - x[k]) j) * gain, below 2^22.
-      const __m256i weights = _mm256_mullo_epi16(
-          _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneSteps<kDivider>.weight[r])),
-          gain16);
-      y = Quotient<kDivider>(_mm256_madd_epi16(y, weights));
+  __m256i lanes[kN], weights[kN];
+  int offset[kN];
+  for (int i = 0; i < kN; ++i) {
+    const int pos = phase + 8 * i, r = pos % kDivider;
+    offset[i] = pos / kDivider;
+    lanes[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneSteps<kDivider>.period[r]));
+    // (x[k] (D - j) + x[k+1] j) * gain = (x[k] D + (x[k+1] - x[k]) j) * gain, below 2^22.
+    weights[i] = _mm256_mullo_epi16(
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneSteps<kDivider>.weight[r])),
+        gain16);
+  }
+  for (int g = 0; g < groups; g += kN, w += kCycleValues<kDivider>, acc += 8 * kN) {
+#pragma GCC unroll 4
+    for (int i = 0; i < kN; ++i) {
+      __m256i y = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + offset[i])), lanes[i]);
+      if constexpr (kCorrection) y = Quotient<kDivider>(_mm256_madd_epi16(y, weights[i]));
+      __m256i* out = reinterpret_cast<__m256i*>(acc + 8 * i);
+      if (!first) y = _mm256_add_epi32(y, _mm256_load_si256(out));
+      _mm256_store_si256(out, y);
     }
-    __m256i* out = reinterpret_cast<__m256i*>(acc + 8 * g);
-    if (!first) y = _mm256_add_epi32(y, _mm256_load_si256(out));
-    _mm256_store_si256(out, y);
   }
 }
 
 // Expands one channel's chunk of `frames` frames from v[0..crossed+1] (v[0] = x[k] at `phase`)
-// into acc (32-byte aligned, room for whole groups of 8). v needs room for kRunValues values:
-// it is padded with 0 for the whole-register reads.
+// into acc (32-byte aligned, room for whole cycles of groups: up to 23 values past `frames`).
+// v needs room for kRunValues values: it is padded with 0 for the whole-register reads.
 template <int kDivider, int kRunValues>
 __attribute__((target("avx2"))) inline void Expand(int32_t* v, int crossed, int phase, int frames,
                                                    bool correction, int32_t gain,
                                                    int32_t* __restrict acc, bool first) {
-  const int groups = (frames + 7) / 8;
+  constexpr int kN = kCycle<kDivider>;
+  const int groups = ((frames + 7) / 8 + kN - 1) / kN * kN;
   // The last group starts in period `top` and reads w[top..top+7]; w is built in whole registers.
   const int top = (phase + 8 * (groups - 1)) / kDivider;
   const int words = (top + 8 + 7) / 8 * 8;
