@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/sound/lanes4.h"
+#include "machine/sound/pcm8_avx2.h"
 
 namespace zovi::sound {
 
@@ -26,6 +27,19 @@ constexpr std::array<int32_t, 49 * 16> MakeAdpcmTable() {
   return t;
 }
 constexpr std::array<int32_t, 49 * 16> kAdpcmTable = MakeAdpcmTable();
+
+// 256 times the step index after both codes of a byte, per step index and byte (low nibble
+// first): one look-up per byte on the chain of step indexes.
+constexpr std::array<uint16_t, 49 * 256> MakeAdpcmPairTable() {
+  std::array<uint16_t, 49 * 256> t{};
+  for (int j = 0; j < 49; ++j)
+    for (int b = 0; b < 256; ++b) {
+      const int mid = kAdpcmTable[16 * j + (b & 15)] & 255;
+      t[256 * j + b] = static_cast<uint16_t>(256 * (kAdpcmTable[16 * mid + (b >> 4)] & 255));
+    }
+  return t;
+}
+constexpr std::array<uint16_t, 49 * 256> kAdpcmPairTable = MakeAdpcmPairTable();
 
 inline int32_t DecodeAdpcm(int32_t& signal, int32_t& index, int code) {
   const int32_t e = kAdpcmTable[16 * index + code];
@@ -134,6 +148,17 @@ void Pcm8::Prefetch(Channel& c) {
 }
 
 void Pcm8::Render(int32_t* left, int32_t* right, int frames) {
+  // The processor's choice, made once.
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (!avx2) {
+    RenderPortable(left, right, frames);
+    return;
+  }
+  for (int i = 0; i < frames; i += kChunk)
+    RenderChunkAvx2(left + i, right + i, std::min(kChunk, frames - i));
+}
+
+void Pcm8::RenderPortable(int32_t* left, int32_t* right, int frames) {
   for (Channel& c : channels_)
     if (c.active) RenderChannel(c, left, right, frames);
 }
@@ -249,10 +274,25 @@ void Pcm8::FetchRun(Channel& c, int32_t* dst, int count) {
   switch (c.format) {
     case Format::kAdpcm: {
       int32_t signal = c.signal, index = c.stepIndex;
-      for (int k = 0; k < count; ++k, ++i) {
-        const uint8_t byte = data[i >> 1];
-        dst[k] = DecodeAdpcm(signal, index, (i & 1) ? byte >> 4 : byte & 15);
+      int k = 0;
+      if ((i & 1) != 0 && count > 0) dst[k++] = DecodeAdpcm(signal, index, data[i++ >> 1] >> 4);
+      // Whole bytes. The step index moves once per byte; the signal too, as both clamps in one:
+      // clamp(clamp(x + d1) + d2) = clamp(x + d1 + d2, clamp(lo + d2), clamp(hi + d2)).
+      uint32_t row = 256 * static_cast<uint32_t>(index);
+      for (; k + 2 <= count; k += 2, i += 2) {
+        const uint32_t byte = data[i >> 1];
+        const int32_t e1 = kAdpcmTable[(row >> 4) + (byte & 15)];
+        const int32_t e2 = kAdpcmTable[16 * (e1 & 255) + (byte >> 4)];
+        row = kAdpcmPairTable[row + byte];
+        const int32_t d1 = e1 >> 8, d2 = e2 >> 8;
+        // |d2| <= 2910 < 4095: lo + d2 stays below hi and hi + d2 above lo.
+        const int32_t lo = -2048 + std::max(d2, 0), hi = 2047 + std::min(d2, 0);
+        dst[k] = std::clamp(signal + d1, -2048, 2047);
+        signal = std::clamp(signal + d1 + d2, lo, hi);
+        dst[k + 1] = signal;
       }
+      index = static_cast<int32_t>(row >> 8);
+      if (k < count) dst[k++] = DecodeAdpcm(signal, index, data[i >> 1] & 15);
       c.signal = signal;
       c.stepIndex = index;
       break;
@@ -267,13 +307,10 @@ void Pcm8::FetchRun(Channel& c, int32_t* dst, int count) {
   }
 }
 
-// Renders at most kChunk frames with the divider as a constant: the values the chunk needs are
-// decoded first into a local run, then every period is expanded from locals (nothing the
-// stores could alias), whole periods as loops of constant length.
+// Decodes the values the next `frames` frames of a channel need into v[0..crossed+1] (0 past
+// the last value of the sample) and moves the channel past those frames.
 template <int kDivider>
-void Pcm8::RenderChunk(Channel& c, int32_t* left, int32_t* right, int frames) {
-  // v[0] = x[k], v[1] = x[k+1], ...; past the last value of the sample they are 0.
-  int32_t v[kChunk / 4 + 4];
+Pcm8::Run Pcm8::TakeRun(Channel& c, int32_t* v, int frames) {
   const int phase = c.phase;
   // Real values after the current one, and the period boundaries the chunk reaches.
   const size_t after = c.curIsLast ? 0 : 1 + (c.total - c.next);
@@ -283,28 +320,38 @@ void Pcm8::RenderChunk(Channel& c, int32_t* left, int32_t* right, int frames) {
   v[1] = c.ahead;
   if (last >= 2) FetchRun(c, v + 2, last - 1);
   for (int k = std::max(last + 1, 2); k <= crossed + 1; ++k) v[k] = 0;
-
-  const int32_t gain = c.gain, maskL = c.maskL, maskR = c.maskR;
-  const bool correction = c.correction;
   // The sample ends after period `after`: nothing is rendered beyond it.
   const int periods =
       std::min(crossed + ((phase + frames) % kDivider != 0), static_cast<int>(after) + 1);
+  if (static_cast<size_t>(crossed) > after) {
+    c.active = false;
+  } else {
+    c.phase = (phase + frames) % kDivider;
+    c.cur = v[crossed];
+    c.ahead = v[crossed + 1];
+    c.curIsLast = static_cast<size_t>(crossed) == after;
+  }
+  return {phase, crossed, periods};
+}
+
+// Renders at most kChunk frames with the divider as a constant: the values the chunk needs are
+// decoded first into a local run, then every period is expanded from locals (nothing the
+// stores could alias), whole periods as loops of constant length.
+template <int kDivider>
+void Pcm8::RenderChunk(Channel& c, int32_t* left, int32_t* right, int frames) {
+  // v[0] = x[k], v[1] = x[k+1], ...; past the last value of the sample they are 0.
+  int32_t v[kRunValues];
+  const int32_t gain = c.gain, maskL = c.maskL, maskR = c.maskR;
+  const bool correction = c.correction;
+  const Run run = TakeRun<kDivider>(c, v, frames);
   int pos = 0;
-  for (int k = 0; k < periods; ++k) {
-    const int from = k == 0 ? phase : 0;
+  for (int k = 0; k < run.periods; ++k) {
+    const int from = k == 0 ? run.phase : 0;
     const int n = std::min(kDivider - from, frames - pos);
     Period<kDivider>(correction, v[k], v[k + 1], gain, maskL, maskR, from, n, left + pos,
                      right + pos);
     pos += n;
   }
-  if (static_cast<size_t>(crossed) > after) {
-    c.active = false;
-    return;
-  }
-  c.phase = (phase + frames) % kDivider;
-  c.cur = v[crossed];
-  c.ahead = v[crossed + 1];
-  c.curIsLast = static_cast<size_t>(crossed) == after;
 }
 
 template <int kDivider>
@@ -331,6 +378,57 @@ void Pcm8::RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames) 
       RenderRun<16>(c, left, right, frames);
       break;
   }
+}
+
+// One chunk on AVX2: every channel's frames go into a local sum per pan (both sides, left only,
+// right only), and the sums are added to the sides once.
+__attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_t* right,
+                                                           int frames) {
+  alignas(32) int32_t sums[3][kChunk + 16];  // whole cycles of 8-frame groups
+  bool used[3] = {false, false, false};
+  for (Channel& c : channels_) {
+    if (!c.active) continue;
+    // Pan 0 still moves through its sample, into a sum nobody reads.
+    const int pan = (c.maskL & 1) | (c.maskR & 2);
+    const int slot = pan == 3 ? 0 : (pan == 1 ? 1 : (pan == 2 ? 2 : -1));
+    int32_t* acc = slot < 0 ? nullptr : sums[slot];
+    const bool first = slot >= 0 && !used[slot];
+    if (slot >= 0) used[slot] = true;
+    switch (c.divider) {
+      case 4:
+        ChannelAvx2<4>(c, acc, first, frames);
+        break;
+      case 6:
+        ChannelAvx2<6>(c, acc, first, frames);
+        break;
+      case 8:
+        ChannelAvx2<8>(c, acc, first, frames);
+        break;
+      case 12:
+        ChannelAvx2<12>(c, acc, first, frames);
+        break;
+      default:
+        ChannelAvx2<16>(c, acc, first, frames);
+        break;
+    }
+  }
+  const int32_t* both = used[0] ? sums[0] : nullptr;
+  avx2::AddRuns(left, both, used[1] ? sums[1] : nullptr, frames);
+  avx2::AddRuns(right, both, used[2] ? sums[2] : nullptr, frames);
+}
+
+// A channel's frames of one chunk into `acc` (stored if `first`, else added; null: dropped).
+// Whole cycles of 8-frame groups are computed: `acc` gets up to 23 values past `frames`.
+template <int kDivider>
+__attribute__((target("avx2"))) void Pcm8::ChannelAvx2(Channel& c, int32_t* acc, bool first,
+                                                       int frames) {
+  alignas(32) int32_t v[kRunValues];
+  const int32_t gain = c.gain;
+  const bool correction = c.correction;
+  const Run run = TakeRun<kDivider>(c, v, frames);
+  if (acc == nullptr) return;
+  avx2::Expand<kDivider, kRunValues>(v, run.crossed, run.phase, frames, correction, gain, acc,
+                                     first);
 }
 
 }  // namespace zovi::sound

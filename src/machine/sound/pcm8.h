@@ -59,6 +59,9 @@ class Pcm8 {
 
   // Adds `frames` native samples of every sounding channel to the buffers.
   void Render(int32_t* left, int32_t* right, int frames);
+  // The same without vector units: the fallback Render takes on processors without AVX2 (the
+  // tests hold both to the same output).
+  void RenderPortable(int32_t* left, int32_t* right, int frames);
 
  private:
   enum class Format : uint8_t { kAdpcm, kPcm16, kPcm8 };
@@ -82,13 +85,26 @@ class Pcm8 {
   static int32_t Fetch(Channel& c);
   static void Prefetch(Channel& c);
   static void FetchRun(Channel& c, int32_t* dst, int count);
+  // The values a chunk of a channel needs and the stretch it renders.
+  struct Run {
+    int phase;    // position in the first period
+    int crossed;  // period boundaries crossed: v[0..crossed+1] are filled
+    int periods;  // periods (whole or in part) rendered before the sample ends
+  };
+  template <int kDivider>
+  static Run TakeRun(Channel& c, int32_t* v, int frames);
   static void RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames);
   template <int kDivider>
   static void RenderRun(Channel& c, int32_t* left, int32_t* right, int frames);
   template <int kDivider>
   static void RenderChunk(Channel& c, int32_t* left, int32_t* right, int frames);
+  void RenderChunkAvx2(int32_t* left, int32_t* right, int frames);
+  template <int kDivider>
+  static void ChannelAvx2(Channel& c, int32_t* acc, bool first, int frames);
 
   static constexpr int kChunk = 1024;  // frames rendered from one run of decoded values
+  // Room for the values of a chunk at the shortest period, and for whole 8-lane reads past them.
+  static constexpr int kRunValues = kChunk / 4 + 24;
 
   std::array<Channel, kChannels> channels_;
   bool pcm8_ = true;

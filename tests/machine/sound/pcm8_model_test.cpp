@@ -151,5 +151,79 @@ TEST(Pcm8, MatchesASampleBySampleModelHoweverTheRenderIsCut) {
   }
 }
 
+// Render picks the vector path where the processor has one; it must add exactly what the
+// portable fallback adds, onto whatever the buffers hold, for every rate, pan and mode.
+TEST(Pcm8, RenderMatchesThePortableRenderOnRandomUse) {
+  std::mt19937 rng(5201);
+  std::vector<std::vector<uint8_t>> samples;
+  for (size_t bytes : {1, 2, 5, 64, 777, 4000, 40000}) {
+    std::vector<uint8_t> s(bytes);
+    for (uint8_t& b : s) b = static_cast<uint8_t>(rng());
+    samples.push_back(s);
+  }
+  Pcm8 fast, portable;
+  std::vector<int32_t> left, right, refLeft, refRight;
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 4000; ++round) {
+    const int ch = pick(8);
+    switch (pick(7)) {
+      case 0:
+      case 1: {
+        const auto& data = samples[pick(static_cast<int>(samples.size()))];
+        const int rate = pick(8), volume = pick(16), pan = pick(4);
+        const bool correction = pick(2) != 0;
+        fast.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
+        portable.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
+        break;
+      }
+      case 2: {
+        const int volume = pick(16);
+        fast.SetVolume(ch, volume);
+        portable.SetVolume(ch, volume);
+        break;
+      }
+      case 3: {
+        const int pan = pick(4);
+        fast.SetPan(ch, pan);
+        portable.SetPan(ch, pan);
+        break;
+      }
+      case 4: {
+        const int rate = pick(8);
+        fast.SetRate(ch, rate);
+        portable.SetRate(ch, rate);
+        break;
+      }
+      case 5:
+        if (pick(8) == 0) {
+          fast.Stop(ch);
+          portable.Stop(ch);
+        }
+        break;
+      case 6:
+        if (pick(50) == 0) {
+          const bool pcm8 = pick(4) != 0;
+          fast.SetMode(pcm8);
+          portable.SetMode(pcm8);
+        }
+        break;
+    }
+    const int frames = pick(4) == 0 ? 1 + pick(5000) : 1 + pick(40);
+    left.resize(frames);
+    right.resize(frames);
+    for (int i = 0; i < frames; ++i) {
+      left[i] = static_cast<int32_t>(rng() % 65536) - 32768;
+      right[i] = static_cast<int32_t>(rng() % 65536) - 32768;
+    }
+    refLeft = left;
+    refRight = right;
+    fast.Render(left.data(), right.data(), frames);
+    portable.RenderPortable(refLeft.data(), refRight.data(), frames);
+    ASSERT_EQ(left, refLeft) << "round " << round;
+    ASSERT_EQ(right, refRight) << "round " << round;
+    for (int c = 0; c < 8; ++c) ASSERT_EQ(fast.Busy(c), portable.Busy(c)) << round << " " << c;
+  }
+}
+
 }  // namespace
 }  // namespace zovi::sound
