@@ -18,20 +18,20 @@ Bytes BusySong() {
   Bytes body(2 + 16 * 2, 0);
   std::vector<Bytes> tracks(16);
   for (int t = 0; t < 8; ++t) {
-    Bytes a = t == 0 ? Bytes{0xE8} : Bytes{};
-    a.insert(a.end(), {0xFD, 0x01,
-                       0xEC, 0x02,
-                       0x00, 0x08,
-                       0x01, 0x00,
-                       0xEB, 0x02,
-                       0x00, 0x08,
-                       0x00, 0x40,
-                       0xF6, 0x00,
-                       0x00, uint8_t(0xA0 + t),
-                       0x01, uint8_t(0xA4 + t),
-                       0x00, 0xF5,
-                       0xFF, 0xF9,
-                       0xF1, 0x00});
+    Bytes a = {0xFD, 0x01,
+               0xEC, 0x02,
+               0x00, 0x08,
+               0x01, 0x00,
+               0xEB, 0x02,
+               0x00, 0x08,
+               0x00, 0x40,
+               0xF6, 0x00,
+               0x00, uint8_t(0xA0 + t),
+               0x01, uint8_t(0xA4 + t),
+               0x00, 0xF5,
+               0xFF, 0xF9,
+               0xF1, 0x00};
+    if (t == 0) a.insert(a.begin(), 0xE8);
     tracks[size_t(t)] = a;
   }
   for (int t = 8; t < 16; ++t)
