@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "machine/sound/opm_tables.h"
 
@@ -41,6 +42,8 @@ Opm::Opm() {
 
 void Opm::Reset() {
   std::memset(&hot_, 0, sizeof(hot_));
+  std::memset(&eg_, 0, sizeof(eg_));
+  for (auto& row : eg_.level) std::fill(std::begin(row), std::end(row), 1023);
   for (auto& row : slots_) row.fill(Slot{});
   channels_.fill(Channel{});
   regs_.fill(0);
@@ -50,6 +53,7 @@ void Opm::Reset() {
   status_ = 0;
   lfo_ = Lfo{};
   noise_ = Noise{};
+  lfoLeft_ = 0;
   egDivider_ = 0;
   egCounter_ = 0;
   egDueKnown_ = false;
@@ -79,6 +83,7 @@ void Opm::Write(uint8_t reg, uint8_t value) {
   switch (reg) {
     case 0x01:
       lfo_.hold = value & 0x02;
+      lfoLeft_ = 0;
       if (lfo_.hold) {
         lfo_.counter = 0;
         lfo_.step = 0;
@@ -110,6 +115,7 @@ void Opm::Write(uint8_t reg, uint8_t value) {
       break;
     case 0x18:
       lfo_.lfrq = value;
+      lfoLeft_ = 0;
       break;
     case 0x19:
       if (value & 0x80) {
@@ -165,7 +171,7 @@ void Opm::WriteSlot(int reg, int ch, int k, uint8_t value) {
       UpdateIncrements(ch);
       break;
     case 0x60:
-      s.tl = value & 0x7F;
+      eg_.tl8[k][ch] = 8 * (value & 0x7F);
       UpdateEgAtt(ch, k);
       break;
     case 0x80:
@@ -174,7 +180,7 @@ void Opm::WriteSlot(int reg, int ch, int k, uint8_t value) {
       UpdateRates(ch, k);
       break;
     case 0xA0:
-      s.amsEn = value & 0x80;
+      eg_.amMask[k][ch] = Mask(value & 0x80);
       s.d1r = value & 31;
       UpdateRates(ch, k);
       UpdateEgAtt(ch, k);
@@ -274,25 +280,27 @@ void Opm::UpdateKeys(int ch) {
     const bool on = s.keyReg || s.keyCsm;
     if (on == s.keyed) continue;
     s.keyed = on;
+    int& level = eg_.level[k][ch];
     if (on) {
       hot_.phase[k][ch] = 0;
       SetPhase(s, EgPhase::kAttack);
       if (s.rate[kRateAttack] >= 62) {
-        s.level = 0;
-        EnterDecay(s);
+        level = 0;
+        EnterDecay(ch, k);
       }
     } else {
       SetPhase(s, EgPhase::kRelease);
-      if (s.level >= 0x3F0) s.level = 0x3FF;  // outside attack, near-silence is silence
+      if (level >= 0x3F0) level = 0x3FF;  // outside attack, near-silence is silence
     }
     UpdateEgAtt(ch, k);
   }
 }
 
 // Decay ends at 32 SL (SL = D1L, 31 for D1L = 15); D1L = 0 goes straight to sustain.
-void Opm::EnterDecay(Slot& s) {
+void Opm::EnterDecay(int ch, int k) {
+  Slot& s = slots_[k][ch];
   const int sl = 32 * (s.d1l == 15 ? 31 : s.d1l);
-  SetPhase(s, s.level >= sl ? EgPhase::kSustain : EgPhase::kDecay);
+  SetPhase(s, eg_.level[k][ch] >= sl ? EgPhase::kSustain : EgPhase::kDecay);
 }
 
 void Opm::SetPhase(Slot& s, EgPhase phase) {

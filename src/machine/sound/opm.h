@@ -60,7 +60,7 @@ class Opm {
   int SamplesUntilTimerB() const { return timerB_.running ? timerB_.count : 0; }
 
   // Inspection, for tests and meters. `slot` is k (0 M1, 1 M2, 2 C1, 3 C2).
-  int EnvelopeLevel(int ch, int slot) const { return slots_[slot][ch].level; }
+  int EnvelopeLevel(int ch, int slot) const { return eg_.level[slot][ch]; }
   EgPhase EnvelopePhase(int ch, int slot) const { return slots_[slot][ch].eg; }
   uint32_t PhaseIncrement(int ch, int slot) const { return hot_.inc[slot][ch]; }
   int LfoStep() const { return lfo_.step; }
@@ -69,22 +69,31 @@ class Opm {
   enum Rate { kRateAttack, kRateDecay, kRateSustain, kRateRelease };
 
   struct Slot {
-    uint8_t dt1 = 0, mul = 0, tl = 0, ks = 0, ar = 0, d1r = 0, dt2 = 0, d2r = 0, d1l = 0, rr = 0;
-    bool amsEn = false;
+    uint8_t dt1 = 0, mul = 0, ks = 0, ar = 0, d1r = 0, dt2 = 0, d2r = 0, d1l = 0, rr = 0;
     bool keyReg = false;  // keyed by register 08h
     bool keyCsm = false;  // keyed by a CSM overflow until the next sample
     bool keyed = false;   // keyReg || keyCsm as last applied
     EgPhase eg = EgPhase::kRelease;
     uint8_t rateIndex = kRateRelease;  // the rate of the current phase
-    int level = 1023;
-    int dt1Delta = 0;               // signed DT1 offset for the channel's keycode
-    std::array<uint8_t, 4> rate{};  // effective rates 0..63 per Rate
+    int dt1Delta = 0;                  // signed DT1 offset for the channel's keycode
+    std::array<uint8_t, 4> rate{};     // effective rates 0..63 per Rate
   };
 
   struct Channel {
     uint8_t rl = 0, fb = 0, con = 0, kc = 0, kf = 0, pms = 0, ams = 0;
-    int amTerm = 0;  // LFO attenuation added to AMS-EN operators, in EG steps
     int pmTerm = 0;  // LFO pitch offset in 1/64 semitones
+  };
+
+  // The envelope values behind hot_.egAtt, one lane per channel as in OpmLanes, so that the
+  // LFO's AM can recompute all 32 attenuations side by side.
+  struct EgLanes {
+    alignas(16) int32_t level[kSlots][kChannels];   // 0..1023
+    alignas(16) int32_t tl8[kSlots][kChannels];     // 8 TL
+    alignas(16) int32_t amMask[kSlots][kChannels];  // -1 with AMS-EN
+    alignas(16) int32_t amTerm[kChannels];  // LFO attenuation for AMS-EN operators, in EG steps
+    // Per operator, the first EG counter value from which its level may change (see
+    // NextChange in opm_render.cpp), valid while egDueKnown_.
+    alignas(16) uint32_t due[kSlots][kChannels];
   };
 
   struct Timer {
@@ -119,27 +128,29 @@ class Opm {
   // eg_out = min(1023, min(1023, L + AM) + 8 TL); the operator adds eg_out << 2 to its log
   // level. (Inline: the LFO's AM and the EG call it for many operators.)
   void UpdateEgAtt(int ch, int k) {
-    const Slot& s = slots_[k][ch];
-    const int am = s.amsEn ? channels_[ch].amTerm : 0;
-    const int out = std::min(1023, std::min(1023, s.level + am) + 8 * s.tl);
+    const int am = eg_.amTerm[ch] & eg_.amMask[k][ch];
+    const int out = std::min(1023, std::min(1023, eg_.level[k][ch] + am) + eg_.tl8[k][ch]);
     hot_.egAtt[k][ch] = out << 2;
   }
+  // UpdateEgAtt for every operator.
+  void UpdateAllEgAtt();
   void UpdateKeys(int ch);
-  void EnterDecay(Slot& s);
+  void EnterDecay(int ch, int k);
   static void SetPhase(Slot& s, EgPhase phase);
   void UpdateLfoOutputs();
 
   void EnvelopeTick();
-  uint32_t NextEnvelopeChange() const;
-  // NextEnvelopeChange(), kept until a register write, key change or EG tick alters a rate,
-  // phase or level (ticks skipped before it do not move it).
+  void StepEnvelope(int ch, int k, uint32_t t);
+  uint32_t NextChange(int ch, int k, uint32_t t) const;
+  void UpdateEnvelopeDue();
+  // The first EG counter value, from the current one on, at which some operator's level may
+  // change; ticks before it are no-ops. Kept until a register write or key change (which
+  // may alter any rate, phase or level); an EG tick updates the operators it visits.
   uint32_t EnvelopeDue() {
-    if (!egDueKnown_) {
-      egDue_ = NextEnvelopeChange();
-      egDueKnown_ = true;
-    }
+    if (!egDueKnown_) UpdateEnvelopeDue();
     return egDue_;
   }
+  uint32_t MinEnvelopeDue() const;
   void AdvanceLfo();
   void AdvanceTimers(int n);
   uint32_t LfoIncrement() const { return (16u + (lfo_.lfrq & 15)) << (lfo_.lfrq >> 4); }
@@ -148,6 +159,7 @@ class Opm {
   int32_t NoiseValue() const;
 
   OpmLanes hot_;
+  EgLanes eg_;
   std::array<std::array<Slot, kChannels>, kSlots> slots_;
   std::array<Channel, kChannels> channels_;
   std::array<uint8_t, 256> regs_{};
@@ -157,6 +169,7 @@ class Opm {
   uint8_t status_ = 0;
   Lfo lfo_;
   Noise noise_;
+  int lfoLeft_ = 0;    // see AdvanceLfo
   int egDivider_ = 0;  // samples since the last EG tick, 0..2
   uint32_t egCounter_ = 0;
   uint32_t egDue_ = 0;

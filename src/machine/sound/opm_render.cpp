@@ -27,8 +27,9 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
     const int n =
         static_cast<int>(std::min<uint64_t>({static_cast<uint64_t>(frames - i), toChange,
                                              static_cast<uint64_t>(SamplesToNextEvent())}));
-    if (n > 1 && !lfo_.hold) {
+    if (!lfo_.hold) {
       lfo_.counter = (lfo_.counter + (n - 1) * LfoIncrement()) & 0x3FFFFFFF;
+      lfoLeft_ -= n;
     }
     if (noise_.enabled) {
       for (int j = 0; j < n; ++j) {
@@ -45,24 +46,35 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
   }
 }
 
-// The first EG counter value, from the next tick on, at which some operator's level may
-// change: a rate of 48 or more steps on every tick, a lower one only when T is a multiple of
-// 2^(11 - rate/4); rates 0 and 1 never step, nor do silent operators outside attack. Ticks
-// before it are no-ops.
-uint32_t Opm::NextEnvelopeChange() const {
-  const uint32_t t = egCounter_;
-  uint64_t next = UINT64_MAX;
-  for (const auto& row : slots_) {
-    for (const Slot& s : row) {
-      const int rate = s.rate[s.rateIndex];
-      if (rate < 2 || (s.eg != EgPhase::kAttack && s.level == 0x3FF)) continue;
-      if (rate >= 48) return t;
-      const uint64_t mask = (uint64_t{1} << (11 - rate / 4)) - 1;
-      next = std::min(next, (t + mask) & ~mask);
-    }
-  }
-  // Past the counter's wrap, or never: tick normally from 2^32 on.
+// The first EG counter value from t on at which operator (ch, k) changes: a rate of 48 or
+// more steps on every tick; a lower one only when T is a multiple of 2^(11 - rate/4), and
+// then by STEP_LO, which is 0 at some even multiples (never at two in a row); rates 0 and 1
+// never step, nor do silent operators outside attack. Past the counter's wrap, or never:
+// UINT32_MAX, where the tick looks at the operator as usual.
+inline uint32_t Opm::NextChange(int ch, int k, uint32_t t) const {
+  const Slot& s = slots_[k][ch];
+  const int rate = s.rate[s.rateIndex];
+  if (rate < 2 || (s.eg != EgPhase::kAttack && eg_.level[k][ch] == 0x3FF)) return UINT32_MAX;
+  if (rate >= 48) return t;
+  const int shift = 11 - rate / 4;
+  const uint64_t mask = (uint64_t{1} << shift) - 1;
+  uint64_t next = (uint64_t{t} + mask) & ~mask;
+  if (kOpmStepLo[rate & 3][(next >> shift) & 7] == 0) next += mask + 1;
   return static_cast<uint32_t>(std::min<uint64_t>(next, UINT32_MAX));
+}
+
+uint32_t Opm::MinEnvelopeDue() const {
+  uint32_t due = UINT32_MAX;
+  for (const auto& row : eg_.due)
+    for (const uint32_t d : row) due = std::min(due, d);
+  return due;
+}
+
+void Opm::UpdateEnvelopeDue() {
+  for (int k = 0; k < kSlots; ++k)
+    for (int ch = 0; ch < kChannels; ++ch) eg_.due[k][ch] = NextChange(ch, k, egCounter_);
+  egDue_ = MinEnvelopeDue();
+  egDueKnown_ = true;
 }
 
 // Samples that can be rendered from now (the first already has its LFO step) with nothing
@@ -71,59 +83,72 @@ int Opm::SamplesToNextEvent() const {
   int n = kOpmKernelMaxFrames;
   if (csmKeyed_) return 1;
   if (csm_ && timerA_.running) n = std::min(n, std::max(timerA_.count, 1));
-  if (!lfo_.hold) {
-    // Further samples before the counter crosses into the next step.
-    const uint32_t d = LfoIncrement();
-    const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
-    n = std::min<int64_t>(n, 1 + (r + d - 1) / d - 1);
-  }
+  if (!lfo_.hold) n = std::min(n, lfoLeft_);
   return n;
 }
 
-// One EG tick (every 3 samples) for all 32 operators, with the global counter T. Operators
-// whose step is 0 on this tick, or that are silent in a non-attack phase, do not change.
+__attribute__((always_inline)) inline void Opm::StepEnvelope(int ch, int k, uint32_t t) {
+  Slot& s = slots_[k][ch];
+  const int m = OpmEnvelopeStep(s.rate[s.rateIndex], t);
+  if (m == 0) return;
+  int& level = eg_.level[k][ch];
+  if (s.eg == EgPhase::kAttack) {
+    if (s.rate[kRateAttack] >= 62) {
+      level = 0;
+    } else {
+      level -= (m * (level + 1) + 15) / 16;  // ceil(m (L + 1) / 16)
+    }
+    if (level <= 0) {
+      level = 0;
+      EnterDecay(ch, k);
+    }
+  } else {
+    if (level == 0x3FF) return;
+    level += m;
+    if (s.eg == EgPhase::kDecay && level >= 32 * (s.d1l == 15 ? 31 : s.d1l))
+      SetPhase(s, EgPhase::kSustain);
+    if (level >= 0x3F0) level = 0x3FF;
+  }
+  UpdateEgAtt(ch, k);
+}
+
+// One EG tick (every 3 samples) with the global counter T, for the operators due at T (the
+// others do not change on it). Operators whose step is 0 on this tick, or that are silent in
+// a non-attack phase, do not change.
 void Opm::EnvelopeTick() {
   const uint32_t t = egCounter_++;
-  egDueKnown_ = false;
   for (int k = 0; k < kSlots; ++k) {
     for (int ch = 0; ch < kChannels; ++ch) {
-      Slot& s = slots_[k][ch];
-      const int m = OpmEnvelopeStep(s.rate[s.rateIndex], t);
-      if (m == 0) continue;
-      if (s.eg == EgPhase::kAttack) {
-        if (s.rate[kRateAttack] >= 62) {
-          s.level = 0;
-        } else {
-          s.level -= (m * (s.level + 1) + 15) / 16;  // ceil(m (L + 1) / 16)
-        }
-        if (s.level <= 0) {
-          s.level = 0;
-          EnterDecay(s);
-        }
-      } else {
-        if (s.level == 0x3FF) continue;
-        s.level += m;
-        if (s.eg == EgPhase::kDecay && s.level >= 32 * (s.d1l == 15 ? 31 : s.d1l))
-          SetPhase(s, EgPhase::kSustain);
-        if (s.level >= 0x3F0) s.level = 0x3FF;
-      }
-      UpdateEgAtt(ch, k);
+      if (eg_.due[k][ch] > t) continue;
+      StepEnvelope(ch, k, t);
+      eg_.due[k][ch] = NextChange(ch, k, t + 1);
     }
+  }
+  if (egCounter_ == 0) {
+    egDueKnown_ = false;  // wrapped: every operator's next change counts from 0 again
+  } else {
+    egDue_ = MinEnvelopeDue();
   }
 }
 
 // The LFO counter advances by (16 + L) << H per sample; its step is bits 29-22.
+// lfoLeft_ counts the samples, from the one just advanced to, that the counter stays in its
+// step; 0 when not known (or when this sample crosses into the next step).
 void Opm::AdvanceLfo() {
   if (lfo_.hold) return;
-  lfo_.counter = (lfo_.counter + LfoIncrement()) & 0x3FFFFFFF;
+  const uint32_t d = LfoIncrement();
+  lfo_.counter = (lfo_.counter + d) & 0x3FFFFFFF;
+  if (lfoLeft_ > 0) return;  // still inside the step
+  const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
+  lfoLeft_ = static_cast<int>((r + d - 1) / d);
   const int step = static_cast<int>(lfo_.counter >> 22);
   if (step == lfo_.step) return;
   lfo_.step = step;
-  // The noise waveform takes a new byte from an 8-bit-per-step maximal-length sequence.
-  for (int b = 0; b < 8; ++b) {
-    const uint32_t bit = (lfo_.randomState ^ (lfo_.randomState >> 3)) & 1;
-    lfo_.randomState = (lfo_.randomState >> 1) | (bit << 16);
-  }
+  // The noise waveform takes a new byte from a 17-bit maximal-length sequence (feedback from
+  // bits 0 and 3 into bit 16), shifted by 8 bits per step. The 8 new bits depend only on the
+  // old bits 0..10, so the 8 shifts are done at once.
+  const uint32_t x = lfo_.randomState;
+  lfo_.randomState = (x >> 8) | (((x ^ (x >> 3)) & 0xFF) << 9);
   lfo_.randomByte = static_cast<uint8_t>(lfo_.randomState);
   UpdateLfoOutputs();
 }
@@ -162,6 +187,7 @@ void Opm::UpdateLfoOutputs() {
   }
   am = (am * lfo_.amd) >> 7;
   pm = (pm * lfo_.pmd) >> 7;
+  bool amChanged = false;
   for (int ch = 0; ch < kChannels; ++ch) {
     Channel& c = channels_[ch];
     const int amTerm = c.ams ? am << (c.ams - 1) : 0;
@@ -171,13 +197,25 @@ void Opm::UpdateLfoOutputs() {
     } else if (c.pms > 0) {
       pmTerm = pm >> (6 - c.pms);
     }
-    if (amTerm != c.amTerm) {
-      c.amTerm = amTerm;
-      for (int k = 0; k < kSlots; ++k) UpdateEgAtt(ch, k);
+    if (amTerm != eg_.amTerm[ch]) {
+      eg_.amTerm[ch] = amTerm;
+      amChanged = true;
     }
     if (pmTerm != c.pmTerm) {
       c.pmTerm = pmTerm;
       UpdateIncrements(ch);
+    }
+  }
+  if (amChanged) UpdateAllEgAtt();
+}
+
+// UpdateEgAtt of all 32 operators, written so that the compiler vectorises it.
+void Opm::UpdateAllEgAtt() {
+  for (int k = 0; k < kSlots; ++k) {
+    for (int ch = 0; ch < kChannels; ++ch) {
+      const int32_t am = eg_.amTerm[ch] & eg_.amMask[k][ch];
+      const int32_t withAm = std::min(1023, eg_.level[k][ch] + am);
+      hot_.egAtt[k][ch] = std::min(1023, withAm + eg_.tl8[k][ch]) << 2;
     }
   }
 }
