@@ -33,6 +33,26 @@ namespace zovi::sound {
 inline constexpr int kOpmClockHz = 4000000;
 inline constexpr int kNativeRate = kOpmClockHz / 64;  // 62 500 Hz
 
+// The envelope state of the 32 operators as lanes [k][ch], like OpmLanes, so that EG ticks and
+// the LFO's AM work on all of them side by side (opm_render.cpp). The fields below `amTerm`
+// follow from the registers and each operator's phase (Opm::SyncEnvelopeLane).
+struct OpmEgLanes {
+  static constexpr int kSlots = 4, kChannels = 8;
+  alignas(32) int32_t level[kSlots][kChannels];   // 0..1023
+  alignas(32) int32_t tl8[kSlots][kChannels];     // 8 TL
+  alignas(32) int32_t amMask[kSlots][kChannels];  // -1 with AMS-EN
+  alignas(32) int32_t amTerm[kChannels];  // LFO attenuation for AMS-EN operators, in EG steps
+  // The current phase's rate as a step rule: at counter T the level moves by
+  // (stepPattern >> 4 ((T >> stepShift) & 7)) & 15 when T & stepMask is 0 (see OpmEnvelopeStep).
+  alignas(32) uint32_t stepMask[kSlots][kChannels];
+  alignas(32) uint32_t stepShift[kSlots][kChannels];
+  alignas(32) uint32_t stepPattern[kSlots][kChannels];
+  alignas(32) int32_t attack[kSlots][kChannels];        // -1 in attack
+  alignas(32) int32_t decay[kSlots][kChannels];         // -1 in decay
+  alignas(32) int32_t instant[kSlots][kChannels];       // -1 with an attack rate of 62 or more
+  alignas(32) int32_t sustainLevel[kSlots][kChannels];  // 32 D1L (D1L 15: 32 * 31)
+};
+
 enum class EgPhase : uint8_t { kAttack, kDecay, kSustain, kRelease };
 
 class Opm {
@@ -84,18 +104,6 @@ class Opm {
     int pmTerm = 0;  // LFO pitch offset in 1/64 semitones
   };
 
-  // The envelope values behind hot_.egAtt, one lane per channel as in OpmLanes, so that the
-  // LFO's AM can recompute all 32 attenuations side by side.
-  struct EgLanes {
-    alignas(16) int32_t level[kSlots][kChannels];   // 0..1023
-    alignas(16) int32_t tl8[kSlots][kChannels];     // 8 TL
-    alignas(16) int32_t amMask[kSlots][kChannels];  // -1 with AMS-EN
-    alignas(16) int32_t amTerm[kChannels];  // LFO attenuation for AMS-EN operators, in EG steps
-    // Per operator, the first EG counter value from which its level may change (see
-    // NextChange in opm_render.cpp), valid while egDueKnown_.
-    alignas(16) uint32_t due[kSlots][kChannels];
-  };
-
   struct Timer {
     int value = 0;  // NA or NB
     bool running = false, irq = false;
@@ -140,17 +148,21 @@ class Opm {
   void UpdateLfoOutputs();
 
   void EnvelopeTick();
-  void StepEnvelope(int ch, int k, uint32_t t);
-  uint32_t NextChange(int ch, int k, uint32_t t) const;
-  void UpdateEnvelopeDue();
-  // The first EG counter value, from the current one on, at which some operator's level may
-  // change; ticks before it are no-ops. Kept until a register write or key change (which
-  // may alter any rate, phase or level); an EG tick updates the operators it visits.
+  void SyncEnvelopeLane(int ch, int k);
+  // The first EG counter value from egCounter_ on at which some operator's level may change;
+  // ticks before it are no-ops.
+  uint32_t NextEnvelopeChange() const;
+  // NextEnvelopeChange(), kept until a register write or key change (which may alter any
+  // rate, phase or level; the lanes are brought up to date then) or an EG tick.
   uint32_t EnvelopeDue() {
-    if (!egDueKnown_) UpdateEnvelopeDue();
+    if (!egDueKnown_) {
+      for (int k = 0; k < kSlots; ++k)
+        for (int ch = 0; ch < kChannels; ++ch) SyncEnvelopeLane(ch, k);
+      egDue_ = NextEnvelopeChange();
+      egDueKnown_ = true;
+    }
     return egDue_;
   }
-  uint32_t MinEnvelopeDue() const;
   void AdvanceLfo();
   void AdvanceTimers(int n);
   uint32_t LfoIncrement() const { return (16u + (lfo_.lfrq & 15)) << (lfo_.lfrq >> 4); }
@@ -159,7 +171,7 @@ class Opm {
   int32_t NoiseValue() const;
 
   OpmLanes hot_;
-  EgLanes eg_;
+  OpmEgLanes eg_;
   std::array<std::array<Slot, kChannels>, kSlots> slots_;
   std::array<Channel, kChannels> channels_;
   std::array<uint8_t, 256> regs_{};

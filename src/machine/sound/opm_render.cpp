@@ -1,5 +1,7 @@
 // Sample generation of the OPM: operators, envelope clock, LFO, noise and timers.
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "machine/sound/opm.h"
 #include "machine/sound/opm_tables.h"
@@ -46,35 +48,197 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
   }
 }
 
-// The first EG counter value from t on at which operator (ch, k) changes: a rate of 48 or
-// more steps on every tick; a lower one only when T is a multiple of 2^(11 - rate/4), and
-// then by STEP_LO, which is 0 at some even multiples (never at two in a row); rates 0 and 1
-// never step, nor do silent operators outside attack. Past the counter's wrap, or never:
-// UINT32_MAX, where the tick looks at the operator as usual.
-inline uint32_t Opm::NextChange(int ch, int k, uint32_t t) const {
+namespace {
+
+// Eight lanes of one operator row (k), as GCC vectors: with AVX2 one register each, without it
+// the compiler splits them.
+using V8 = int32_t __attribute__((vector_size(32)));
+using U8 = uint32_t __attribute__((vector_size(32)));
+
+// (Vectors are passed by reference: the helpers are inlined into functions with and without
+// AVX, whose conventions for passing them differ.)
+template <typename V, typename T>
+__attribute__((always_inline)) inline void Load(V& v, const T* p) {
+  std::memcpy(&v, p, sizeof v);
+}
+
+template <typename V, typename T>
+__attribute__((always_inline)) inline void Store(T* p, const V& v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// The step each operator of row k takes at counter T (OpmEnvelopeStep of its current rate).
+__attribute__((always_inline)) inline void StepAt(V8& m, const OpmEgLanes& e, int k, uint32_t t) {
+  const U8 tv = U8{} + t;
+  U8 shift, pattern, mask;
+  Load(shift, e.stepShift[k]);
+  Load(pattern, e.stepPattern[k]);
+  Load(mask, e.stepMask[k]);
+  const U8 index = (tv >> shift) & 7;
+  m = (tv & mask) == 0 ? V8((pattern >> (index * 4)) & 15) : V8{};
+}
+
+// Operators of row k that may change: a rate of 2 or more, and not silent outside attack.
+__attribute__((always_inline)) inline void ActiveLanes(V8& active, const OpmEgLanes& e, int k) {
+  V8 level, attack;
+  U8 pattern;
+  Load(level, e.level[k]);
+  Load(attack, e.attack[k]);
+  Load(pattern, e.stepPattern[k]);
+  active = (pattern != 0) & (attack | (level != 0x3FF));
+}
+
+// eg_out << 2 = min(1023, min(1023, L + AM) + 8 TL) << 2 for every operator.
+__attribute__((always_inline)) inline void AttenuationLanes(const OpmEgLanes& e,
+                                                            int32_t (&egAtt)[4][8]) {
+  V8 amTerm;
+  Load(amTerm, e.amTerm);
+  for (int k = 0; k < OpmEgLanes::kSlots; ++k) {
+    V8 level, amMask, tl8;
+    Load(level, e.level[k]);
+    Load(amMask, e.amMask[k]);
+    Load(tl8, e.tl8[k]);
+    V8 v = level + (amTerm & amMask);
+    v = v < 1023 ? v : 1023;
+    v += tl8;
+    v = v < 1023 ? v : 1023;
+    Store(egAtt[k], V8(v << 2));
+  }
+}
+
+// One EG tick at counter T for all operators. Attack: L -= ceil(m (L + 1) / 16), or L = 0 for
+// attack rates of 62 and more, ending at 0; other phases: L += m up to 3FFh (3F0h and more
+// become 3FFh), silent operators stay. Returns the lanes (bit 8 k + ch) whose phase ends: attack
+// reaching 0, decay reaching the sustain level; the caller moves them on.
+__attribute__((always_inline)) inline uint32_t TickLanes(OpmEgLanes& e, uint32_t t) {
+  uint32_t ends = 0;
+  for (int k = 0; k < OpmEgLanes::kSlots; ++k) {
+    V8 m, level, attack, instant, decay, sustainLevel;
+    StepAt(m, e, k, t);
+    Load(level, e.level[k]);
+    Load(attack, e.attack[k]);
+    Load(instant, e.instant[k]);
+    Load(decay, e.decay[k]);
+    Load(sustainLevel, e.sustainLevel[k]);
+    V8 attacked = instant ? V8{} : level - ((m * (level + 1) + 15) >> 4);
+    const V8 attackEnds = attacked <= 0;
+    attacked = attackEnds ? V8{} : attacked;
+    const V8 silent = level == 0x3FF;
+    V8 decayed = level + m;
+    const V8 decayEnds = decay & (decayed >= sustainLevel);
+    decayed = decayed >= 0x3F0 ? 0x3FF : decayed;
+    const V8 moves = m != 0;
+    const V8 next = attack ? attacked : (silent ? level : decayed);
+    Store(e.level[k], V8(moves ? next : level));
+    const V8 endMask = moves & ((attack & attackEnds) | (~attack & ~silent & decayEnds));
+    for (int ch = 0; ch < OpmEgLanes::kChannels; ++ch)
+      if (endMask[ch]) ends |= 1u << (8 * k + ch);
+  }
+  return ends;
+}
+
+// See Opm::NextEnvelopeChange.
+__attribute__((always_inline)) inline uint32_t NextChangeLanes(const OpmEgLanes& e, uint32_t t) {
+  V8 shift = V8{} + 32;
+  for (int k = 0; k < OpmEgLanes::kSlots; ++k) {
+    V8 active;
+    U8 own;
+    ActiveLanes(active, e, k);
+    Load(own, e.stepShift[k]);
+    const V8 candidate = active ? V8(own) : V8{} + 32;
+    shift = candidate < shift ? candidate : shift;
+  }
+  int smallest = 32;
+  for (int ch = 0; ch < OpmEgLanes::kChannels; ++ch) smallest = std::min<int>(smallest, shift[ch]);
+  if (smallest == 32) return UINT32_MAX;
+  const uint64_t period = uint64_t{1} << smallest;
+  const uint64_t first = (uint64_t{t} + period - 1) & ~(period - 1);
+  if (first > UINT32_MAX) return UINT32_MAX;
+  V8 any = V8{};
+  for (int k = 0; k < OpmEgLanes::kSlots; ++k) {
+    V8 active, m;
+    ActiveLanes(active, e, k);
+    StepAt(m, e, k, static_cast<uint32_t>(first));
+    any |= active & (m != 0);
+  }
+  for (int ch = 0; ch < OpmEgLanes::kChannels; ++ch)
+    if (any[ch]) return static_cast<uint32_t>(first);
+  return static_cast<uint32_t>(std::min<uint64_t>(first + period, UINT32_MAX));
+}
+
+__attribute__((target("avx2"))) void AttenuationLanesAvx2(const OpmEgLanes& e,
+                                                          int32_t (&egAtt)[4][8]) {
+  AttenuationLanes(e, egAtt);
+}
+__attribute__((target("avx2"))) uint32_t TickLanesAvx2(OpmEgLanes& e, uint32_t t) {
+  return TickLanes(e, t);
+}
+__attribute__((target("avx2"))) uint32_t NextChangeLanesAvx2(const OpmEgLanes& e, uint32_t t) {
+  return NextChangeLanes(e, t);
+}
+void AttenuationLanesPortable(const OpmEgLanes& e, int32_t (&egAtt)[4][8]) {
+  AttenuationLanes(e, egAtt);
+}
+uint32_t TickLanesPortable(OpmEgLanes& e, uint32_t t) {
+  return TickLanes(e, t);
+}
+uint32_t NextChangeLanesPortable(const OpmEgLanes& e, uint32_t t) {
+  return NextChangeLanes(e, t);
+}
+
+bool HasAvx2() {
+  static const bool has = OpmKernelHasAvx2();
+  return has;
+}
+
+// A rate's step rule in the form of OpmEgLanes (mask, shift, packed steps).
+struct StepRule {
+  uint32_t mask, shift, pattern;
+};
+
+constexpr uint32_t Pack(const uint8_t (&steps)[8]) {
+  uint32_t p = 0;
+  for (int i = 0; i < 8; ++i) p |= uint32_t{steps[i]} << (4 * i);
+  return p;
+}
+
+constexpr std::array<StepRule, 64> MakeStepRules() {
+  std::array<StepRule, 64> rules{};
+  for (int rate = 2; rate < 64; ++rate) {
+    if (rate < 48) {
+      const uint32_t shift = 11 - rate / 4;
+      rules[rate] = {(1u << shift) - 1, shift, Pack(kOpmStepLo[rate & 3])};
+    } else {
+      rules[rate] = {0, 0, Pack(kOpmStepHi[rate - 48])};
+    }
+  }
+  return rules;
+}
+constexpr std::array<StepRule, 64> kStepRules = MakeStepRules();
+
+}  // namespace
+
+void Opm::SyncEnvelopeLane(int ch, int k) {
   const Slot& s = slots_[k][ch];
-  const int rate = s.rate[s.rateIndex];
-  if (rate < 2 || (s.eg != EgPhase::kAttack && eg_.level[k][ch] == 0x3FF)) return UINT32_MAX;
-  if (rate >= 48) return t;
-  const int shift = 11 - rate / 4;
-  const uint64_t mask = (uint64_t{1} << shift) - 1;
-  uint64_t next = (uint64_t{t} + mask) & ~mask;
-  if (kOpmStepLo[rate & 3][(next >> shift) & 7] == 0) next += mask + 1;
-  return static_cast<uint32_t>(std::min<uint64_t>(next, UINT32_MAX));
+  const StepRule& rule = kStepRules[s.rate[s.rateIndex]];
+  eg_.stepMask[k][ch] = rule.mask;
+  eg_.stepShift[k][ch] = rule.shift;
+  eg_.stepPattern[k][ch] = rule.pattern;
+  eg_.attack[k][ch] = s.eg == EgPhase::kAttack ? -1 : 0;
+  eg_.decay[k][ch] = s.eg == EgPhase::kDecay ? -1 : 0;
+  eg_.instant[k][ch] = s.rate[kRateAttack] >= 62 ? -1 : 0;
+  eg_.sustainLevel[k][ch] = 32 * (s.d1l == 15 ? 31 : s.d1l);
 }
 
-uint32_t Opm::MinEnvelopeDue() const {
-  uint32_t due = UINT32_MAX;
-  for (const auto& row : eg_.due)
-    for (const uint32_t d : row) due = std::min(due, d);
-  return due;
-}
-
-void Opm::UpdateEnvelopeDue() {
-  for (int k = 0; k < kSlots; ++k)
-    for (int ch = 0; ch < kChannels; ++ch) eg_.due[k][ch] = NextChange(ch, k, egCounter_);
-  egDue_ = MinEnvelopeDue();
-  egDueKnown_ = true;
+// An operator changes only at counter values T where its step is not 0: a rate of 48 or more
+// on every tick, a lower one at multiples of 2^(11 - rate/4) where STEP_LO is not 0 (it is
+// 0 at some even multiples, never at two in a row). So with s the smallest such shift among
+// the operators that can change, nothing changes before the first multiple of 2^s from the
+// counter on, and the operators with shift s change at it or at the next one. Never, or past
+// the counter's wrap: UINT32_MAX, where the tick looks at every operator as on any tick.
+uint32_t Opm::NextEnvelopeChange() const {
+  return HasAvx2() ? NextChangeLanesAvx2(eg_, egCounter_)
+                   : NextChangeLanesPortable(eg_, egCounter_);
 }
 
 // Samples that can be rendered from now (the first already has its LFO step) with nothing
@@ -87,51 +251,26 @@ int Opm::SamplesToNextEvent() const {
   return n;
 }
 
-__attribute__((always_inline)) inline void Opm::StepEnvelope(int ch, int k, uint32_t t) {
-  Slot& s = slots_[k][ch];
-  const int m = OpmEnvelopeStep(s.rate[s.rateIndex], t);
-  if (m == 0) return;
-  int& level = eg_.level[k][ch];
-  if (s.eg == EgPhase::kAttack) {
-    if (s.rate[kRateAttack] >= 62) {
-      level = 0;
-    } else {
-      level -= (m * (level + 1) + 15) / 16;  // ceil(m (L + 1) / 16)
-    }
-    if (level <= 0) {
-      level = 0;
-      EnterDecay(ch, k);
-    }
-  } else {
-    if (level == 0x3FF) return;
-    level += m;
-    if (s.eg == EgPhase::kDecay && level >= 32 * (s.d1l == 15 ? 31 : s.d1l))
-      SetPhase(s, EgPhase::kSustain);
-    if (level >= 0x3F0) level = 0x3FF;
-  }
-  UpdateEgAtt(ch, k);
-}
-
-// One EG tick (every 3 samples) with the global counter T, for the operators due at T (the
-// others do not change on it). Operators whose step is 0 on this tick, or that are silent in
-// a non-attack phase, do not change.
+// One EG tick (every 3 samples) for all 32 operators, with the global counter T.
 void Opm::EnvelopeTick() {
   const uint32_t t = egCounter_++;
-  for (int k = 0; k < kSlots; ++k) {
-    for (int ch = 0; ch < kChannels; ++ch) {
-      if (eg_.due[k][ch] > t) continue;
-      StepEnvelope(ch, k, t);
-      eg_.due[k][ch] = NextChange(ch, k, t + 1);
+  uint32_t ends = HasAvx2() ? TickLanesAvx2(eg_, t) : TickLanesPortable(eg_, t);
+  while (ends) {
+    const int lane = __builtin_ctz(ends);
+    ends &= ends - 1;
+    const int k = lane >> 3, ch = lane & 7;
+    Slot& s = slots_[k][ch];
+    if (s.eg == EgPhase::kAttack) {
+      EnterDecay(ch, k);
+    } else {
+      SetPhase(s, EgPhase::kSustain);
     }
+    SyncEnvelopeLane(ch, k);
   }
-  if (egCounter_ == 0) {
-    egDueKnown_ = false;  // wrapped: every operator's next change counts from 0 again
-  } else {
-    egDue_ = MinEnvelopeDue();
-  }
+  UpdateAllEgAtt();
+  egDue_ = NextEnvelopeChange();
 }
 
-// The LFO counter advances by (16 + L) << H per sample; its step is bits 29-22.
 // lfoLeft_ counts the samples, from the one just advanced to, that the counter stays in its
 // step; 0 when not known (or when this sample crosses into the next step).
 void Opm::AdvanceLfo() {
@@ -209,14 +348,11 @@ void Opm::UpdateLfoOutputs() {
   if (amChanged) UpdateAllEgAtt();
 }
 
-// UpdateEgAtt of all 32 operators, written so that the compiler vectorises it.
 void Opm::UpdateAllEgAtt() {
-  for (int k = 0; k < kSlots; ++k) {
-    for (int ch = 0; ch < kChannels; ++ch) {
-      const int32_t am = eg_.amTerm[ch] & eg_.amMask[k][ch];
-      const int32_t withAm = std::min(1023, eg_.level[k][ch] + am);
-      hot_.egAtt[k][ch] = std::min(1023, withAm + eg_.tl8[k][ch]) << 2;
-    }
+  if (HasAvx2()) {
+    AttenuationLanesAvx2(eg_, hot_.egAtt);
+  } else {
+    AttenuationLanesPortable(eg_, hot_.egAtt);
   }
 }
 
