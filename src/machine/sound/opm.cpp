@@ -43,6 +43,7 @@ Opm::Opm() {
 void Opm::Reset() {
   std::memset(&hot_, 0, sizeof(hot_));
   std::memset(&eg_, 0, sizeof(eg_));
+  std::memset(&lfoLanes_, 0, sizeof(lfoLanes_));
   for (auto& row : eg_.level) std::fill(std::begin(row), std::end(row), 1023);
   for (auto& row : slots_) row.fill(Slot{});
   channels_.fill(Channel{});
@@ -156,6 +157,9 @@ void Opm::WriteChannel(int reg, int ch, uint8_t value) {
     case 0x38:
       c.pms = (value >> 4) & 7;
       c.ams = value & 3;
+      lfoLanes_.amMul[ch] = c.ams ? 1 << (c.ams - 1) : 0;
+      lfoLanes_.pmMul[ch] = c.pms >= 6 ? 1 << (c.pms - 5) : c.pms > 0 ? 1 : 0;
+      lfoLanes_.pmShift[ch] = c.pms >= 1 && c.pms <= 5 ? 6 - c.pms : 0;
       UpdateLfoOutputs();
       break;
   }
@@ -261,11 +265,15 @@ void Opm::UpdateIncrements(int ch) {
   const Channel& c = channels_[ch];
   const int octave = c.kc >> 4, code = c.kc & 15;
   const int semis = code - (code >> 2);
-  const int key = 768 * octave + 64 * semis + c.kf + c.pmTerm;
+  const int key = 768 * octave + 64 * semis + c.kf;
   const OpmTables& tables = OpmTables::Get();
   for (int k = 0; k < kSlots; ++k) {
     const Slot& s = slots_[k][ch];
-    const int kk = std::clamp(key + kOpmDt2Units[s.dt2], 0, 768 * 8 - 1);
+    lfoLanes_.key[k][ch] = key + kOpmDt2Units[s.dt2];
+    lfoLanes_.dt1[k][ch] = s.dt1Delta;
+    lfoLanes_.mul[k][ch] = s.mul == 0 ? 1 : s.mul;
+    lfoLanes_.mulShift[k][ch] = s.mul == 0 ? 1 : 0;
+    const int kk = std::clamp(lfoLanes_.key[k][ch] + lfoLanes_.pmTerm[ch], 0, 768 * 8 - 1);
     const int o = kk / 768, rem = kk % 768;
     const int base = (((tables.fnum[rem] << o) >> 2) + s.dt1Delta) & 0x1FFFF;
     const int inc = s.mul == 0 ? base >> 1 : base * s.mul;

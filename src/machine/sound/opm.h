@@ -53,6 +53,23 @@ struct OpmEgLanes {
   alignas(32) int32_t sustainLevel[kSlots][kChannels];  // 32 D1L (D1L 15: 32 * 31)
 };
 
+// What an LFO step changes besides the attenuations: each channel's AM and PM terms and the
+// phase increments of its operators ([k][ch]), for Opm::UpdateLfoOutputs.
+struct OpmLfoLanes {
+  static constexpr int kSlots = 4, kChannels = 8;
+  alignas(32) int32_t amMul[kChannels];    // AM term = am * amMul: 2^(AMS - 1), 0 for AMS 0
+  alignas(32) int32_t pmMul[kChannels];    // PM term = (pm * pmMul) >> pmShift: PMS 6, 7:
+  alignas(32) int32_t pmShift[kChannels];  // 2^(PMS - 5), 0; PMS 1..5: 1, 6 - PMS; PMS 0: 0, 0
+  alignas(32) int32_t pmTerm[kChannels];   // LFO pitch offset in 1/64 semitones
+  // The increment's inputs other than the PM term (see Opm::UpdateIncrements): the key
+  // 768 octave + 64 semitone + KF + DT2 offset, the DT1 offset, and the multiplier as
+  // (base * mul) >> mulShift (MUL 0: 1 and 1).
+  alignas(32) int32_t key[kSlots][kChannels];
+  alignas(32) int32_t dt1[kSlots][kChannels];
+  alignas(32) int32_t mul[kSlots][kChannels];
+  alignas(32) int32_t mulShift[kSlots][kChannels];
+};
+
 enum class EgPhase : uint8_t { kAttack, kDecay, kSustain, kRelease };
 
 class Opm {
@@ -101,7 +118,6 @@ class Opm {
 
   struct Channel {
     uint8_t rl = 0, fb = 0, con = 0, kc = 0, kf = 0, pms = 0, ams = 0;
-    int pmTerm = 0;  // LFO pitch offset in 1/64 semitones
   };
 
   struct Timer {
@@ -172,6 +188,7 @@ class Opm {
 
   OpmLanes hot_;
   OpmEgLanes eg_;
+  OpmLfoLanes lfoLanes_;
   std::array<std::array<Slot, kChannels>, kSlots> slots_;
   std::array<Channel, kChannels> channels_;
   std::array<uint8_t, 256> regs_{};

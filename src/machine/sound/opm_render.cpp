@@ -166,6 +166,66 @@ __attribute__((always_inline)) inline uint32_t NextChangeLanes(const OpmEgLanes&
   return static_cast<uint32_t>(std::min<uint64_t>(first + period, UINT32_MAX));
 }
 
+constexpr bool OctaveByMultiplyHolds() {
+  for (int key = 0; key < 768 * 8; ++key)
+    if ((((key >> 8) * 11) >> 5) != key / 768) return false;
+  return true;
+}
+static_assert(OctaveByMultiplyHolds());
+
+// The phase increments of all operators from OpmLfoLanes (see Opm::UpdateIncrements).
+__attribute__((always_inline)) inline void IncrementLanes(const OpmLfoLanes& l,
+                                                          const OpmTables& tables,
+                                                          int32_t (&inc)[4][8]) {
+  V8 pmTerm;
+  Load(pmTerm, l.pmTerm);
+  for (int k = 0; k < OpmLfoLanes::kSlots; ++k) {
+    V8 key, dt1, mul, mulShift;
+    Load(key, l.key[k]);
+    Load(dt1, l.dt1[k]);
+    Load(mul, l.mul[k]);
+    Load(mulShift, l.mulShift[k]);
+    key += pmTerm;
+    key = key < 0 ? V8{} : key;
+    key = key > 768 * 8 - 1 ? V8{} + (768 * 8 - 1) : key;
+    const V8 octave = ((key >> 8) * 11) >> 5;  // key / 768 for keys below 768 * 8
+    const V8 rem = key - octave * 768;
+    V8 fnum;
+    for (int ch = 0; ch < OpmLfoLanes::kChannels; ++ch) fnum[ch] = tables.fnum[rem[ch]];
+    const V8 base = (((fnum << octave) >> 2) + dt1) & 0x1FFFF;
+    Store(inc[k], V8(((base * mul) >> mulShift) & 0xFFFFF));
+  }
+}
+
+// An LFO step with AM value am and PM value pm (after AMD and PMD): the channels' terms, and
+// the attenuations and increments where they changed.
+__attribute__((always_inline)) inline void ApplyLfo(OpmLfoLanes& l, OpmEgLanes& e, OpmLanes& hot,
+                                                    const OpmTables& tables, int am, int pm) {
+  V8 amMul, pmMul, pmShift, oldAm, oldPm;
+  Load(amMul, l.amMul);
+  Load(pmMul, l.pmMul);
+  Load(pmShift, l.pmShift);
+  Load(oldAm, e.amTerm);
+  Load(oldPm, l.pmTerm);
+  const V8 amTerm = amMul * am;
+  const V8 pmTerm = (pmMul * pm) >> pmShift;
+  const V8 changedAm = amTerm != oldAm;
+  const V8 changedPm = pmTerm != oldPm;
+  bool anyAm = false, anyPm = false;
+  for (int ch = 0; ch < OpmLfoLanes::kChannels; ++ch) {
+    anyAm |= changedAm[ch] != 0;
+    anyPm |= changedPm[ch] != 0;
+  }
+  if (anyAm) {
+    Store(e.amTerm, amTerm);
+    AttenuationLanes(e, hot.egAtt);
+  }
+  if (anyPm) {
+    Store(l.pmTerm, pmTerm);
+    IncrementLanes(l, tables, hot.inc);
+  }
+}
+
 __attribute__((target("avx2"))) void AttenuationLanesAvx2(const OpmEgLanes& e,
                                                           int32_t (&egAtt)[4][8]) {
   AttenuationLanes(e, egAtt);
@@ -184,6 +244,15 @@ uint32_t TickLanesPortable(OpmEgLanes& e, uint32_t t) {
 }
 uint32_t NextChangeLanesPortable(const OpmEgLanes& e, uint32_t t) {
   return NextChangeLanes(e, t);
+}
+
+__attribute__((target("avx2"))) void ApplyLfoAvx2(OpmLfoLanes& l, OpmEgLanes& e, OpmLanes& hot,
+                                                  const OpmTables& tables, int am, int pm) {
+  ApplyLfo(l, e, hot, tables, am, pm);
+}
+void ApplyLfoPortable(OpmLfoLanes& l, OpmEgLanes& e, OpmLanes& hot, const OpmTables& tables, int am,
+                      int pm) {
+  ApplyLfo(l, e, hot, tables, am, pm);
 }
 
 bool HasAvx2() {
@@ -326,26 +395,11 @@ void Opm::UpdateLfoOutputs() {
   }
   am = (am * lfo_.amd) >> 7;
   pm = (pm * lfo_.pmd) >> 7;
-  bool amChanged = false;
-  for (int ch = 0; ch < kChannels; ++ch) {
-    Channel& c = channels_[ch];
-    const int amTerm = c.ams ? am << (c.ams - 1) : 0;
-    int pmTerm = 0;
-    if (c.pms >= 6) {
-      pmTerm = pm * (1 << (c.pms - 5));
-    } else if (c.pms > 0) {
-      pmTerm = pm >> (6 - c.pms);
-    }
-    if (amTerm != eg_.amTerm[ch]) {
-      eg_.amTerm[ch] = amTerm;
-      amChanged = true;
-    }
-    if (pmTerm != c.pmTerm) {
-      c.pmTerm = pmTerm;
-      UpdateIncrements(ch);
-    }
+  if (HasAvx2()) {
+    ApplyLfoAvx2(lfoLanes_, eg_, hot_, OpmTables::Get(), am, pm);
+  } else {
+    ApplyLfoPortable(lfoLanes_, eg_, hot_, OpmTables::Get(), am, pm);
   }
-  if (amChanged) UpdateAllEgAtt();
 }
 
 void Opm::UpdateAllEgAtt() {
