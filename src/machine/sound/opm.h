@@ -180,6 +180,7 @@ class Opm {
     return egDue_;
   }
   void AdvanceLfo();
+  void CatchUpLfoStep();
   void AdvanceTimers(int n);
   uint32_t LfoIncrement() const { return (16u + (lfo_.lfrq & 15)) << (lfo_.lfrq >> 4); }
   int SamplesToNextEvent() const;
@@ -198,8 +199,9 @@ class Opm {
   uint8_t status_ = 0;
   Lfo lfo_;
   Noise noise_;
-  int lfoLeft_ = 0;    // see AdvanceLfo
-  int egDivider_ = 0;  // samples since the last EG tick, 0..2
+  int lfoLeft_ = 0;        // see AdvanceLfo
+  bool lfoQuiet_ = false;  // no channel hears the LFO: its steps need not end chunks
+  int egDivider_ = 0;      // samples since the last EG tick, 0..2
   uint32_t egCounter_ = 0;
   uint32_t egDue_ = 0;
   bool egDueKnown_ = false;

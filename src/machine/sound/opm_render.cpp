@@ -30,8 +30,15 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
         static_cast<int>(std::min<uint64_t>({static_cast<uint64_t>(frames - i), toChange,
                                              static_cast<uint64_t>(SamplesToNextEvent())}));
     if (!lfo_.hold) {
-      lfo_.counter = (lfo_.counter + (n - 1) * LfoIncrement()) & 0x3FFFFFFF;
+      const uint32_t d = LfoIncrement();
+      lfo_.counter = (lfo_.counter + (n - 1) * d) & 0x3FFFFFFF;
       lfoLeft_ -= n;
+      if (lfoLeft_ < 0) {
+        // A quiet LFO ran past its step: bring the step up to the chunk's last sample.
+        const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
+        lfoLeft_ = static_cast<int>((r + d - 1) / d) - 1;
+        CatchUpLfoStep();
+      }
     }
     if (noise_.enabled) {
       for (int j = 0; j < n; ++j) {
@@ -316,7 +323,7 @@ int Opm::SamplesToNextEvent() const {
   int n = kOpmKernelMaxFrames;
   if (csmKeyed_) return 1;
   if (csm_ && timerA_.running) n = std::min(n, std::max(timerA_.count, 1));
-  if (!lfo_.hold) n = std::min(n, lfoLeft_);
+  if (!lfo_.hold && !lfoQuiet_) n = std::min(n, lfoLeft_);
   return n;
 }
 
@@ -349,21 +356,27 @@ void Opm::AdvanceLfo() {
   if (lfoLeft_ > 0) return;  // still inside the step
   const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
   lfoLeft_ = static_cast<int>((r + d - 1) / d);
+  CatchUpLfoStep();
+}
+
+// Takes the step from the counter. Chunks cross at most one step, except while no channel
+// hears the LFO (lfoQuiet_), when they may cross several.
+void Opm::CatchUpLfoStep() {
   const int step = static_cast<int>(lfo_.counter >> 22);
-  if (step == lfo_.step) return;
+  const int crossed = (step - lfo_.step) & 255;
+  if (crossed == 0) return;
   lfo_.step = step;
   // The noise waveform takes a new byte from a 17-bit maximal-length sequence (feedback from
   // bits 0 and 3 into bit 16), shifted by 8 bits per step. The 8 new bits depend only on the
   // old bits 0..10, so the 8 shifts are done at once.
-  const uint32_t x = lfo_.randomState;
-  lfo_.randomState = (x >> 8) | (((x ^ (x >> 3)) & 0xFF) << 9);
+  for (int i = 0; i < crossed; ++i) {
+    const uint32_t x = lfo_.randomState;
+    lfo_.randomState = (x >> 8) | (((x ^ (x >> 3)) & 0xFF) << 9);
+  }
   lfo_.randomByte = static_cast<uint8_t>(lfo_.randomState);
   UpdateLfoOutputs();
 }
 
-// Waveforms by step i: AM unsigned 0..255, PM signed -128..127; then depth and sensitivity:
-//   am = (AM AMD) >> 7, term = AMS ? am << (AMS - 1) : 0            (EG steps)
-//   pm = (PM PMD) >> 7, term = PMS 1..5: pm >> (6 - PMS); 6, 7: pm << (PMS - 5)   (units)
 void Opm::UpdateLfoOutputs() {
   const int i = lfo_.step;
   int am = 0, pm = 0;
@@ -395,6 +408,13 @@ void Opm::UpdateLfoOutputs() {
   }
   am = (am * lfo_.amd) >> 7;
   pm = (pm * lfo_.pmd) >> 7;
+  // Without depth or sensitivity every term is 0 whatever the step.
+  bool amHeard = false, pmHeard = false;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    amHeard |= lfoLanes_.amMul[ch] != 0;
+    pmHeard |= lfoLanes_.pmMul[ch] != 0;
+  }
+  lfoQuiet_ = !(amHeard && lfo_.amd != 0) && !(pmHeard && lfo_.pmd != 0);
   if (HasAvx2()) {
     ApplyLfoAvx2(lfoLanes_, eg_, hot_, OpmTables::Get(), am, pm);
   } else {
