@@ -36,7 +36,7 @@ constexpr uint8_t kKeyBit[4] = {0x08, 0x20, 0x10, 0x40};
 
 }  // namespace
 
-Opm::Opm() {
+Opm::Opm() : tables_(&OpmTables::Get()) {
   Reset();
 }
 
@@ -54,6 +54,7 @@ void Opm::Reset() {
   status_ = 0;
   lfo_ = Lfo{};
   noise_ = Noise{};
+  noiseRun_.fill(0);
   lfoLeft_ = 0;
   egDivider_ = 0;
   egCounter_ = 0;
@@ -67,6 +68,7 @@ void Opm::Reset() {
     UpdateDetune(ch);
     UpdateIncrements(ch);
   }
+  UpdateLfoQuiet();
   UpdateLfoOutputs();
 }
 
@@ -124,6 +126,7 @@ void Opm::Write(uint8_t reg, uint8_t value) {
       } else {
         lfo_.amd = value & 0x7F;
       }
+      UpdateLfoQuiet();
       UpdateLfoOutputs();
       break;
     case 0x1B:
@@ -160,6 +163,7 @@ void Opm::WriteChannel(int reg, int ch, uint8_t value) {
       lfoLanes_.amMul[ch] = c.ams ? 1 << (c.ams - 1) : 0;
       lfoLanes_.pmMul[ch] = c.pms >= 6 ? 1 << (c.pms - 5) : c.pms > 0 ? 1 : 0;
       lfoLanes_.pmShift[ch] = c.pms >= 1 && c.pms <= 5 ? 6 - c.pms : 0;
+      UpdateLfoQuiet();
       UpdateLfoOutputs();
       break;
   }
@@ -266,7 +270,7 @@ void Opm::UpdateIncrements(int ch) {
   const int octave = c.kc >> 4, code = c.kc & 15;
   const int semis = code - (code >> 2);
   const int key = 768 * octave + 64 * semis + c.kf;
-  const OpmTables& tables = OpmTables::Get();
+  const OpmTables& tables = *tables_;
   for (int k = 0; k < kSlots; ++k) {
     const Slot& s = slots_[k][ch];
     lfoLanes_.key[k][ch] = key + kOpmDt2Units[s.dt2];

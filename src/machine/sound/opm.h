@@ -162,6 +162,7 @@ class Opm {
   void EnterDecay(int ch, int k);
   static void SetPhase(Slot& s, EgPhase phase);
   void UpdateLfoOutputs();
+  void UpdateLfoQuiet();
 
   void EnvelopeTick();
   void SyncEnvelopeLane(int ch, int k);
@@ -187,9 +188,13 @@ class Opm {
   void ClockNoise();
   int32_t NoiseValue() const;
 
+  const OpmTables* tables_;  // OpmTables::Get(), kept at hand
   OpmLanes hot_;
   OpmEgLanes eg_;
   OpmLfoLanes lfoLanes_;
+  // The noise values of a chunk, filled only while noise is enabled (the kernel masks them out
+  // otherwise).
+  std::array<int32_t, kOpmKernelMaxFrames> noiseRun_{};
   std::array<std::array<Slot, kChannels>, kSlots> slots_;
   std::array<Channel, kChannels> channels_;
   std::array<uint8_t, 256> regs_{};

@@ -8,8 +8,8 @@
 
 namespace zovi::sound {
 void Opm::Render(int32_t* left, int32_t* right, int frames) {
-  const OpmTables& tables = OpmTables::Get();
-  int32_t noise[kOpmKernelMaxFrames] = {};
+  const OpmTables& tables = *tables_;
+  int32_t* const noise = noiseRun_.data();
   int i = 0;
   while (i < frames) {
     // An EG tick on which no operator can change only advances the counter.
@@ -72,6 +72,24 @@ __attribute__((always_inline)) inline void Load(V& v, const T* p) {
 template <typename V, typename T>
 __attribute__((always_inline)) inline void Store(T* p, const V& v) {
   std::memcpy(p, &v, sizeof v);
+}
+
+// The OR, and the minimum, of the eight lanes.
+__attribute__((always_inline)) inline int32_t OrOfLanes(const V8& v) {
+  V8 x = v | __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+  x |= __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5);
+  x |= __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6);
+  return x[0];
+}
+
+__attribute__((always_inline)) inline int32_t MinOfLanes(const V8& v) {
+  V8 y = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+  V8 x = v < y ? v : y;
+  y = __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5);
+  x = x < y ? x : y;
+  y = __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6);
+  x = x < y ? x : y;
+  return x[0];
 }
 
 // The step each operator of row k takes at counter T (OpmEnvelopeStep of its current rate).
@@ -138,8 +156,8 @@ __attribute__((always_inline)) inline uint32_t TickLanes(OpmEgLanes& e, uint32_t
     const V8 next = attack ? attacked : (silent ? level : decayed);
     Store(e.level[k], V8(moves ? next : level));
     const V8 endMask = moves & ((attack & attackEnds) | (~attack & ~silent & decayEnds));
-    for (int ch = 0; ch < OpmEgLanes::kChannels; ++ch)
-      if (endMask[ch]) ends |= 1u << (8 * k + ch);
+    const V8 bits = {1, 2, 4, 8, 16, 32, 64, 128};
+    ends |= static_cast<uint32_t>(OrOfLanes(V8(endMask & bits))) << (8 * k);
   }
   return ends;
 }
@@ -155,8 +173,7 @@ __attribute__((always_inline)) inline uint32_t NextChangeLanes(const OpmEgLanes&
     const V8 candidate = active ? V8(own) : V8{} + 32;
     shift = candidate < shift ? candidate : shift;
   }
-  int smallest = 32;
-  for (int ch = 0; ch < OpmEgLanes::kChannels; ++ch) smallest = std::min<int>(smallest, shift[ch]);
+  const int smallest = MinOfLanes(shift);
   if (smallest == 32) return UINT32_MAX;
   const uint64_t period = uint64_t{1} << smallest;
   const uint64_t first = (uint64_t{t} + period - 1) & ~(period - 1);
@@ -168,8 +185,7 @@ __attribute__((always_inline)) inline uint32_t NextChangeLanes(const OpmEgLanes&
     StepAt(m, e, k, static_cast<uint32_t>(first));
     any |= active & (m != 0);
   }
-  for (int ch = 0; ch < OpmEgLanes::kChannels; ++ch)
-    if (any[ch]) return static_cast<uint32_t>(first);
+  if (OrOfLanes(any)) return static_cast<uint32_t>(first);
   return static_cast<uint32_t>(std::min<uint64_t>(first + period, UINT32_MAX));
 }
 
@@ -216,18 +232,11 @@ __attribute__((always_inline)) inline void ApplyLfo(OpmLfoLanes& l, OpmEgLanes& 
   Load(oldPm, l.pmTerm);
   const V8 amTerm = amMul * am;
   const V8 pmTerm = (pmMul * pm) >> pmShift;
-  const V8 changedAm = amTerm != oldAm;
-  const V8 changedPm = pmTerm != oldPm;
-  bool anyAm = false, anyPm = false;
-  for (int ch = 0; ch < OpmLfoLanes::kChannels; ++ch) {
-    anyAm |= changedAm[ch] != 0;
-    anyPm |= changedPm[ch] != 0;
-  }
-  if (anyAm) {
+  if (OrOfLanes(V8(amTerm != oldAm))) {
     Store(e.amTerm, amTerm);
     AttenuationLanes(e, hot.egAtt);
   }
-  if (anyPm) {
+  if (OrOfLanes(V8(pmTerm != oldPm))) {
     Store(l.pmTerm, pmTerm);
     IncrementLanes(l, tables, hot.inc);
   }
@@ -377,6 +386,16 @@ void Opm::CatchUpLfoStep() {
   UpdateLfoOutputs();
 }
 
+// Without depth or sensitivity every term is 0 whatever the step.
+void Opm::UpdateLfoQuiet() {
+  bool amHeard = false, pmHeard = false;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    amHeard |= lfoLanes_.amMul[ch] != 0;
+    pmHeard |= lfoLanes_.pmMul[ch] != 0;
+  }
+  lfoQuiet_ = !(amHeard && lfo_.amd != 0) && !(pmHeard && lfo_.pmd != 0);
+}
+
 void Opm::UpdateLfoOutputs() {
   const int i = lfo_.step;
   int am = 0, pm = 0;
@@ -408,17 +427,10 @@ void Opm::UpdateLfoOutputs() {
   }
   am = (am * lfo_.amd) >> 7;
   pm = (pm * lfo_.pmd) >> 7;
-  // Without depth or sensitivity every term is 0 whatever the step.
-  bool amHeard = false, pmHeard = false;
-  for (int ch = 0; ch < kChannels; ++ch) {
-    amHeard |= lfoLanes_.amMul[ch] != 0;
-    pmHeard |= lfoLanes_.pmMul[ch] != 0;
-  }
-  lfoQuiet_ = !(amHeard && lfo_.amd != 0) && !(pmHeard && lfo_.pmd != 0);
   if (HasAvx2()) {
-    ApplyLfoAvx2(lfoLanes_, eg_, hot_, OpmTables::Get(), am, pm);
+    ApplyLfoAvx2(lfoLanes_, eg_, hot_, *tables_, am, pm);
   } else {
-    ApplyLfoPortable(lfoLanes_, eg_, hot_, OpmTables::Get(), am, pm);
+    ApplyLfoPortable(lfoLanes_, eg_, hot_, *tables_, am, pm);
   }
 }
 
