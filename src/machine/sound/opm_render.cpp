@@ -301,6 +301,17 @@ constexpr std::array<StepRule, 64> MakeStepRules() {
 }
 constexpr std::array<StepRule, 64> kStepRules = MakeStepRules();
 
+// ceil(2^22 / d) for the LFO increment d of each LFRQ value: the samples of a whole step.
+constexpr std::array<int, 256> MakeLfoStepSamples() {
+  std::array<int, 256> samples{};
+  for (int lfrq = 0; lfrq < 256; ++lfrq) {
+    const uint32_t d = (16u + (lfrq & 15)) << (lfrq >> 4);
+    samples[lfrq] = static_cast<int>(((1u << 22) + d - 1) / d);
+  }
+  return samples;
+}
+constexpr std::array<int, 256> kLfoStepSamples = MakeLfoStepSamples();
+
 }  // namespace
 
 void Opm::SyncEnvelopeLane(int ch, int k) {
@@ -364,7 +375,14 @@ void Opm::AdvanceLfo() {
   lfo_.counter = (lfo_.counter + d) & 0x3FFFFFFF;
   if (lfoLeft_ > 0) return;  // still inside the step
   const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
-  lfoLeft_ = static_cast<int>((r + d - 1) / d);
+  if (r > (1u << 22) - d) {
+    // Just crossed into a step (r within d of a whole step): ceil(r / d) is the whole step's
+    // ceil(2^22 / d) or one less.
+    const int whole = kLfoStepSamples[lfo_.lfrq];
+    lfoLeft_ = static_cast<uint32_t>(whole - 1) * d >= r ? whole - 1 : whole;
+  } else {
+    lfoLeft_ = static_cast<int>((r + d - 1) / d);
+  }
   CatchUpLfoStep();
 }
 
