@@ -36,7 +36,7 @@ constexpr uint8_t kKeyBit[4] = {0x08, 0x20, 0x10, 0x40};
 
 }  // namespace
 
-Opm::Opm() : tables_(&OpmTables::Get()) {
+Opm::Opm() : tables_(&OpmTables::Get()), avx2_(OpmKernelHasAvx2()) {
   Reset();
 }
 

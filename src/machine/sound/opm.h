@@ -189,6 +189,7 @@ class Opm {
   int32_t NoiseValue() const;
 
   const OpmTables* tables_;  // OpmTables::Get(), kept at hand
+  bool avx2_;                // the lane helpers of opm_render.cpp may use AVX2
   OpmLanes hot_;
   OpmEgLanes eg_;
   OpmLfoLanes lfoLanes_;

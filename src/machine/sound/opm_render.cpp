@@ -271,11 +271,6 @@ void ApplyLfoPortable(OpmLfoLanes& l, OpmEgLanes& e, OpmLanes& hot, const OpmTab
   ApplyLfo(l, e, hot, tables, am, pm);
 }
 
-bool HasAvx2() {
-  static const bool has = OpmKernelHasAvx2();
-  return has;
-}
-
 // A rate's step rule in the form of OpmEgLanes (mask, shift, packed steps).
 struct StepRule {
   uint32_t mask, shift, pattern;
@@ -333,8 +328,7 @@ void Opm::SyncEnvelopeLane(int ch, int k) {
 // counter on, and the operators with shift s change at it or at the next one. Never, or past
 // the counter's wrap: UINT32_MAX, where the tick looks at every operator as on any tick.
 uint32_t Opm::NextEnvelopeChange() const {
-  return HasAvx2() ? NextChangeLanesAvx2(eg_, egCounter_)
-                   : NextChangeLanesPortable(eg_, egCounter_);
+  return avx2_ ? NextChangeLanesAvx2(eg_, egCounter_) : NextChangeLanesPortable(eg_, egCounter_);
 }
 
 // Samples that can be rendered from now (the first already has its LFO step) with nothing
@@ -350,7 +344,7 @@ int Opm::SamplesToNextEvent() const {
 // One EG tick (every 3 samples) for all 32 operators, with the global counter T.
 void Opm::EnvelopeTick() {
   const uint32_t t = egCounter_++;
-  uint32_t ends = HasAvx2() ? TickLanesAvx2(eg_, t) : TickLanesPortable(eg_, t);
+  uint32_t ends = avx2_ ? TickLanesAvx2(eg_, t) : TickLanesPortable(eg_, t);
   while (ends) {
     const int lane = __builtin_ctz(ends);
     ends &= ends - 1;
@@ -445,7 +439,7 @@ void Opm::UpdateLfoOutputs() {
   }
   am = (am * lfo_.amd) >> 7;
   pm = (pm * lfo_.pmd) >> 7;
-  if (HasAvx2()) {
+  if (avx2_) {
     ApplyLfoAvx2(lfoLanes_, eg_, hot_, *tables_, am, pm);
   } else {
     ApplyLfoPortable(lfoLanes_, eg_, hot_, *tables_, am, pm);
@@ -453,7 +447,7 @@ void Opm::UpdateLfoOutputs() {
 }
 
 void Opm::UpdateAllEgAtt() {
-  if (HasAvx2()) {
+  if (avx2_) {
     AttenuationLanesAvx2(eg_, hot_.egAtt);
   } else {
     AttenuationLanesPortable(eg_, hot_.egAtt);
