@@ -22,8 +22,8 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
     }
     const uint32_t due = EnvelopeDue();
     AdvanceLfo();  // for the chunk's first sample
-    // A chunk ends before the next EG tick that can change a level, LFO step, CSM key-on or
-    // CSM release.
+    // A chunk ends before the next EG tick that can change a level, LFO step (while some
+    // channel hears the LFO), CSM key-on or CSM release.
     const uint64_t ticksToChange = uint64_t{due} - egCounter_;
     const uint64_t toChange = (3 - egDivider_) + 3 * std::min<uint64_t>(ticksToChange, 1 << 20);
     const int n =
