@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "machine/sound/opm_tables.h"
 
@@ -35,12 +36,15 @@ constexpr uint8_t kKeyBit[4] = {0x08, 0x20, 0x10, 0x40};
 
 }  // namespace
 
-Opm::Opm() {
+Opm::Opm() : tables_(&OpmTables::Get()), avx2_(OpmKernelHasAvx2()) {
   Reset();
 }
 
 void Opm::Reset() {
   std::memset(&hot_, 0, sizeof(hot_));
+  std::memset(&eg_, 0, sizeof(eg_));
+  std::memset(&lfoLanes_, 0, sizeof(lfoLanes_));
+  for (auto& row : eg_.level) std::fill(std::begin(row), std::end(row), 1023);
   for (auto& row : slots_) row.fill(Slot{});
   channels_.fill(Channel{});
   regs_.fill(0);
@@ -50,6 +54,8 @@ void Opm::Reset() {
   status_ = 0;
   lfo_ = Lfo{};
   noise_ = Noise{};
+  noiseRun_.fill(0);
+  lfoLeft_ = 0;
   egDivider_ = 0;
   egCounter_ = 0;
   egDueKnown_ = false;
@@ -62,6 +68,7 @@ void Opm::Reset() {
     UpdateDetune(ch);
     UpdateIncrements(ch);
   }
+  UpdateLfoQuiet();
   UpdateLfoOutputs();
 }
 
@@ -79,6 +86,7 @@ void Opm::Write(uint8_t reg, uint8_t value) {
   switch (reg) {
     case 0x01:
       lfo_.hold = value & 0x02;
+      lfoLeft_ = 0;
       if (lfo_.hold) {
         lfo_.counter = 0;
         lfo_.step = 0;
@@ -110,6 +118,7 @@ void Opm::Write(uint8_t reg, uint8_t value) {
       break;
     case 0x18:
       lfo_.lfrq = value;
+      lfoLeft_ = 0;
       break;
     case 0x19:
       if (value & 0x80) {
@@ -117,6 +126,7 @@ void Opm::Write(uint8_t reg, uint8_t value) {
       } else {
         lfo_.amd = value & 0x7F;
       }
+      UpdateLfoQuiet();
       UpdateLfoOutputs();
       break;
     case 0x1B:
@@ -150,6 +160,10 @@ void Opm::WriteChannel(int reg, int ch, uint8_t value) {
     case 0x38:
       c.pms = (value >> 4) & 7;
       c.ams = value & 3;
+      lfoLanes_.amMul[ch] = c.ams ? 1 << (c.ams - 1) : 0;
+      lfoLanes_.pmMul[ch] = c.pms >= 6 ? 1 << (c.pms - 5) : c.pms > 0 ? 1 : 0;
+      lfoLanes_.pmShift[ch] = c.pms >= 1 && c.pms <= 5 ? 6 - c.pms : 0;
+      UpdateLfoQuiet();
       UpdateLfoOutputs();
       break;
   }
@@ -165,7 +179,7 @@ void Opm::WriteSlot(int reg, int ch, int k, uint8_t value) {
       UpdateIncrements(ch);
       break;
     case 0x60:
-      s.tl = value & 0x7F;
+      eg_.tl8[k][ch] = 8 * (value & 0x7F);
       UpdateEgAtt(ch, k);
       break;
     case 0x80:
@@ -174,7 +188,7 @@ void Opm::WriteSlot(int reg, int ch, int k, uint8_t value) {
       UpdateRates(ch, k);
       break;
     case 0xA0:
-      s.amsEn = value & 0x80;
+      eg_.amMask[k][ch] = Mask(value & 0x80);
       s.d1r = value & 31;
       UpdateRates(ch, k);
       UpdateEgAtt(ch, k);
@@ -255,11 +269,15 @@ void Opm::UpdateIncrements(int ch) {
   const Channel& c = channels_[ch];
   const int octave = c.kc >> 4, code = c.kc & 15;
   const int semis = code - (code >> 2);
-  const int key = 768 * octave + 64 * semis + c.kf + c.pmTerm;
-  const OpmTables& tables = OpmTables::Get();
+  const int key = 768 * octave + 64 * semis + c.kf;
+  const OpmTables& tables = *tables_;
   for (int k = 0; k < kSlots; ++k) {
     const Slot& s = slots_[k][ch];
-    const int kk = std::clamp(key + kOpmDt2Units[s.dt2], 0, 768 * 8 - 1);
+    lfoLanes_.key[k][ch] = key + kOpmDt2Units[s.dt2];
+    lfoLanes_.dt1[k][ch] = s.dt1Delta;
+    lfoLanes_.mul[k][ch] = s.mul == 0 ? 1 : s.mul;
+    lfoLanes_.mulShift[k][ch] = s.mul == 0 ? 1 : 0;
+    const int kk = std::clamp(lfoLanes_.key[k][ch] + lfoLanes_.pmTerm[ch], 0, 768 * 8 - 1);
     const int o = kk / 768, rem = kk % 768;
     const int base = (((tables.fnum[rem] << o) >> 2) + s.dt1Delta) & 0x1FFFF;
     const int inc = s.mul == 0 ? base >> 1 : base * s.mul;
@@ -274,25 +292,27 @@ void Opm::UpdateKeys(int ch) {
     const bool on = s.keyReg || s.keyCsm;
     if (on == s.keyed) continue;
     s.keyed = on;
+    int& level = eg_.level[k][ch];
     if (on) {
       hot_.phase[k][ch] = 0;
       SetPhase(s, EgPhase::kAttack);
       if (s.rate[kRateAttack] >= 62) {
-        s.level = 0;
-        EnterDecay(s);
+        level = 0;
+        EnterDecay(ch, k);
       }
     } else {
       SetPhase(s, EgPhase::kRelease);
-      if (s.level >= 0x3F0) s.level = 0x3FF;  // outside attack, near-silence is silence
+      if (level >= 0x3F0) level = 0x3FF;  // outside attack, near-silence is silence
     }
     UpdateEgAtt(ch, k);
   }
 }
 
 // Decay ends at 32 SL (SL = D1L, 31 for D1L = 15); D1L = 0 goes straight to sustain.
-void Opm::EnterDecay(Slot& s) {
+void Opm::EnterDecay(int ch, int k) {
+  Slot& s = slots_[k][ch];
   const int sl = 32 * (s.d1l == 15 ? 31 : s.d1l);
-  SetPhase(s, s.level >= sl ? EgPhase::kSustain : EgPhase::kDecay);
+  SetPhase(s, eg_.level[k][ch] >= sl ? EgPhase::kSustain : EgPhase::kDecay);
 }
 
 void Opm::SetPhase(Slot& s, EgPhase phase) {

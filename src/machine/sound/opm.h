@@ -33,6 +33,43 @@ namespace zovi::sound {
 inline constexpr int kOpmClockHz = 4000000;
 inline constexpr int kNativeRate = kOpmClockHz / 64;  // 62 500 Hz
 
+// The envelope state of the 32 operators as lanes [k][ch], like OpmLanes, so that EG ticks and
+// the LFO's AM work on all of them side by side (opm_render.cpp). The fields below `amTerm`
+// follow from the registers and each operator's phase (Opm::SyncEnvelopeLane).
+struct OpmEgLanes {
+  static constexpr int kSlots = 4, kChannels = 8;
+  alignas(32) int32_t level[kSlots][kChannels];   // 0..1023
+  alignas(32) int32_t tl8[kSlots][kChannels];     // 8 TL
+  alignas(32) int32_t amMask[kSlots][kChannels];  // -1 with AMS-EN
+  alignas(32) int32_t amTerm[kChannels];  // LFO attenuation for AMS-EN operators, in EG steps
+  // The current phase's rate as a step rule: at counter T the level moves by
+  // (stepPattern >> 4 ((T >> stepShift) & 7)) & 15 when T & stepMask is 0 (see OpmEnvelopeStep).
+  alignas(32) uint32_t stepMask[kSlots][kChannels];
+  alignas(32) uint32_t stepShift[kSlots][kChannels];
+  alignas(32) uint32_t stepPattern[kSlots][kChannels];
+  alignas(32) int32_t attack[kSlots][kChannels];        // -1 in attack
+  alignas(32) int32_t decay[kSlots][kChannels];         // -1 in decay
+  alignas(32) int32_t instant[kSlots][kChannels];       // -1 with an attack rate of 62 or more
+  alignas(32) int32_t sustainLevel[kSlots][kChannels];  // 32 D1L (D1L 15: 32 * 31)
+};
+
+// What an LFO step changes besides the attenuations: each channel's AM and PM terms and the
+// phase increments of its operators ([k][ch]), for Opm::UpdateLfoOutputs.
+struct OpmLfoLanes {
+  static constexpr int kSlots = 4, kChannels = 8;
+  alignas(32) int32_t amMul[kChannels];    // AM term = am * amMul: 2^(AMS - 1), 0 for AMS 0
+  alignas(32) int32_t pmMul[kChannels];    // PM term = (pm * pmMul) >> pmShift: PMS 6, 7:
+  alignas(32) int32_t pmShift[kChannels];  // 2^(PMS - 5), 0; PMS 1..5: 1, 6 - PMS; PMS 0: 0, 0
+  alignas(32) int32_t pmTerm[kChannels];   // LFO pitch offset in 1/64 semitones
+  // The increment's inputs other than the PM term (see Opm::UpdateIncrements): the key
+  // 768 octave + 64 semitone + KF + DT2 offset, the DT1 offset, and the multiplier as
+  // (base * mul) >> mulShift (MUL 0: 1 and 1).
+  alignas(32) int32_t key[kSlots][kChannels];
+  alignas(32) int32_t dt1[kSlots][kChannels];
+  alignas(32) int32_t mul[kSlots][kChannels];
+  alignas(32) int32_t mulShift[kSlots][kChannels];
+};
+
 enum class EgPhase : uint8_t { kAttack, kDecay, kSustain, kRelease };
 
 class Opm {
@@ -60,7 +97,7 @@ class Opm {
   int SamplesUntilTimerB() const { return timerB_.running ? timerB_.count : 0; }
 
   // Inspection, for tests and meters. `slot` is k (0 M1, 1 M2, 2 C1, 3 C2).
-  int EnvelopeLevel(int ch, int slot) const { return slots_[slot][ch].level; }
+  int EnvelopeLevel(int ch, int slot) const { return eg_.level[slot][ch]; }
   EgPhase EnvelopePhase(int ch, int slot) const { return slots_[slot][ch].eg; }
   uint32_t PhaseIncrement(int ch, int slot) const { return hot_.inc[slot][ch]; }
   int LfoStep() const { return lfo_.step; }
@@ -69,22 +106,18 @@ class Opm {
   enum Rate { kRateAttack, kRateDecay, kRateSustain, kRateRelease };
 
   struct Slot {
-    uint8_t dt1 = 0, mul = 0, tl = 0, ks = 0, ar = 0, d1r = 0, dt2 = 0, d2r = 0, d1l = 0, rr = 0;
-    bool amsEn = false;
+    uint8_t dt1 = 0, mul = 0, ks = 0, ar = 0, d1r = 0, dt2 = 0, d2r = 0, d1l = 0, rr = 0;
     bool keyReg = false;  // keyed by register 08h
     bool keyCsm = false;  // keyed by a CSM overflow until the next sample
     bool keyed = false;   // keyReg || keyCsm as last applied
     EgPhase eg = EgPhase::kRelease;
     uint8_t rateIndex = kRateRelease;  // the rate of the current phase
-    int level = 1023;
-    int dt1Delta = 0;               // signed DT1 offset for the channel's keycode
-    std::array<uint8_t, 4> rate{};  // effective rates 0..63 per Rate
+    int dt1Delta = 0;                  // signed DT1 offset for the channel's keycode
+    std::array<uint8_t, 4> rate{};     // effective rates 0..63 per Rate
   };
 
   struct Channel {
     uint8_t rl = 0, fb = 0, con = 0, kc = 0, kf = 0, pms = 0, ams = 0;
-    int amTerm = 0;  // LFO attenuation added to AMS-EN operators, in EG steps
-    int pmTerm = 0;  // LFO pitch offset in 1/64 semitones
   };
 
   struct Timer {
@@ -119,35 +152,50 @@ class Opm {
   // eg_out = min(1023, min(1023, L + AM) + 8 TL); the operator adds eg_out << 2 to its log
   // level. (Inline: the LFO's AM and the EG call it for many operators.)
   void UpdateEgAtt(int ch, int k) {
-    const Slot& s = slots_[k][ch];
-    const int am = s.amsEn ? channels_[ch].amTerm : 0;
-    const int out = std::min(1023, std::min(1023, s.level + am) + 8 * s.tl);
+    const int am = eg_.amTerm[ch] & eg_.amMask[k][ch];
+    const int out = std::min(1023, std::min(1023, eg_.level[k][ch] + am) + eg_.tl8[k][ch]);
     hot_.egAtt[k][ch] = out << 2;
   }
+  // UpdateEgAtt for every operator.
+  void UpdateAllEgAtt();
   void UpdateKeys(int ch);
-  void EnterDecay(Slot& s);
+  void EnterDecay(int ch, int k);
   static void SetPhase(Slot& s, EgPhase phase);
   void UpdateLfoOutputs();
+  void UpdateLfoQuiet();
 
   void EnvelopeTick();
+  void SyncEnvelopeLane(int ch, int k);
+  // The first EG counter value from egCounter_ on at which some operator's level may change;
+  // ticks before it are no-ops.
   uint32_t NextEnvelopeChange() const;
-  // NextEnvelopeChange(), kept until a register write, key change or EG tick alters a rate,
-  // phase or level (ticks skipped before it do not move it).
+  // NextEnvelopeChange(), kept until a register write or key change (which may alter any
+  // rate, phase or level; the lanes are brought up to date then) or an EG tick.
   uint32_t EnvelopeDue() {
     if (!egDueKnown_) {
+      for (int k = 0; k < kSlots; ++k)
+        for (int ch = 0; ch < kChannels; ++ch) SyncEnvelopeLane(ch, k);
       egDue_ = NextEnvelopeChange();
       egDueKnown_ = true;
     }
     return egDue_;
   }
   void AdvanceLfo();
+  void CatchUpLfoStep();
   void AdvanceTimers(int n);
   uint32_t LfoIncrement() const { return (16u + (lfo_.lfrq & 15)) << (lfo_.lfrq >> 4); }
   int SamplesToNextEvent() const;
   void ClockNoise();
   int32_t NoiseValue() const;
 
+  const OpmTables* tables_;  // OpmTables::Get(), kept at hand
+  bool avx2_;                // the lane helpers of opm_render.cpp may use AVX2
   OpmLanes hot_;
+  OpmEgLanes eg_;
+  OpmLfoLanes lfoLanes_;
+  // The noise values of a chunk, filled only while noise is enabled (the kernel masks them out
+  // otherwise).
+  std::array<int32_t, kOpmKernelMaxFrames> noiseRun_{};
   std::array<std::array<Slot, kChannels>, kSlots> slots_;
   std::array<Channel, kChannels> channels_;
   std::array<uint8_t, 256> regs_{};
@@ -157,7 +205,9 @@ class Opm {
   uint8_t status_ = 0;
   Lfo lfo_;
   Noise noise_;
-  int egDivider_ = 0;  // samples since the last EG tick, 0..2
+  int lfoLeft_ = 0;        // see AdvanceLfo
+  bool lfoQuiet_ = false;  // no channel hears the LFO: its steps need not end chunks
+  int egDivider_ = 0;      // samples since the last EG tick, 0..2
   uint32_t egCounter_ = 0;
   uint32_t egDue_ = 0;
   bool egDueKnown_ = false;

@@ -1,13 +1,15 @@
 // Sample generation of the OPM: operators, envelope clock, LFO, noise and timers.
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "machine/sound/opm.h"
 #include "machine/sound/opm_tables.h"
 
 namespace zovi::sound {
 void Opm::Render(int32_t* left, int32_t* right, int frames) {
-  const OpmTables& tables = OpmTables::Get();
-  int32_t noise[kOpmKernelMaxFrames] = {};
+  const OpmTables& tables = *tables_;
+  int32_t* const noise = noiseRun_.data();
   int i = 0;
   while (i < frames) {
     // An EG tick on which no operator can change only advances the counter.
@@ -20,15 +22,23 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
     }
     const uint32_t due = EnvelopeDue();
     AdvanceLfo();  // for the chunk's first sample
-    // A chunk ends before the next EG tick that can change a level, LFO step, CSM key-on or
-    // CSM release.
+    // A chunk ends before the next EG tick that can change a level, LFO step (while some
+    // channel hears the LFO), CSM key-on or CSM release.
     const uint64_t ticksToChange = uint64_t{due} - egCounter_;
     const uint64_t toChange = (3 - egDivider_) + 3 * std::min<uint64_t>(ticksToChange, 1 << 20);
     const int n =
         static_cast<int>(std::min<uint64_t>({static_cast<uint64_t>(frames - i), toChange,
                                              static_cast<uint64_t>(SamplesToNextEvent())}));
-    if (n > 1 && !lfo_.hold) {
-      lfo_.counter = (lfo_.counter + (n - 1) * LfoIncrement()) & 0x3FFFFFFF;
+    if (!lfo_.hold) {
+      const uint32_t d = LfoIncrement();
+      lfo_.counter = (lfo_.counter + (n - 1) * d) & 0x3FFFFFFF;
+      lfoLeft_ -= n;
+      if (lfoLeft_ < 0) {
+        // A quiet LFO ran past its step: bring the step up to the chunk's last sample.
+        const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
+        lfoLeft_ = static_cast<int>((r + d - 1) / d) - 1;
+        CatchUpLfoStep();
+      }
     }
     if (noise_.enabled) {
       for (int j = 0; j < n; ++j) {
@@ -45,24 +55,280 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
   }
 }
 
-// The first EG counter value, from the next tick on, at which some operator's level may
-// change: a rate of 48 or more steps on every tick, a lower one only when T is a multiple of
-// 2^(11 - rate/4); rates 0 and 1 never step, nor do silent operators outside attack. Ticks
-// before it are no-ops.
-uint32_t Opm::NextEnvelopeChange() const {
-  const uint32_t t = egCounter_;
-  uint64_t next = UINT64_MAX;
-  for (const auto& row : slots_) {
-    for (const Slot& s : row) {
-      const int rate = s.rate[s.rateIndex];
-      if (rate < 2 || (s.eg != EgPhase::kAttack && s.level == 0x3FF)) continue;
-      if (rate >= 48) return t;
-      const uint64_t mask = (uint64_t{1} << (11 - rate / 4)) - 1;
-      next = std::min(next, (t + mask) & ~mask);
+namespace {
+
+// Eight lanes of one operator row (k), as GCC vectors: with AVX2 one register each, without it
+// the compiler splits them.
+using V8 = int32_t __attribute__((vector_size(32)));
+using U8 = uint32_t __attribute__((vector_size(32)));
+
+// (Vectors are passed by reference: the helpers are inlined into functions with and without
+// AVX, whose conventions for passing them differ.)
+template <typename V, typename T>
+__attribute__((always_inline)) inline void Load(V& v, const T* p) {
+  std::memcpy(&v, p, sizeof v);
+}
+
+template <typename V, typename T>
+__attribute__((always_inline)) inline void Store(T* p, const V& v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// The OR, and the minimum, of the eight lanes.
+__attribute__((always_inline)) inline int32_t OrOfLanes(const V8& v) {
+  V8 x = v | __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+  x |= __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5);
+  x |= __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6);
+  return x[0];
+}
+
+__attribute__((always_inline)) inline int32_t MinOfLanes(const V8& v) {
+  V8 y = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+  V8 x = v < y ? v : y;
+  y = __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5);
+  x = x < y ? x : y;
+  y = __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6);
+  x = x < y ? x : y;
+  return x[0];
+}
+
+// The step each operator of row k takes at counter T (OpmEnvelopeStep of its current rate).
+__attribute__((always_inline)) inline void StepAt(V8& m, const OpmEgLanes& e, int k, uint32_t t) {
+  const U8 tv = U8{} + t;
+  U8 shift, pattern, mask;
+  Load(shift, e.stepShift[k]);
+  Load(pattern, e.stepPattern[k]);
+  Load(mask, e.stepMask[k]);
+  const U8 index = (tv >> shift) & 7;
+  m = (tv & mask) == 0 ? V8((pattern >> (index * 4)) & 15) : V8{};
+}
+
+// Operators of row k that may change: a rate of 2 or more, and not silent outside attack.
+__attribute__((always_inline)) inline void ActiveLanes(V8& active, const OpmEgLanes& e, int k) {
+  V8 level, attack;
+  U8 pattern;
+  Load(level, e.level[k]);
+  Load(attack, e.attack[k]);
+  Load(pattern, e.stepPattern[k]);
+  active = (pattern != 0) & (attack | (level != 0x3FF));
+}
+
+// eg_out << 2 = min(1023, min(1023, L + AM) + 8 TL) << 2 for every operator.
+__attribute__((always_inline)) inline void AttenuationLanes(const OpmEgLanes& e,
+                                                            int32_t (&egAtt)[4][8]) {
+  V8 amTerm;
+  Load(amTerm, e.amTerm);
+  for (int k = 0; k < OpmEgLanes::kSlots; ++k) {
+    V8 level, amMask, tl8;
+    Load(level, e.level[k]);
+    Load(amMask, e.amMask[k]);
+    Load(tl8, e.tl8[k]);
+    V8 v = level + (amTerm & amMask);
+    v = v < 1023 ? v : 1023;
+    v += tl8;
+    v = v < 1023 ? v : 1023;
+    Store(egAtt[k], V8(v << 2));
+  }
+}
+
+// One EG tick at counter T for all operators. Attack: L -= ceil(m (L + 1) / 16), or L = 0 for
+// attack rates of 62 and more, ending at 0; other phases: L += m up to 3FFh (3F0h and more
+// become 3FFh), silent operators stay. Returns the lanes (bit 8 k + ch) whose phase ends: attack
+// reaching 0, decay reaching the sustain level; the caller moves them on.
+__attribute__((always_inline)) inline uint32_t TickLanes(OpmEgLanes& e, uint32_t t) {
+  uint32_t ends = 0;
+  for (int k = 0; k < OpmEgLanes::kSlots; ++k) {
+    V8 m, level, attack, instant, decay, sustainLevel;
+    StepAt(m, e, k, t);
+    Load(level, e.level[k]);
+    Load(attack, e.attack[k]);
+    Load(instant, e.instant[k]);
+    Load(decay, e.decay[k]);
+    Load(sustainLevel, e.sustainLevel[k]);
+    V8 attacked = instant ? V8{} : level - ((m * (level + 1) + 15) >> 4);
+    const V8 attackEnds = attacked <= 0;
+    attacked = attackEnds ? V8{} : attacked;
+    const V8 silent = level == 0x3FF;
+    V8 decayed = level + m;
+    const V8 decayEnds = decay & (decayed >= sustainLevel);
+    decayed = decayed >= 0x3F0 ? 0x3FF : decayed;
+    const V8 moves = m != 0;
+    const V8 next = attack ? attacked : (silent ? level : decayed);
+    Store(e.level[k], V8(moves ? next : level));
+    const V8 endMask = moves & ((attack & attackEnds) | (~attack & ~silent & decayEnds));
+    const V8 bits = {1, 2, 4, 8, 16, 32, 64, 128};
+    ends |= static_cast<uint32_t>(OrOfLanes(V8(endMask & bits))) << (8 * k);
+  }
+  return ends;
+}
+
+// See Opm::NextEnvelopeChange.
+__attribute__((always_inline)) inline uint32_t NextChangeLanes(const OpmEgLanes& e, uint32_t t) {
+  V8 shift = V8{} + 32;
+  for (int k = 0; k < OpmEgLanes::kSlots; ++k) {
+    V8 active;
+    U8 own;
+    ActiveLanes(active, e, k);
+    Load(own, e.stepShift[k]);
+    const V8 candidate = active ? V8(own) : V8{} + 32;
+    shift = candidate < shift ? candidate : shift;
+  }
+  const int smallest = MinOfLanes(shift);
+  if (smallest == 32) return UINT32_MAX;
+  const uint64_t period = uint64_t{1} << smallest;
+  const uint64_t first = (uint64_t{t} + period - 1) & ~(period - 1);
+  if (first > UINT32_MAX) return UINT32_MAX;
+  V8 any = V8{};
+  for (int k = 0; k < OpmEgLanes::kSlots; ++k) {
+    V8 active, m;
+    ActiveLanes(active, e, k);
+    StepAt(m, e, k, static_cast<uint32_t>(first));
+    any |= active & (m != 0);
+  }
+  if (OrOfLanes(any)) return static_cast<uint32_t>(first);
+  return static_cast<uint32_t>(std::min<uint64_t>(first + period, UINT32_MAX));
+}
+
+constexpr bool OctaveByMultiplyHolds() {
+  for (int key = 0; key < 768 * 8; ++key)
+    if ((((key >> 8) * 11) >> 5) != key / 768) return false;
+  return true;
+}
+static_assert(OctaveByMultiplyHolds());
+
+// The phase increments of all operators from OpmLfoLanes (see Opm::UpdateIncrements).
+__attribute__((always_inline)) inline void IncrementLanes(const OpmLfoLanes& l,
+                                                          const OpmTables& tables,
+                                                          int32_t (&inc)[4][8]) {
+  V8 pmTerm;
+  Load(pmTerm, l.pmTerm);
+  for (int k = 0; k < OpmLfoLanes::kSlots; ++k) {
+    V8 key, dt1, mul, mulShift;
+    Load(key, l.key[k]);
+    Load(dt1, l.dt1[k]);
+    Load(mul, l.mul[k]);
+    Load(mulShift, l.mulShift[k]);
+    key += pmTerm;
+    key = key < 0 ? V8{} : key;
+    key = key > 768 * 8 - 1 ? V8{} + (768 * 8 - 1) : key;
+    const V8 octave = ((key >> 8) * 11) >> 5;  // key / 768 for keys below 768 * 8
+    const V8 rem = key - octave * 768;
+    V8 fnum;
+    for (int ch = 0; ch < OpmLfoLanes::kChannels; ++ch) fnum[ch] = tables.fnum[rem[ch]];
+    const V8 base = (((fnum << octave) >> 2) + dt1) & 0x1FFFF;
+    Store(inc[k], V8(((base * mul) >> mulShift) & 0xFFFFF));
+  }
+}
+
+// An LFO step with AM value am and PM value pm (after AMD and PMD): the channels' terms, and
+// the attenuations and increments where they changed.
+__attribute__((always_inline)) inline void ApplyLfo(OpmLfoLanes& l, OpmEgLanes& e, OpmLanes& hot,
+                                                    const OpmTables& tables, int am, int pm) {
+  V8 amMul, pmMul, pmShift, oldAm, oldPm;
+  Load(amMul, l.amMul);
+  Load(pmMul, l.pmMul);
+  Load(pmShift, l.pmShift);
+  Load(oldAm, e.amTerm);
+  Load(oldPm, l.pmTerm);
+  const V8 amTerm = amMul * am;
+  const V8 pmTerm = (pmMul * pm) >> pmShift;
+  if (OrOfLanes(V8(amTerm != oldAm))) {
+    Store(e.amTerm, amTerm);
+    AttenuationLanes(e, hot.egAtt);
+  }
+  if (OrOfLanes(V8(pmTerm != oldPm))) {
+    Store(l.pmTerm, pmTerm);
+    IncrementLanes(l, tables, hot.inc);
+  }
+}
+
+__attribute__((target("avx2"))) void AttenuationLanesAvx2(const OpmEgLanes& e,
+                                                          int32_t (&egAtt)[4][8]) {
+  AttenuationLanes(e, egAtt);
+}
+__attribute__((target("avx2"))) uint32_t TickLanesAvx2(OpmEgLanes& e, uint32_t t) {
+  return TickLanes(e, t);
+}
+__attribute__((target("avx2"))) uint32_t NextChangeLanesAvx2(const OpmEgLanes& e, uint32_t t) {
+  return NextChangeLanes(e, t);
+}
+void AttenuationLanesPortable(const OpmEgLanes& e, int32_t (&egAtt)[4][8]) {
+  AttenuationLanes(e, egAtt);
+}
+uint32_t TickLanesPortable(OpmEgLanes& e, uint32_t t) {
+  return TickLanes(e, t);
+}
+uint32_t NextChangeLanesPortable(const OpmEgLanes& e, uint32_t t) {
+  return NextChangeLanes(e, t);
+}
+
+__attribute__((target("avx2"))) void ApplyLfoAvx2(OpmLfoLanes& l, OpmEgLanes& e, OpmLanes& hot,
+                                                  const OpmTables& tables, int am, int pm) {
+  ApplyLfo(l, e, hot, tables, am, pm);
+}
+void ApplyLfoPortable(OpmLfoLanes& l, OpmEgLanes& e, OpmLanes& hot, const OpmTables& tables, int am,
+                      int pm) {
+  ApplyLfo(l, e, hot, tables, am, pm);
+}
+
+// A rate's step rule in the form of OpmEgLanes (mask, shift, packed steps).
+struct StepRule {
+  uint32_t mask, shift, pattern;
+};
+
+constexpr uint32_t Pack(const uint8_t (&steps)[8]) {
+  uint32_t p = 0;
+  for (int i = 0; i < 8; ++i) p |= uint32_t{steps[i]} << (4 * i);
+  return p;
+}
+
+constexpr std::array<StepRule, 64> MakeStepRules() {
+  std::array<StepRule, 64> rules{};
+  for (int rate = 2; rate < 64; ++rate) {
+    if (rate < 48) {
+      const uint32_t shift = 11 - rate / 4;
+      rules[rate] = {(1u << shift) - 1, shift, Pack(kOpmStepLo[rate & 3])};
+    } else {
+      rules[rate] = {0, 0, Pack(kOpmStepHi[rate - 48])};
     }
   }
-  // Past the counter's wrap, or never: tick normally from 2^32 on.
-  return static_cast<uint32_t>(std::min<uint64_t>(next, UINT32_MAX));
+  return rules;
+}
+constexpr std::array<StepRule, 64> kStepRules = MakeStepRules();
+
+// ceil(2^22 / d) for the LFO increment d of each LFRQ value: the samples of a whole step.
+constexpr std::array<int, 256> MakeLfoStepSamples() {
+  std::array<int, 256> samples{};
+  for (int lfrq = 0; lfrq < 256; ++lfrq) {
+    const uint32_t d = (16u + (lfrq & 15)) << (lfrq >> 4);
+    samples[lfrq] = static_cast<int>(((1u << 22) + d - 1) / d);
+  }
+  return samples;
+}
+constexpr std::array<int, 256> kLfoStepSamples = MakeLfoStepSamples();
+
+}  // namespace
+
+void Opm::SyncEnvelopeLane(int ch, int k) {
+  const Slot& s = slots_[k][ch];
+  const StepRule& rule = kStepRules[s.rate[s.rateIndex]];
+  eg_.stepMask[k][ch] = rule.mask;
+  eg_.stepShift[k][ch] = rule.shift;
+  eg_.stepPattern[k][ch] = rule.pattern;
+  eg_.attack[k][ch] = s.eg == EgPhase::kAttack ? -1 : 0;
+  eg_.decay[k][ch] = s.eg == EgPhase::kDecay ? -1 : 0;
+  eg_.instant[k][ch] = s.rate[kRateAttack] >= 62 ? -1 : 0;
+  eg_.sustainLevel[k][ch] = 32 * (s.d1l == 15 ? 31 : s.d1l);
+}
+
+// An operator changes only at counter values T where its step is not 0: a rate of 48 or more
+// on every tick, a lower one at multiples of 2^(11 - rate/4) where STEP_LO is not 0 (it is
+// 0 at some even multiples, never at two in a row). So with s the smallest such shift among
+// the operators that can change, nothing changes before the first multiple of 2^s from the
+// counter on, and the operators with shift s change at it or at the next one. Never, or past
+// the counter's wrap: UINT32_MAX, where the tick looks at every operator as on any tick.
+uint32_t Opm::NextEnvelopeChange() const {
+  return avx2_ ? NextChangeLanesAvx2(eg_, egCounter_) : NextChangeLanesPortable(eg_, egCounter_);
 }
 
 // Samples that can be rendered from now (the first already has its LFO step) with nothing
@@ -71,66 +337,77 @@ int Opm::SamplesToNextEvent() const {
   int n = kOpmKernelMaxFrames;
   if (csmKeyed_) return 1;
   if (csm_ && timerA_.running) n = std::min(n, std::max(timerA_.count, 1));
-  if (!lfo_.hold) {
-    // Further samples before the counter crosses into the next step.
-    const uint32_t d = LfoIncrement();
-    const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
-    n = std::min<int64_t>(n, 1 + (r + d - 1) / d - 1);
-  }
+  if (!lfo_.hold && !lfoQuiet_) n = std::min(n, lfoLeft_);
   return n;
 }
 
-// One EG tick (every 3 samples) for all 32 operators, with the global counter T. Operators
-// whose step is 0 on this tick, or that are silent in a non-attack phase, do not change.
+// One EG tick (every 3 samples) for all 32 operators, with the global counter T.
 void Opm::EnvelopeTick() {
   const uint32_t t = egCounter_++;
-  egDueKnown_ = false;
-  for (int k = 0; k < kSlots; ++k) {
-    for (int ch = 0; ch < kChannels; ++ch) {
-      Slot& s = slots_[k][ch];
-      const int m = OpmEnvelopeStep(s.rate[s.rateIndex], t);
-      if (m == 0) continue;
-      if (s.eg == EgPhase::kAttack) {
-        if (s.rate[kRateAttack] >= 62) {
-          s.level = 0;
-        } else {
-          s.level -= (m * (s.level + 1) + 15) / 16;  // ceil(m (L + 1) / 16)
-        }
-        if (s.level <= 0) {
-          s.level = 0;
-          EnterDecay(s);
-        }
-      } else {
-        if (s.level == 0x3FF) continue;
-        s.level += m;
-        if (s.eg == EgPhase::kDecay && s.level >= 32 * (s.d1l == 15 ? 31 : s.d1l))
-          SetPhase(s, EgPhase::kSustain);
-        if (s.level >= 0x3F0) s.level = 0x3FF;
-      }
-      UpdateEgAtt(ch, k);
+  uint32_t ends = avx2_ ? TickLanesAvx2(eg_, t) : TickLanesPortable(eg_, t);
+  while (ends) {
+    const int lane = __builtin_ctz(ends);
+    ends &= ends - 1;
+    const int k = lane >> 3, ch = lane & 7;
+    Slot& s = slots_[k][ch];
+    if (s.eg == EgPhase::kAttack) {
+      EnterDecay(ch, k);
+    } else {
+      SetPhase(s, EgPhase::kSustain);
     }
+    SyncEnvelopeLane(ch, k);
   }
+  UpdateAllEgAtt();
+  egDue_ = NextEnvelopeChange();
 }
 
-// The LFO counter advances by (16 + L) << H per sample; its step is bits 29-22.
+// lfoLeft_ counts the samples, from the one just advanced to, that the counter stays in its
+// step; 0 when not known (or when this sample crosses into the next step).
 void Opm::AdvanceLfo() {
   if (lfo_.hold) return;
-  lfo_.counter = (lfo_.counter + LfoIncrement()) & 0x3FFFFFFF;
+  const uint32_t d = LfoIncrement();
+  lfo_.counter = (lfo_.counter + d) & 0x3FFFFFFF;
+  if (lfoLeft_ > 0) return;  // still inside the step
+  const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
+  if (r > (1u << 22) - d) {
+    // Just crossed into a step (r within d of a whole step): ceil(r / d) is the whole step's
+    // ceil(2^22 / d) or one less.
+    const int whole = kLfoStepSamples[lfo_.lfrq];
+    lfoLeft_ = static_cast<uint32_t>(whole - 1) * d >= r ? whole - 1 : whole;
+  } else {
+    lfoLeft_ = static_cast<int>((r + d - 1) / d);
+  }
+  CatchUpLfoStep();
+}
+
+// Takes the step from the counter. Chunks cross at most one step, except while no channel
+// hears the LFO (lfoQuiet_), when they may cross several.
+void Opm::CatchUpLfoStep() {
   const int step = static_cast<int>(lfo_.counter >> 22);
-  if (step == lfo_.step) return;
+  const int crossed = (step - lfo_.step) & 255;
+  if (crossed == 0) return;
   lfo_.step = step;
-  // The noise waveform takes a new byte from an 8-bit-per-step maximal-length sequence.
-  for (int b = 0; b < 8; ++b) {
-    const uint32_t bit = (lfo_.randomState ^ (lfo_.randomState >> 3)) & 1;
-    lfo_.randomState = (lfo_.randomState >> 1) | (bit << 16);
+  // The noise waveform takes a new byte from a 17-bit maximal-length sequence (feedback from
+  // bits 0 and 3 into bit 16), shifted by 8 bits per step. The 8 new bits depend only on the
+  // old bits 0..10, so the 8 shifts are done at once.
+  for (int i = 0; i < crossed; ++i) {
+    const uint32_t x = lfo_.randomState;
+    lfo_.randomState = (x >> 8) | (((x ^ (x >> 3)) & 0xFF) << 9);
   }
   lfo_.randomByte = static_cast<uint8_t>(lfo_.randomState);
   UpdateLfoOutputs();
 }
 
-// Waveforms by step i: AM unsigned 0..255, PM signed -128..127; then depth and sensitivity:
-//   am = (AM AMD) >> 7, term = AMS ? am << (AMS - 1) : 0            (EG steps)
-//   pm = (PM PMD) >> 7, term = PMS 1..5: pm >> (6 - PMS); 6, 7: pm << (PMS - 5)   (units)
+// Without depth or sensitivity every term is 0 whatever the step.
+void Opm::UpdateLfoQuiet() {
+  bool amHeard = false, pmHeard = false;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    amHeard |= lfoLanes_.amMul[ch] != 0;
+    pmHeard |= lfoLanes_.pmMul[ch] != 0;
+  }
+  lfoQuiet_ = !(amHeard && lfo_.amd != 0) && !(pmHeard && lfo_.pmd != 0);
+}
+
 void Opm::UpdateLfoOutputs() {
   const int i = lfo_.step;
   int am = 0, pm = 0;
@@ -162,23 +439,18 @@ void Opm::UpdateLfoOutputs() {
   }
   am = (am * lfo_.amd) >> 7;
   pm = (pm * lfo_.pmd) >> 7;
-  for (int ch = 0; ch < kChannels; ++ch) {
-    Channel& c = channels_[ch];
-    const int amTerm = c.ams ? am << (c.ams - 1) : 0;
-    int pmTerm = 0;
-    if (c.pms >= 6) {
-      pmTerm = pm * (1 << (c.pms - 5));
-    } else if (c.pms > 0) {
-      pmTerm = pm >> (6 - c.pms);
-    }
-    if (amTerm != c.amTerm) {
-      c.amTerm = amTerm;
-      for (int k = 0; k < kSlots; ++k) UpdateEgAtt(ch, k);
-    }
-    if (pmTerm != c.pmTerm) {
-      c.pmTerm = pmTerm;
-      UpdateIncrements(ch);
-    }
+  if (avx2_) {
+    ApplyLfoAvx2(lfoLanes_, eg_, hot_, *tables_, am, pm);
+  } else {
+    ApplyLfoPortable(lfoLanes_, eg_, hot_, *tables_, am, pm);
+  }
+}
+
+void Opm::UpdateAllEgAtt() {
+  if (avx2_) {
+    AttenuationLanesAvx2(eg_, hot_.egAtt);
+  } else {
+    AttenuationLanesPortable(eg_, hot_.egAtt);
   }
 }
 

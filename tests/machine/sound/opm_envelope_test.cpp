@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine/sound/opm.h"
+#include "machine/sound/opm_tables.h"
 #include "opm_test_util.h"
 
 namespace zovi::sound {
@@ -178,6 +179,113 @@ TEST(OpmEnvelope, KeyOnAttacksFromTheCurrentLevel) {
 // go; the result must not depend on where a caller cuts the render. One long render against
 // the same song rendered in random pieces (down to single samples), with slow and fast rates,
 // key-offs and the LFO's AM and PM moving the operators.
+// One operator's envelope ticked by the rules one EG tick at a time (the chip may skip
+// ticks on which nothing can change; this model never does).
+struct EnvelopeModel {
+  int ar = 0, d1r = 0, d2r = 0, rr = 0, d1l = 0, ksv = 0;
+  EgPhase phase = EgPhase::kRelease;
+  int level = 1023;
+
+  int Rate(int r) const { return r == 0 ? 0 : std::min(63, 2 * r + ksv); }
+  int CurrentRate() const {
+    switch (phase) {
+      case EgPhase::kAttack:
+        return Rate(ar);
+      case EgPhase::kDecay:
+        return Rate(d1r);
+      case EgPhase::kSustain:
+        return Rate(d2r);
+      default:
+        return Rate(2 * rr + 1);
+    }
+  }
+  int SustainLevel() const { return 32 * (d1l == 15 ? 31 : d1l); }
+  void EnterDecay() { phase = level >= SustainLevel() ? EgPhase::kSustain : EgPhase::kDecay; }
+  void Key(bool on) {
+    if (on) {
+      phase = EgPhase::kAttack;
+      if (Rate(ar) >= 62) {
+        level = 0;
+        EnterDecay();
+      }
+    } else {
+      phase = EgPhase::kRelease;
+      if (level >= 0x3F0) level = 0x3FF;
+    }
+  }
+  void Tick(uint32_t t) {
+    const int m = OpmEnvelopeStep(CurrentRate(), t);
+    if (m == 0) return;
+    if (phase == EgPhase::kAttack) {
+      level = Rate(ar) >= 62 ? 0 : level - (m * (level + 1) + 15) / 16;
+      if (level <= 0) {
+        level = 0;
+        EnterDecay();
+      }
+    } else if (level != 0x3FF) {
+      level += m;
+      if (phase == EgPhase::kDecay && level >= SustainLevel()) phase = EgPhase::kSustain;
+      if (level >= 0x3F0) level = 0x3FF;
+    }
+  }
+};
+
+TEST(OpmEnvelope, LevelsFollowThePerTickRulesOnEveryTick) {
+  // 32 operators with varied rates (slow ones that step on some multiples of 2^n ticks only,
+  // fast ones on every tick), keyed on and off at different times, rendered in uneven
+  // pieces; after each piece every level and phase must equal the tick-by-tick model's.
+  Opm opm;
+  EnvelopeModel model[8][4];
+  uint32_t seed = 4242;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % range);
+  };
+  for (int ch = 0; ch < 8; ++ch) {
+    const int kc = 0x10 * (ch % 8) + 4 * (ch % 3);
+    opm.Write(static_cast<uint8_t>(0x28 + ch), static_cast<uint8_t>(kc));
+    for (int k = 0; k < 4; ++k) {
+      EnvelopeModel& e = model[ch][k];
+      const int ks = next(4);
+      e.ksv = (kc >> 2) >> (3 - ks);
+      e.ar = (ch + k) % 4 == 0 ? 31 : 8 + next(20);
+      e.d1r = next(32);
+      e.d2r = next(16);
+      e.rr = next(16);
+      e.d1l = next(16);
+      opm.Write(SlotReg(0x80, ch, k), static_cast<uint8_t>((ks << 6) | e.ar));
+      opm.Write(SlotReg(0xA0, ch, k), static_cast<uint8_t>(e.d1r));
+      opm.Write(SlotReg(0xC0, ch, k), static_cast<uint8_t>(e.d2r));
+      opm.Write(SlotReg(0xE0, ch, k), static_cast<uint8_t>((e.d1l << 4) | e.rr));
+    }
+  }
+  std::vector<int32_t> l(4000), r(4000);
+  int frames = 0;  // rendered so far; the chip ticks before samples 0, 3, 6, ...
+  for (int round = 0; round < 120; ++round) {
+    const int ch = next(8);
+    const int keys = next(16);
+    opm.Write(0x08, static_cast<uint8_t>((keys << 3) | ch));
+    for (int k = 0; k < 4; ++k) {
+      const bool on = keys & (KeyBit(k) >> 3);
+      if (on != (model[ch][k].phase != EgPhase::kRelease)) model[ch][k].Key(on);
+    }
+    const int n = 1 + (round % 3 ? next(7) : next(4000));
+    opm.Render(l.data(), r.data(), n);
+    for (int s = frames; s < frames + n; ++s) {
+      if (s % 3 != 0) continue;
+      for (auto& row : model)
+        for (EnvelopeModel& e : row) e.Tick(static_cast<uint32_t>(s / 3));
+    }
+    frames += n;
+    for (int c = 0; c < 8; ++c) {
+      for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(opm.EnvelopeLevel(c, k), model[c][k].level) << round << " " << c << " " << k;
+        ASSERT_EQ(opm.EnvelopePhase(c, k), model[c][k].phase) << round << " " << c << " " << k;
+      }
+    }
+  }
+}
+
 TEST(OpmEnvelope, LevelsAndOutputDoNotDependOnHowTheRenderIsCut) {
   auto setUp = [](Opm& opm) {
     opm.Write(0x18, 0xB4);

@@ -219,6 +219,38 @@ TEST(OpmLfo, ResetBitHoldsThePhase) {
   EXPECT_GT(opm.LfoStep(), 0);
 }
 
+TEST(OpmLfo, RunsOnUnchangedWhileNoChannelHearsIt) {
+  // `unheard`: no channel has AMS or PMS. `heard`: the same, but the silent channel 7 hears
+  // the LFO. Both LFOs must stay in step, and so must the noise waveform's random sequence,
+  // which channel 0 then makes audible.
+  auto setUp = [](Opm& opm, bool heardByChannel7) {
+    SinePatch(opm, 0, 0x4A, 0);
+    opm.Write(0x18, 0xF3);  // a step every 4.6 samples
+    opm.Write(0x1B, 0x03);  // noise waveform
+    opm.Write(0x19, 0x7F);
+    opm.Write(0x19, 0xFF);
+    if (heardByChannel7) opm.Write(0x3F, 0x71);
+    opm.Write(0x08, KeyBit(0));
+  };
+  Opm unheard, heard;
+  setUp(unheard, false);
+  setUp(heard, true);
+  uint32_t seed = 777;
+  for (int round = 0; round < 40; ++round) {
+    seed = seed * 1103515245u + 12345u;
+    const int n = 1 + static_cast<int>((seed >> 8) % (round % 2 ? 7 : 2000));
+    EXPECT_EQ(RenderLeft(unheard, n), RenderLeft(heard, n)) << round;
+    ASSERT_EQ(unheard.LfoStep(), heard.LfoStep()) << round;
+  }
+  for (Opm* opm : {&unheard, &heard}) {
+    opm->Write(0x38, 0x73);
+    opm->Write(SlotReg(0xA0, 0, 0), 0x80);
+  }
+  const auto a = RenderLeft(unheard, 20000), b = RenderLeft(heard, 20000);
+  EXPECT_EQ(a, b);
+  EXPECT_GT(Peak(a), 1000);
+}
+
 // Channel 7 with its C2 as the only carrier, and a sine on channel 0.
 void NoiseSetup(Opm& opm) {
   SinePatch(opm, 0, 0x48, 5);
