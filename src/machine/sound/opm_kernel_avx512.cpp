@@ -52,10 +52,10 @@ struct Roms {
 };
 
 ZOVI_AVX512 inline Roms LoadRoms(const OpmTables& t) {
-  static const LogsinPair pair  // (t is the one OpmTables::Get()) = BuildLogsinPair(t);
-      return {_mm512_load_si512(pair.a),           _mm512_load_si512(pair.a + 32),
-              _mm512_load_si512(pair.b),           _mm512_load_si512(pair.b + 32),
-              _mm512_load_si512(t.expHigh.data()), _mm512_load_si512(t.expLow.data())};
+  static const LogsinPair pair = BuildLogsinPair(t);  // (t is always OpmTables::Get())
+  return {_mm512_load_si512(pair.a),           _mm512_load_si512(pair.a + 32),
+          _mm512_load_si512(pair.b),           _mm512_load_si512(pair.b + 32),
+          _mm512_load_si512(t.expHigh.data()), _mm512_load_si512(t.expLow.data())};
 }
 
 // See Operator() in the portable version. `index` is (phase >> 10) + modulation, of which only
