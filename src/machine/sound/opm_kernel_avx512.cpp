@@ -58,6 +58,11 @@ ZOVI_AVX512 inline Roms LoadRoms(const OpmTables& t) {
           _mm512_load_si512(t.expHigh.data()), _mm512_load_si512(t.expLow.data())};
 }
 
+// mask ? a : b, bit by bit.
+ZOVI_AVX512 inline __m512i Select(__m512i mask, __m512i a, __m512i b) {
+  return _mm512_ternarylogic_epi32(mask, a, b, 0xCA);
+}
+
 // See Operator() in the portable version. `index` is (phase >> 10) + modulation, of which only
 // bits 9-0 matter; `egK` is the attenuation plus 512 + kLogsinOffset. The attenuation is not
 // limited to 4095: from 13 << 8 on the shift below is 15 or more and the result 0 either way.
@@ -66,18 +71,18 @@ ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i index, __m512i egK) {
   const __m512i q = _mm512_xor_si512(index, mirror);
   const __m512i a = _mm512_permutex2var_epi16(r.a0, q, r.a1);
   const __m512i b = _mm512_permutex2var_epi16(r.b0, q, r.b1);
-  const __mmask32 bit6 = _mm512_test_epi16_mask(q, _mm512_set1_epi16(64));
-  const __mmask32 bit7 = _mm512_test_epi16_mask(q, _mm512_set1_epi16(128));
   const __mmask32 sign = _mm512_test_epi16_mask(index, _mm512_set1_epi16(512));
-  // Segments 0 and 3 from a, 1 and 2 from b; bits 7 and 6 differ for 1 and 2.
+  // Segments 0 and 3 from a, 1 and 2 from b; bits 7 and 6 differ for 1 and 2. (Masks in
+  // vectors: blends on mask registers made the look-up three cycles longer.)
+  const __m512i bit7 = _mm512_srai_epi16(_mm512_slli_epi16(q, 8), 15);
+  const __m512i bits67 =
+      _mm512_srai_epi16(_mm512_slli_epi16(_mm512_xor_si512(q, _mm512_slli_epi16(q, 1)), 8), 15);
   const __m512i s0 = _mm512_add_epi16(_mm512_and_si512(a, _mm512_set1_epi16(2047)),
                                       _mm512_set1_epi16(256 - kLogsinOffset));
   const __m512i s3 = _mm512_srai_epi16(a, 11);
   const __m512i s1 = _mm512_and_si512(b, _mm512_set1_epi16(511));
   const __m512i s2 = _mm512_srli_epi16(b, 9);
-  const __m512i logsin =
-      _mm512_mask_blend_epi16(_kxor_mask32(bit6, bit7), _mm512_mask_blend_epi16(bit7, s0, s3),
-                              _mm512_mask_blend_epi16(bit7, s1, s2));
+  const __m512i logsin = Select(bits67, Select(bit7, s2, s1), Select(bit7, s3, s0));
   const __m512i att = _mm512_add_epi16(logsin, egK);  // + 512: bits 7-0 unchanged
   // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors.
   const __m512i product =
