@@ -286,14 +286,14 @@ ZOVI_AVX512 void SumSides(const Rows& rows, __m512i weightL, __m512i weightR, in
   const __m128i lo = _mm_set1_epi32(-32768), hi = _mm_set1_epi32(32767);
   int i = 0;
   for (; i < frames; i += 4) {  // rows past the end hold values that are not used
-    __m512i l[4], r[4];
-    for (int j = 0; j < 4; ++j) {
-      const __m512i v = _mm512_load_si512(rows(i + j));
-      l[j] = _mm512_madd_epi16(v, weightL);
-      r[j] = _mm512_madd_epi16(v, weightR);
-    }
+    // (Written out: GCC 12 kept arrays of these in memory.)
+    const __m512i v0 = _mm512_load_si512(rows(i)), v1 = _mm512_load_si512(rows(i + 1));
+    const __m512i v2 = _mm512_load_si512(rows(i + 2)), v3 = _mm512_load_si512(rows(i + 3));
     // Per 128-bit lane: partial sums of samples i .. i + 3.
-    const __m512i sl = Sum4(l[0], l[1], l[2], l[3]), sr = Sum4(r[0], r[1], r[2], r[3]);
+    const __m512i sl = Sum4(_mm512_madd_epi16(v0, weightL), _mm512_madd_epi16(v1, weightL),
+                            _mm512_madd_epi16(v2, weightL), _mm512_madd_epi16(v3, weightL));
+    const __m512i sr = Sum4(_mm512_madd_epi16(v0, weightR), _mm512_madd_epi16(v1, weightR),
+                            _mm512_madd_epi16(v2, weightR), _mm512_madd_epi16(v3, weightR));
     const __m512i g =
         _mm512_add_epi32(_mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(1, 0, 1, 0)),
                          _mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(3, 2, 3, 2)));
