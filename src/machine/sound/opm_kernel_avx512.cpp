@@ -4,8 +4,8 @@
 // channel c's operator p, so a channel is one 64-bit element and handing an output on to the
 // next operators of its chain is a byte shuffle within the element. The ROMs live in
 // registers, so no look-up touches memory: LOGSIN as two 64-word tables whose words pack two
-// quarter-wave segments each (see LogsinPair), EXP as the product of two 32-word factor tables
-// (see OpmTables). The same integers as the portable version come out.
+// quarter-wave segments each (see LogsinPair), EXP as the product of two factor tables (see
+// kOpmExpFactorHigh). The same integers as the portable version come out.
 #include <algorithm>
 
 #include "machine/sound/opm_lanes.h"
@@ -46,6 +46,17 @@ LogsinPair BuildLogsinPair(const OpmTables& t) {
   return p;
 }
 
+// kOpmExpFactorHigh repeated, so that index bits above the factor's three need no masking.
+alignas(64) constexpr uint16_t kExpHigh[32] = {
+    kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
+    kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7],
+    kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
+    kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7],
+    kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
+    kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7],
+    kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
+    kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7]};
+
 // The registers the operators read: the LOGSIN pair and the two EXP factor tables.
 struct Roms {
   __m512i a0, a1, b0, b1, expHigh, expLow;
@@ -53,9 +64,9 @@ struct Roms {
 
 ZOVI_AVX512 inline Roms LoadRoms(const OpmTables& t) {
   static const LogsinPair pair = BuildLogsinPair(t);  // (t is always OpmTables::Get())
-  return {_mm512_load_si512(pair.a),           _mm512_load_si512(pair.a + 32),
-          _mm512_load_si512(pair.b),           _mm512_load_si512(pair.b + 32),
-          _mm512_load_si512(t.expHigh.data()), _mm512_load_si512(t.expLow.data())};
+  return {_mm512_load_si512(pair.a),   _mm512_load_si512(pair.a + 32),
+          _mm512_load_si512(pair.b),   _mm512_load_si512(pair.b + 32),
+          _mm512_load_si512(kExpHigh), _mm512_loadu_si512(kOpmExpFactorLow)};
 }
 
 // mask ? a : b, bit by bit.
@@ -84,12 +95,11 @@ ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i index, __m512i egK) {
   const __m512i s2 = _mm512_srli_epi16(b, 9);
   const __m512i logsin = Select(bits67, Select(bit7, s2, s1), Select(bit7, s3, s0));
   const __m512i att = _mm512_add_epi16(logsin, egK);  // + 512: bits 7-0 unchanged
-  // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors.
+  // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (kOpmExpFactorHigh).
   const __m512i product =
       _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), r.expHigh),
                          _mm512_permutexvar_epi16(att, r.expLow));
-  const __m512i exp16 =  // EXP << 4
-      _mm512_and_si512(_mm512_add_epi16(product, _mm512_set1_epi16(8)), _mm512_set1_epi16(~15));
+  const __m512i exp16 = _mm512_and_si512(product, _mm512_set1_epi16(~15));  // EXP << 4
   const __m512i mag = _mm512_srlv_epi16(exp16, _mm512_srli_epi16(att, 8));
   return _mm512_mask_sub_epi16(mag, sign, _mm512_setzero_si512(), mag);
 }
