@@ -77,12 +77,14 @@ ZOVI_AVX512 inline __m512i Select(__m512i mask, __m512i a, __m512i b) {
 // See Operator() in the portable version. `index` is (phase >> 10) + modulation, of which only
 // bits 9-0 matter; `egK` is the attenuation plus 512 + kLogsinOffset. The attenuation is not
 // limited to 4095: from 13 << 8 on the shift below is 15 or more and the result 0 either way.
-ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i index, __m512i egK) {
+// Returns the output one short where negative (the ones' complement of the magnitude) and
+// `sign` (-1 there), so that the caller's next step need not wait for the + 1.
+ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i index, __m512i egK, __m512i& sign) {
   const __m512i mirror = _mm512_srai_epi16(_mm512_slli_epi16(index, 7), 15);  // -(bit 8)
   const __m512i q = _mm512_xor_si512(index, mirror);
   const __m512i a = _mm512_permutex2var_epi16(r.a0, q, r.a1);
   const __m512i b = _mm512_permutex2var_epi16(r.b0, q, r.b1);
-  const __mmask32 sign = _mm512_test_epi16_mask(index, _mm512_set1_epi16(512));
+  sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
   // Segments 0 and 3 from a, 1 and 2 from b; bits 7 and 6 differ for 1 and 2. (Masks in
   // vectors: blends on mask registers made the look-up three cycles longer.)
   const __m512i bit7 = _mm512_srai_epi16(_mm512_slli_epi16(q, 8), 15);
@@ -99,9 +101,9 @@ ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i index, __m512i egK) {
   const __m512i product =
       _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), r.expHigh),
                          _mm512_permutexvar_epi16(att, r.expLow));
-  const __m512i exp16 = _mm512_and_si512(product, _mm512_set1_epi16(~15));  // EXP << 4
-  const __m512i mag = _mm512_srlv_epi16(exp16, _mm512_srli_epi16(att, 8));
-  return _mm512_mask_sub_epi16(mag, sign, _mm512_setzero_si512(), mag);
+  // (EXP << 4) ^ sign, shifted arithmetically: ~x >> n = ~(x >> n).
+  const __m512i exp16 = _mm512_ternarylogic_epi32(product, _mm512_set1_epi16(~15), sign, 0x6A);
+  return _mm512_srav_epi16(exp16, _mm512_srli_epi16(att, 8));
 }
 
 // The four operators in chain order (M1, C1, M2, C2): operator p is OpmLanes' slot kOrder[p].
@@ -236,14 +238,20 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, Rows& rows, int frames) {
   // M1's previous outputs (the other words do not matter: only dead operators read them).
   __m512i out1 = Word0(h.fb1), out2 = Word0(h.fb2);
   _mm512_mask_storeu_epi16(rows(-1), kOperatorMask[0], out1);  // fb2 after a single sample
-  __m512i older = _mm512_shuffle_epi8(out2, route2);  // the part from steps s - 2 and s - 3
+  // The part from steps s - 2 and s - 3, and the + 1 that step s - 1's outputs lack.
+  __m512i older = _mm512_shuffle_epi8(out2, route2);
+  __m512i short1 = out1;  // step s - 1's outputs as Operator returned them
   const __m512i phaseMask = _mm512_set1_epi16(1023);
   const int total = frames + 3;
   for (int s = 0; s < total; ++s) {
     const __m512i mod =
-        _mm512_srav_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(out1, route1), older), shift);
-    const __m512i out = Operator(roms, _mm512_add_epi16(high, mod), egK);
-    older = _mm512_add_epi16(_mm512_shuffle_epi8(out1, route2), _mm512_shuffle_epi8(out2, route3));
+        _mm512_srav_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(short1, route1), older), shift);
+    __m512i sign;
+    short1 = Operator(roms, _mm512_add_epi16(high, mod), egK, sign);
+    const __m512i out = _mm512_sub_epi16(short1, sign);
+    older = _mm512_sub_epi16(
+        _mm512_add_epi16(_mm512_shuffle_epi8(out1, route2), _mm512_shuffle_epi8(out2, route3)),
+        _mm512_shuffle_epi8(sign, route1));
     out2 = out1;
     out1 = out;
     for (int p = 0; p < 4; ++p) _mm512_mask_storeu_epi16(rows(s - p), kOperatorMask[p], out);
