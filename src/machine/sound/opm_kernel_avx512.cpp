@@ -1,10 +1,11 @@
 // AVX-512 version of the OPM operator loop. Every value of the loop fits 16 bits, so all 32
-// operators sit in one 32-word register, software-pipelined: in step s operator b of the chain
-// M1 C1 M2 C2 works on sample s - b, whose inputs the previous steps made. The ROMs live in
-// registers, so no look-up touches memory: LOGSIN (256 words) in eight registers read with
-// two-table permutes (64 entries each), the two top index bits choosing among the four results;
-// EXP as the product of two 32-word factor tables (see OpmTables), one permute each. The same
-// integers as the portable version come out.
+// operators sit in one 32-word register, software-pipelined: in step s operator p of the chain
+// M1 C1 M2 C2 works on sample s - p, whose inputs the previous steps made. Word 4 c + p holds
+// channel c's operator p, so a channel is one 64-bit element and handing an output on to the
+// next operators of its chain is a byte shuffle within the element. The ROMs live in
+// registers, so no look-up touches memory: LOGSIN as two 64-word tables whose words pack two
+// quarter-wave segments each (see LogsinPair), EXP as the product of two factor tables (see
+// kOpmExpFactorHigh). The same integers as the portable version come out.
 #include <algorithm>
 
 #include "machine/sound/opm_lanes.h"
@@ -15,210 +16,317 @@
 
 #define ZOVI_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
 
+// (Several GCC 12 intrinsics read an undefined register and warn; the code uses their
+// zero-masked forms with every mask bit set, vector-extension shifts or shuffles instead, which
+// compile to the same instructions.)
+
 namespace zovi::sound {
 namespace {
 
-// A 256-word ROM in registers.
-struct Rom {
-  __m512i part[8];
+// LOGSIN by the segment b = q >> 6 and position j = q & 63 of its index q, with every value
+// less 16 (the offset is added back with the attenuation):
+//   a[j] = (LOGSIN[192 + j] - 16) << 11 | (LOGSIN[j] - 256)   (a 5-bit signed and an 11-bit field)
+//   b[j] = (LOGSIN[128 + j] - 16) << 9 | (LOGSIN[64 + j] - 16)  (7 and 9 bits)
+// so one word permute per table reads all four segments, each taken out with one or two
+// operations (segment ranges: 358-2137, 129-352, 30-127, 0-29).
+struct LogsinPair {
+  alignas(64) uint16_t a[64];
+  alignas(64) uint16_t b[64];
+};
+constexpr int kLogsinOffset = 16;
+
+LogsinPair BuildLogsinPair(const OpmTables& t) {
+  LogsinPair p{};
+  for (int j = 0; j < 64; ++j) {
+    const int s0 = t.logsin[j] - 256, s3 = t.logsin[192 + j] - kLogsinOffset;
+    const int s1 = t.logsin[64 + j] - kLogsinOffset, s2 = t.logsin[128 + j] - kLogsinOffset;
+    p.a[j] = static_cast<uint16_t>(((s3 & 31) << 11) | s0);
+    p.b[j] = static_cast<uint16_t>((s2 << 9) | s1);
+  }
+  return p;
+}
+
+// kOpmExpFactorHigh repeated, so that index bits above the factor's three need no masking.
+alignas(64) constexpr uint16_t kExpHigh[32] = {
+    kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
+    kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7],
+    kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
+    kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7],
+    kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
+    kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7],
+    kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
+    kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7]};
+
+// The registers the operators read: the LOGSIN pair and the two EXP factor tables.
+struct Roms {
+  __m512i a0, a1, b0, b1, expHigh, expLow;
 };
 
-ZOVI_AVX512 inline Rom LoadRom(const int16_t* words) {
-  Rom r;
-  for (int i = 0; i < 8; ++i) r.part[i] = _mm512_load_si512(words + 32 * i);
+ZOVI_AVX512 inline Roms LoadRoms(const OpmTables& t) {
+  static const LogsinPair pair = BuildLogsinPair(t);  // (t is always OpmTables::Get())
+  return {_mm512_load_si512(pair.a),   _mm512_load_si512(pair.a + 32),
+          _mm512_load_si512(pair.b),   _mm512_load_si512(pair.b + 32),
+          _mm512_load_si512(kExpHigh), _mm512_loadu_si512(kOpmExpFactorLow)};
+}
+
+// mask ? a : b, bit by bit.
+ZOVI_AVX512 inline __m512i Select(__m512i mask, __m512i a, __m512i b) {
+  return _mm512_ternarylogic_epi32(mask, a, b, 0xCA);
+}
+
+// See Operator() in the portable version. `index` is (phase >> 10) + modulation, of which only
+// bits 9-0 matter; `egK` is the attenuation plus 512 + kLogsinOffset. The attenuation is not
+// limited to 4095: from 13 << 8 on the shift below is 15 or more and the result 0 either way.
+// Returns the output one short where negative (the ones' complement of the magnitude) and
+// `sign` (-1 there), so that the caller's next step need not wait for the + 1.
+ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i index, __m512i egK, __m512i& sign) {
+  const __m512i mirror = _mm512_srai_epi16(_mm512_slli_epi16(index, 7), 15);  // -(bit 8)
+  const __m512i q = _mm512_xor_si512(index, mirror);
+  const __m512i a = _mm512_permutex2var_epi16(r.a0, q, r.a1);
+  const __m512i b = _mm512_permutex2var_epi16(r.b0, q, r.b1);
+  sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
+  // Segments 0 and 3 from a, 1 and 2 from b; bits 7 and 6 differ for 1 and 2. (Masks in
+  // vectors: blends on mask registers made the look-up three cycles longer.)
+  const __m512i bit7 = _mm512_srai_epi16(_mm512_slli_epi16(q, 8), 15);
+  const __m512i bits67 =
+      _mm512_srai_epi16(_mm512_slli_epi16(_mm512_xor_si512(q, _mm512_slli_epi16(q, 1)), 8), 15);
+  const __m512i s0 = _mm512_add_epi16(_mm512_and_si512(a, _mm512_set1_epi16(2047)),
+                                      _mm512_set1_epi16(256 - kLogsinOffset));
+  const __m512i s3 = _mm512_srai_epi16(a, 11);
+  const __m512i s1 = _mm512_and_si512(b, _mm512_set1_epi16(511));
+  const __m512i s2 = _mm512_srli_epi16(b, 9);
+  const __m512i logsin = Select(bits67, Select(bit7, s2, s1), Select(bit7, s3, s0));
+  const __m512i att = _mm512_add_epi16(logsin, egK);  // + 512: bits 7-0 unchanged
+  // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (kOpmExpFactorHigh).
+  const __m512i product =
+      _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), r.expHigh),
+                         _mm512_permutexvar_epi16(att, r.expLow));
+  // (EXP << 4) ^ sign, shifted arithmetically: ~x >> n = ~(x >> n).
+  const __m512i exp16 = _mm512_ternarylogic_epi32(product, _mm512_set1_epi16(~15), sign, 0x6A);
+  return _mm512_srav_epi16(exp16, _mm512_srli_epi16(att, 8));
+}
+
+// The four operators in chain order (M1, C1, M2, C2): operator p is OpmLanes' slot kOrder[p].
+constexpr int kOrder[4] = {0, 2, 1, 3};
+
+ZOVI_AVX512 inline __m512i Load2x8(const int32_t* p0, const int32_t* p1) {
+  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0));
+  const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p1));
+  // (GCC 12's cast and insert intrinsics read an undefined register; the shuffle is the same.)
+  return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+// Word 4 c + p = low 16 bits of element c of rows[p], where rows01 holds rows 0 and 1 and
+// rows23 rows 2 and 3 (eight 32-bit elements each).
+ZOVI_AVX512 inline __m512i Interleave(__m512i rows01, __m512i rows23) {
+  alignas(64) static constexpr int16_t kIndex[32] = {0,  16, 32, 48, 2,  18, 34, 50, 4,  20, 36,
+                                                     52, 6,  22, 38, 54, 8,  24, 40, 56, 10, 26,
+                                                     42, 58, 12, 28, 44, 60, 14, 30, 46, 62};
+  return _mm512_permutex2var_epi16(rows01, _mm512_load_si512(kIndex), rows23);
+}
+
+ZOVI_AVX512 inline __m512i Interleave(const int32_t* r0, const int32_t* r1, const int32_t* r2,
+                                      const int32_t* r3) {
+  return Interleave(Load2x8(r0, r1), Load2x8(r2, r3));
+}
+
+// Per-operator arrays [slot][channel] as operators 0 and 1, and 2 and 3 (see Interleave).
+struct SlotRows {
+  __m512i r01, r23;
+};
+
+ZOVI_AVX512 inline SlotRows BySlot(const int32_t (*a)[8]) {
+  return {Load2x8(a[kOrder[0]], a[kOrder[1]]), Load2x8(a[kOrder[2]], a[kOrder[3]])};
+}
+
+ZOVI_AVX512 inline __m512i Low10(SlotRows v) {
+  const __m512i mask = _mm512_set1_epi32(1023);
+  return Interleave(_mm512_and_si512(v.r01, mask), _mm512_and_si512(v.r23, mask));
+}
+
+ZOVI_AVX512 inline __m512i High10(SlotRows v) {
+  // (vector shifts: the intrinsic reads an undefined register under GCC 12)
+  return Interleave(reinterpret_cast<__m512i>(reinterpret_cast<__v16su>(v.r01) >> 10),
+                    reinterpret_cast<__m512i>(reinterpret_cast<__v16su>(v.r23) >> 10));
+}
+
+ZOVI_AVX512 inline __m256i Half(__m512i v, int half) {
+  return half ? __builtin_shufflevector(v, v, 4, 5, 6, 7)
+              : __builtin_shufflevector(v, v, 0, 1, 2, 3);
+}
+
+// 20-bit values from words 4 c + p of their bits 19-10 and 9-0, channels 4 half .. 4 half + 3.
+ZOVI_AVX512 inline __m512i Widen(__m512i high, __m512i low, int half) {
+  const __m512i hi32 = _mm512_maskz_cvtepu16_epi32(0xFFFF, Half(high, half));
+  const __m512i lo32 = _mm512_maskz_cvtepu16_epi32(0xFFFF, Half(low, half));
+  return _mm512_or_si512(reinterpret_cast<__m512i>(reinterpret_cast<__v16su>(hi32) << 10), lo32);
+}
+
+alignas(32) constexpr int32_t kZeros[8] = {};
+
+// vpshufb controls: word 4 c + p takes word 4 c + kFrom[p] of its channel (a byte with the top
+// bit set gives 0, where nothing is routed).
+struct RouteBytes {
+  alignas(64) int8_t byte[64];
+};
+
+constexpr RouteBytes MakeRoute(int p0, int p1, int p2, int p3) {
+  const int from[4] = {p0, p1, p2, p3};
+  RouteBytes r{};
+  for (int w = 0; w < 32; ++w) {
+    const int f = from[w & 3] < 0 ? -1 : (w & 4) + from[w & 3];  // word within the 128-bit lane
+    r.byte[2 * w] = static_cast<int8_t>(f < 0 ? -128 : 2 * f);
+    r.byte[2 * w + 1] = static_cast<int8_t>(f < 0 ? -128 : 2 * f + 1);
+  }
   return r;
 }
 
-// rom[index & 255] for 32 lanes; bits 5-0 pick the word within a pair of registers, bits 7-6
-// the pair. Higher index bits are ignored.
-ZOVI_AVX512 inline __m512i Lookup(const Rom& r, __m512i i) {
-  const __m512i a = _mm512_permutex2var_epi16(r.part[0], i, r.part[1]);
-  const __m512i b = _mm512_permutex2var_epi16(r.part[2], i, r.part[3]);
-  const __m512i c = _mm512_permutex2var_epi16(r.part[4], i, r.part[5]);
-  const __m512i d = _mm512_permutex2var_epi16(r.part[6], i, r.part[7]);
-  const __mmask32 bit6 = _mm512_test_epi16_mask(i, _mm512_set1_epi16(64));
-  const __mmask32 bit7 = _mm512_test_epi16_mask(i, _mm512_set1_epi16(128));
-  return _mm512_mask_blend_epi16(bit7, _mm512_mask_blend_epi16(bit6, a, b),
-                                 _mm512_mask_blend_epi16(bit6, c, d));
+// connected ? route : a zeroing byte
+ZOVI_AVX512 inline __m512i Route(__m512i connected, const RouteBytes& route) {
+  return _mm512_ternarylogic_epi32(connected, _mm512_load_si512(route.byte), _mm512_set1_epi8(-128),
+                                   0xCA);
 }
 
-// See Operator() in the portable version. `index` is (phase >> 10) + modulation; only its
-// bits 9-0 matter.
-ZOVI_AVX512 inline __m512i Operator(const Rom& logsin, __m512i expHigh, __m512i expLow,
-                                    __m512i index, __m512i eg) {
-  const __m512i mirror = _mm512_srai_epi16(_mm512_slli_epi16(index, 7), 15);  // -(bit 8)
-  const __m512i q = _mm512_xor_si512(index, mirror);
-  const __m512i att =
-      _mm512_min_epi16(_mm512_add_epi16(Lookup(logsin, q), eg), _mm512_set1_epi16(4095));
-  // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors.
-  const __m512i product =
-      _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), expHigh),
-                         _mm512_permutexvar_epi16(att, expLow));
-  const __m512i exp16 =  // EXP << 4
-      _mm512_and_si512(_mm512_add_epi16(product, _mm512_set1_epi16(8)), _mm512_set1_epi16(~15));
-  const __m512i mag =
-      _mm512_srlv_epi16(exp16, _mm512_add_epi16(_mm512_srli_epi16(att, 8), _mm512_set1_epi16(2)));
-  const __m512i sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
-  return _mm512_sub_epi16(_mm512_xor_si512(mag, sign), sign);
+// Eight 32-bit values as word 0 of each channel's element (the other words are garbage).
+ZOVI_AVX512 inline __m512i Word0(const int32_t* p) {
+  return _mm512_maskz_cvtepu32_epi64(0xFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
 
-// The four operators in computing order (M1, C1, M2, C2) as the four 8-word blocks of a
-// register: block b is operator kOrder[b] of the eight channels.
-constexpr int kOrder[4] = {0, 2, 1, 3};
+// Rows of the step outputs by sample: row(i) word 4 c + p is operator p of channel c at sample
+// i (each step writes its operator p into row(s - p)). Rows -3 .. frames + 2 exist.
+struct Rows {
+  alignas(64) int16_t word[kOpmKernelMaxFrames + 6][32];
+  int16_t* operator()(int i) { return word[i + 3]; }
+  const int16_t* operator()(int i) const { return word[i + 3]; }
+};
 
-ZOVI_AVX512 inline __m128i Narrow(const int32_t* p) {
-  return _mm256_cvtepi32_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(p)));
+// Word 0 of each channel's element of a row, as 32-bit values.
+ZOVI_AVX512 inline __m256i M1Outputs(const int16_t* row) {
+  return _mm256_cvtepi16_epi32(_mm512_maskz_cvtepi64_epi16(0xFF, _mm512_load_si512(row)));
 }
 
-ZOVI_AVX512 inline __m512i Blocks(__m128i b0, __m128i b1, __m128i b2, __m128i b3) {
-  const __m512i lo = _mm512_inserti32x4(_mm512_zextsi128_si512(b0), b1, 1);
-  return _mm512_inserti32x4(_mm512_inserti32x4(lo, b2, 2), b3, 3);
-}
+constexpr __mmask32 kOperatorMask[4] = {0x11111111, 0x22222222, 0x44444444, 0x88888888};
 
-// Per-operator arrays [k][channel] gathered into computing order.
-ZOVI_AVX512 inline __m512i ByOperator(const int32_t (*a)[8]) {
-  return Blocks(Narrow(a[kOrder[0]]), Narrow(a[kOrder[1]]), Narrow(a[kOrder[2]]),
-                Narrow(a[kOrder[3]]));
-}
-
-// Bits 19-10 of per-operator 20-bit arrays, in computing order.
-ZOVI_AVX512 inline __m128i High10(const int32_t* p) {
-  return _mm256_cvtepi32_epi16(
-      _mm256_srli_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(p)), 10));
-}
-
-ZOVI_AVX512 inline __m512i HighWords(const int32_t (*a)[8]) {
-  return Blocks(High10(a[kOrder[0]]), High10(a[kOrder[1]]), High10(a[kOrder[2]]),
-                High10(a[kOrder[3]]));
-}
-
-ZOVI_AVX512 inline __m128i Low128(__m512i v) {
-  // (GCC 12's cast intrinsic reads an undefined register; the shuffle says the same.)
-  return __builtin_shufflevector(v, v, 0, 1);
-}
-
-// Block b moves to block b + 1; block 0 becomes zero.
-ZOVI_AVX512 inline __m512i ShiftBlocks(__m512i v) {
-  // (GCC 12's alignr intrinsic reads an undefined register; the shuffle is the same vpermt2q.)
-  return __builtin_shufflevector(_mm512_setzero_si512(), v, 0, 1, 8, 9, 10, 11, 12, 13);
-}
-
-// Operator b works on sample s - b in step s, so one step computes 32 operators whose inputs
-// are all ready: those of the operators before it in the chain were made one, two or three
-// steps earlier. `steps` receives each step's carrier outputs (n + 3 steps for n samples).
-ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, int16_t (*steps)[32], int frames) {
-  const Rom logsin = LoadRom(t.logsinWord.data());
-  const __m512i expHigh = _mm512_load_si512(t.expHigh.data());
-  const __m512i expLow = _mm512_load_si512(t.expLow.data());
-  const __m512i low10 = _mm512_set1_epi16(1023);
-  const __m512i phase = ByOperator(h.phase);  // low 16 bits of the 20-bit phases
-  const __m512i inc = ByOperator(h.inc);
-  // 20-bit phases and increments as bits 9-0 and bits 19-10 (left to wrap at 16 bits).
-  __m512i low = _mm512_and_si512(phase, low10);
-  __m512i high = HighWords(h.phase);
-  const __m512i incLow = _mm512_and_si512(inc, low10);
-  const __m512i incHigh = HighWords(h.inc);
-  const __m512i eg = ByOperator(h.egAtt);
-  const __m128i zero = _mm_setzero_si128();
-  // Modulation sources one, two and three steps back, per receiving block.
-  const __m512i from1 = Blocks(zero, Narrow(h.c1FromM1), Narrow(h.m2FromC1), Narrow(h.c2FromM2));
-  const __m512i from2 = Blocks(zero, zero, Narrow(h.m2FromM1), Narrow(h.c2FromC1));
-  const __m512i from3 = Blocks(zero, zero, zero, Narrow(h.c2FromM1));
-  const __m512i fbShift = _mm512_zextsi128_si512(Narrow(h.fbShift));
-  const __m512i fbMask = _mm512_zextsi128_si512(Narrow(h.fbMask));
-  const __m512i carrier = ByOperator(h.outMask);
-  __m512i fb1 = _mm512_zextsi128_si512(Narrow(h.fb1));
-  __m512i fb2 = _mm512_zextsi128_si512(Narrow(h.fb2));
-  __m512i back1 = _mm512_setzero_si512(), back2 = back1, back3 = back1;
+ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, Rows& rows, int frames) {
+  const Roms roms = LoadRoms(t);
+  // 20-bit phases and increments as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every
+  // operator advances in every step; operator p starts p increments early (before its first
+  // sample) and ends 3 - p increments late, which the store-back takes off.
+  const SlotRows phase = BySlot(h.phase), inc = BySlot(h.inc), eg = BySlot(h.egAtt);
+  const __m512i phaseBits = _mm512_set1_epi32(0xFFFFF);
+  const __m512i inc2 = _mm512_add_epi32(inc.r23, inc.r23);
+  const SlotRows start = {
+      _mm512_and_si512(_mm512_mask_sub_epi32(phase.r01, 0xFF00, phase.r01, inc.r01), phaseBits),
+      _mm512_and_si512(
+          _mm512_sub_epi32(phase.r23, _mm512_mask_add_epi32(inc2, 0xFF00, inc2, inc.r23)),
+          phaseBits)};
+  __m512i low = Low10(start), high = High10(start);
+  const __m512i incLow = Low10(inc), incHigh = High10(inc);
+  const __m512i egK =
+      _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512 + kLogsinOffset));
+  // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
+  // operators they reach (M1's own two previous outputs for its feedback), summed, then
+  // shifted right by 1, or by 10 - FB for M1.
+  static constexpr RouteBytes kFrom1 = MakeRoute(0, 0, 1, 2), kFrom2 = MakeRoute(0, -1, 0, 1),
+                              kFrom3 = MakeRoute(-1, -1, -1, 0);
+  const __m512i route1 = Route(Interleave(h.fbMask, h.c1FromM1, h.m2FromC1, h.c2FromM2), kFrom1);
+  const __m512i route2 = Route(Interleave(h.fbMask, kZeros, h.m2FromM1, h.c2FromC1), kFrom2);
+  const __m512i route3 =
+      Route(reinterpret_cast<__m512i>(reinterpret_cast<__v8du>(Word0(h.c2FromM1)) << 48), kFrom3);
+  const __m512i shift =  // fbShift < 16: word 1 is 0
+      _mm512_or_si512(Word0(h.fbShift), _mm512_set1_epi64(0x0001000100010000));
+  // M1's previous outputs (the other words do not matter: only dead operators read them).
+  __m512i out1 = Word0(h.fb1), out2 = Word0(h.fb2);
+  _mm512_mask_storeu_epi16(rows(-1), kOperatorMask[0], out1);  // fb2 after a single sample
+  // The part from steps s - 2 and s - 3, and the + 1 that step s - 1's outputs lack.
+  __m512i older = _mm512_shuffle_epi8(out2, route2);
+  __m512i short1 = out1;  // step s - 1's outputs as Operator returned them
+  const __m512i phaseMask = _mm512_set1_epi16(1023);
   const int total = frames + 3;
   for (int s = 0; s < total; ++s) {
-    // Blocks b with 0 <= s - b < frames take part.
-    const uint64_t started = s >= 3 ? 0xFFFFFFFFu : (uint64_t{1} << (8 * (s + 1))) - 1;
-    const uint64_t ended = s < frames ? 0 : (uint64_t{1} << (8 * (s - frames + 1))) - 1;
-    const __mmask32 live = static_cast<__mmask32>(started & ~ended);
-    const __m512i routed = _mm512_add_epi16(
-        _mm512_add_epi16(_mm512_and_si512(back1, from1), _mm512_and_si512(back2, from2)),
-        _mm512_and_si512(back3, from3));
-    const __m512i feedback =
-        _mm512_and_si512(_mm512_srav_epi16(_mm512_add_epi16(fb1, fb2), fbShift), fbMask);
-    const __m512i mod = _mm512_add_epi16(_mm512_srai_epi16(routed, 1), feedback);
-    const __m512i out = Operator(logsin, expHigh, expLow, _mm512_add_epi16(high, mod), eg);
-    _mm512_store_si512(steps[s], _mm512_and_si512(out, carrier));
-    if (s < frames) {
-      fb2 = fb1;
-      fb1 = out;
-    }
-    back3 = ShiftBlocks(back2);
-    back2 = ShiftBlocks(back1);
-    back1 = ShiftBlocks(out);
+    const __m512i mod =
+        _mm512_srav_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(short1, route1), older), shift);
+    __m512i sign;
+    short1 = Operator(roms, _mm512_add_epi16(high, mod), egK, sign);
+    const __m512i out = _mm512_sub_epi16(short1, sign);
+    older = _mm512_sub_epi16(
+        _mm512_add_epi16(_mm512_shuffle_epi8(out1, route2), _mm512_shuffle_epi8(out2, route3)),
+        _mm512_shuffle_epi8(sign, route1));
+    out2 = out1;
+    out1 = out;
+    for (int p = 0; p < 4; ++p) _mm512_mask_storeu_epi16(rows(s - p), kOperatorMask[p], out);
     const __m512i sum = _mm512_add_epi16(low, incLow);
-    high = _mm512_mask_add_epi16(high, live, _mm512_add_epi16(high, incHigh),
-                                 _mm512_srli_epi16(sum, 10));
-    low = _mm512_mask_mov_epi16(low, live, _mm512_and_si512(sum, low10));
+    high = _mm512_add_epi16(_mm512_add_epi16(high, incHigh), _mm512_srli_epi16(sum, 10));
+    low = _mm512_and_si512(sum, phaseMask);
   }
-  // Back to 20-bit phases in register order.
-  const __m512i phase20 = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(high, low10), 10),
-                                          low);  // bits 15-0 of each phase
-  const __m512i top4 = _mm512_srli_epi16(_mm512_and_si512(high, low10), 6);  // bits 19-16
-  const __m512i lo16 = _mm512_unpacklo_epi16(phase20, top4);
-  const __m512i hi16 = _mm512_unpackhi_epi16(phase20, top4);
-  // unpack works within 128-bit blocks: block b's channels 0-3 in lo16, 4-7 in hi16.
-  alignas(64) int32_t lo[16], hi[16];
-  _mm512_store_si512(lo, lo16);
-  _mm512_store_si512(hi, hi16);
-  for (int b = 0; b < 4; ++b) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(h.phase[kOrder[b]]),
-                    _mm_load_si128(reinterpret_cast<const __m128i*>(lo + 4 * b)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(h.phase[kOrder[b]] + 4),
-                    _mm_load_si128(reinterpret_cast<const __m128i*>(hi + 4 * b)));
-  }
-  _mm256_store_si256(reinterpret_cast<__m256i*>(h.fb1), _mm256_cvtepi16_epi32(Low128(fb1)));
-  _mm256_store_si256(reinterpret_cast<__m256i*>(h.fb2), _mm256_cvtepi16_epi32(Low128(fb2)));
+  // Back to 20-bit phases by slot: words 4 c + p widened, gathered by slot (slots 0 and 1 are
+  // operators 0 and 2, slots 2 and 3 operators 1 and 3), less the late increments.
+  const __m512i hi10 = _mm512_and_si512(high, phaseMask);
+  const __m512i c0to3 = Widen(hi10, low, 0), c4to7 = Widen(hi10, low, 1);
+  alignas(64) static constexpr int32_t kSlots01[16] = {0, 4, 8,  12, 16, 20, 24, 28,
+                                                       2, 6, 10, 14, 18, 22, 26, 30};
+  alignas(64) static constexpr int32_t kSlots23[16] = {1, 5, 9,  13, 17, 21, 25, 29,
+                                                       3, 7, 11, 15, 19, 23, 27, 31};
+  const __m512i inc01 = _mm512_loadu_si512(h.inc[0]), inc23 = _mm512_loadu_si512(h.inc[2]);
+  const __m512i late01 =  // 3 for M1, 1 for M2
+      _mm512_mask_add_epi32(inc01, 0x00FF, inc01, _mm512_add_epi32(inc01, inc01));
+  const __m512i late23 = _mm512_maskz_add_epi32(0x00FF, inc23, inc23);  // 2 for C1, 0 for C2
+  _mm512_storeu_si512(
+      h.phase[0], _mm512_and_si512(_mm512_sub_epi32(_mm512_permutex2var_epi32(
+                                                        c0to3, _mm512_load_si512(kSlots01), c4to7),
+                                                    late01),
+                                   phaseBits));
+  _mm512_storeu_si512(
+      h.phase[2], _mm512_and_si512(_mm512_sub_epi32(_mm512_permutex2var_epi32(
+                                                        c0to3, _mm512_load_si512(kSlots23), c4to7),
+                                                    late23),
+                                   phaseBits));
+  // M1's last two outputs.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), M1Outputs(rows(frames - 1)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), M1Outputs(rows(frames - 2)));
 }
 
-// The eight channel outputs of a sample times the pan, added in pairs: left in the low half,
-// right in the high half.
-ZOVI_AVX512 inline __m256i PanPairs(__m128i out, __m256i pan) {
-  return _mm256_madd_epi16(_mm256_broadcastsi128_si256(out), pan);
-}
-
-// Sample i's channel outputs: each carrier's block from the step that computed sample i.
-ZOVI_AVX512 inline __m128i ChannelSum(const int16_t (*steps)[32], int i) {
-  const __m128i* b0 = reinterpret_cast<const __m128i*>(steps[i]);
-  const __m128i* b1 = reinterpret_cast<const __m128i*>(steps[i + 1] + 8);
-  const __m128i* b2 = reinterpret_cast<const __m128i*>(steps[i + 2] + 16);
-  const __m128i* b3 = reinterpret_cast<const __m128i*>(steps[i + 3] + 24);
-  return _mm_add_epi16(_mm_add_epi16(_mm_load_si128(b0), _mm_load_si128(b1)),
-                       _mm_add_epi16(_mm_load_si128(b2), _mm_load_si128(b3)));
+// Sums of four 16-element vectors each, as four 32-bit elements (v0 first), then the same for
+// the second four in the upper half.
+ZOVI_AVX512 inline __m512i Sum4(__m512i v0, __m512i v1, __m512i v2, __m512i v3) {
+  const __m512i a = _mm512_add_epi32(_mm512_maskz_unpacklo_epi32(0xFFFF, v0, v1),
+                                     _mm512_maskz_unpackhi_epi32(0xFFFF, v0, v1));
+  const __m512i b = _mm512_add_epi32(_mm512_maskz_unpacklo_epi32(0xFFFF, v2, v3),
+                                     _mm512_maskz_unpackhi_epi32(0xFFFF, v2, v3));
+  return _mm512_add_epi32(_mm512_maskz_unpacklo_epi64(0xFF, a, b),
+                          _mm512_maskz_unpackhi_epi64(0xFF, a, b));
 }
 
 // Side sums of the channel outputs, saturated to 16 bits; four samples are reduced together.
-ZOVI_AVX512 void SumSides(const OpmLanes& h, const int16_t (*steps)[32], int32_t* left,
+// The weights are 1 for each carrier of a channel panned to that side, else 0.
+ZOVI_AVX512 void SumSides(const Rows& rows, __m512i weightL, __m512i weightR, int32_t* left,
                           int32_t* right, int frames) {
-  const __m128i panL = _mm_and_si128(Narrow(h.panL), _mm_set1_epi16(1));
-  const __m128i panR = _mm_and_si128(Narrow(h.panR), _mm_set1_epi16(1));
-  const __m256i pan = _mm256_inserti128_si256(_mm256_castsi128_si256(panL), panR, 1);
-  const __m256i lo = _mm256_set1_epi32(-32768), hi = _mm256_set1_epi32(32767);
+  const __m128i lo = _mm_set1_epi32(-32768), hi = _mm_set1_epi32(32767);
   int i = 0;
-  for (; i + 4 <= frames; i += 4) {
-    const __m256i s01 = _mm256_hadd_epi32(PanPairs(ChannelSum(steps, i), pan),
-                                          PanPairs(ChannelSum(steps, i + 1), pan));
-    const __m256i s23 = _mm256_hadd_epi32(PanPairs(ChannelSum(steps, i + 2), pan),
-                                          PanPairs(ChannelSum(steps, i + 3), pan));
-    const __m256i s = _mm256_min_epi32(_mm256_max_epi32(_mm256_hadd_epi32(s01, s23), lo), hi);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i), _mm256_castsi256_si128(s));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(right + i), _mm256_extracti128_si256(s, 1));
-  }
-  for (; i < frames; ++i) {
-    alignas(16) int16_t out[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), ChannelSum(steps, i));
-    int32_t l = 0, r = 0;
-    for (int c = 0; c < 8; ++c) {
-      l += out[c] & h.panL[c];
-      r += out[c] & h.panR[c];
+  for (; i < frames; i += 4) {  // rows past the end hold values that are not used
+    // (Written out: GCC 12 kept arrays of these in memory.)
+    const __m512i v0 = _mm512_load_si512(rows(i)), v1 = _mm512_load_si512(rows(i + 1));
+    const __m512i v2 = _mm512_load_si512(rows(i + 2)), v3 = _mm512_load_si512(rows(i + 3));
+    // Per 128-bit lane: partial sums of samples i .. i + 3.
+    const __m512i sl = Sum4(_mm512_madd_epi16(v0, weightL), _mm512_madd_epi16(v1, weightL),
+                            _mm512_madd_epi16(v2, weightL), _mm512_madd_epi16(v3, weightL));
+    const __m512i sr = Sum4(_mm512_madd_epi16(v0, weightR), _mm512_madd_epi16(v1, weightR),
+                            _mm512_madd_epi16(v2, weightR), _mm512_madd_epi16(v3, weightR));
+    const __m512i g =
+        _mm512_add_epi32(_mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(1, 0, 1, 0)),
+                         _mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(3, 2, 3, 2)));
+    const __m512i s =
+        _mm512_add_epi32(g, _mm512_maskz_shuffle_i64x2(0xFF, g, g, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m128i sumL = _mm_min_epi32(_mm_max_epi32(__builtin_shufflevector(s, s, 0, 1), lo), hi);
+    const __m128i sumR = _mm_min_epi32(_mm_max_epi32(__builtin_shufflevector(s, s, 4, 5), lo), hi);
+    if (i + 4 <= frames) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i), sumL);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(right + i), sumR);
+    } else {
+      const __mmask8 keep = static_cast<__mmask8>((1u << (frames - i)) - 1);
+      _mm_mask_storeu_epi32(left + i, keep, sumL);
+      _mm_mask_storeu_epi32(right + i, keep, sumR);
     }
-    left[i] = std::clamp(l, -32768, 32767);
-    right[i] = std::clamp(r, -32768, 32767);
   }
 }
 
@@ -227,15 +335,27 @@ ZOVI_AVX512 void SumSides(const OpmLanes& h, const int16_t (*steps)[32], int32_t
 ZOVI_AVX512 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
                                       int32_t* left, int32_t* right, int frames) {
   if (frames <= 0) return;
-  alignas(64) int16_t steps[kOpmKernelMaxFrames + 3][32];
-  Run(h, t, steps, frames);
+  Rows rows;
+  Run(h, t, rows, frames);
   // Noise stands in for C2 (channel 7's), which modulates nothing: patch its outputs.
   for (int c = 0; c < 8; ++c) {
     if (!h.noiseMask[c]) continue;
-    for (int i = 0; i < frames; ++i)
-      steps[i + 3][24 + c] = static_cast<int16_t>(noise[i] & h.outMask[3][c]);
+    for (int i = 0; i < frames; ++i) rows(i)[4 * c + 3] = static_cast<int16_t>(noise[i]);
   }
-  SumSides(h, steps, left, right, frames);
+  const __m512i one = _mm512_set1_epi16(1);
+  const SlotRows outMask = BySlot(h.outMask);
+  const __m512i carrier = Interleave(outMask.r01, outMask.r23);
+  const __m512i pan = Interleave(h.panL, h.panL, h.panR, h.panR);  // words 4 c + 0, 1 and 2, 3
+  const __m512i panL = _mm512_shuffle_epi8(
+      pan, _mm512_set_epi64(0x0B0A09080B0A0908, 0x0302010003020100, 0x0B0A09080B0A0908,
+                            0x0302010003020100, 0x0B0A09080B0A0908, 0x0302010003020100,
+                            0x0B0A09080B0A0908, 0x0302010003020100));
+  const __m512i panR = _mm512_shuffle_epi8(
+      pan, _mm512_set_epi64(0x0F0E0D0C0F0E0D0C, 0x0706050407060504, 0x0F0E0D0C0F0E0D0C,
+                            0x0706050407060504, 0x0F0E0D0C0F0E0D0C, 0x0706050407060504,
+                            0x0F0E0D0C0F0E0D0C, 0x0706050407060504));
+  SumSides(rows, _mm512_ternarylogic_epi32(carrier, panL, one, 0x80),
+           _mm512_ternarylogic_epi32(carrier, panR, one, 0x80), left, right, frames);
 }
 
 bool OpmKernelHasAvx512() {

@@ -45,6 +45,17 @@ inline constexpr int32_t kOpmSilentAtt = 13 << 8;
 bool OpmLanesSilent(const OpmLanes& lanes);
 void RenderOpmLanesSilent(OpmLanes& lanes, int32_t* left, int32_t* right, int frames);
 
+// EXP as a product of two factors, truncated: EXP[32 h + l] = (kOpmExpFactorHigh[h] *
+// kOpmExpFactorLow[l]) >> 20 for all 256 entries (factors ~ 2^15.5 2^((7 - h) / 8) and
+// ~ 2^15.5 2^((31 - l) / 256), fitted so that the truncation lands on every entry). The AVX-512
+// kernel reads them with one word permute each and takes the high half of the 16 x 16-bit product.
+inline constexpr uint16_t kOpmExpFactorHigh[8] = {60093, 55109, 50533, 46342,
+                                                  42499, 38971, 35738, 32769};
+inline constexpr uint16_t kOpmExpFactorLow[32] = {
+    35647, 35552, 35455, 35362, 35263, 35169, 35078, 34980, 34884, 34785, 34700,
+    34606, 34511, 34414, 34322, 34228, 34138, 34047, 33953, 33862, 33769, 33678,
+    33586, 33495, 33407, 33313, 33226, 33131, 33045, 32959, 32871, 32779};
+
 // The implementations behind RenderOpmLanes, which uses the widest one the processor has
 // (chosen once, at the first call). The vector ones only where the processor has them.
 void RenderOpmLanesPortable(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,

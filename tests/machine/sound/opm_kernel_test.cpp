@@ -129,5 +129,17 @@ TEST(OpmKernel, ExponentFactorsReproduceTheRom) {
   }
 }
 
+// The AVX-512 kernel's truncated factor form of EXP (no rounding step) must also give every
+// one of the 256 entries.
+TEST(OpmKernel, TruncatedExponentFactorsReproduceTheRom) {
+  const OpmTables& t = OpmTables::Get();
+  for (int f = 0; f < 256; ++f) {
+    const uint32_t product = uint32_t{kOpmExpFactorHigh[f >> 5]} * kOpmExpFactorLow[f & 31];
+    EXPECT_EQ(static_cast<int32_t>(product >> 20), t.exp[f]) << f;
+    // The kernel keeps the high half of the product with its low four bits cleared.
+    EXPECT_EQ(static_cast<int32_t>(((product >> 16) & ~15u) >> 4), t.exp[f]) << f;
+  }
+}
+
 }  // namespace
 }  // namespace zovi::sound
