@@ -7,7 +7,6 @@
 namespace zovi::sound::lanes4 {
 
 using I4 = int32_t __attribute__((vector_size(16)));
-using U4 = uint32_t __attribute__((vector_size(16)));
 using F4 = float __attribute__((vector_size(16)));
 
 template <typename V, typename T>

@@ -74,11 +74,13 @@ Kernel ChooseKernel() {
 }  // namespace
 
 bool OpmLanesSilent(const OpmLanes& h) {
-  int32_t quietest = INT32_MAX, noise = 0;  // reductions the compiler vectorises
+  // While playing, the first operator looked at is usually audible: no full scan then.
   for (int k = 0; k < OpmLanes::kSlots; ++k)
-    for (int c = 0; c < OpmLanes::kChannels; ++c) quietest = std::min(quietest, h.egAtt[k][c]);
-  for (int c = 0; c < OpmLanes::kChannels; ++c) noise |= h.noiseMask[c];
-  return quietest >= kOpmSilentAtt && noise == 0;
+    for (int c = 0; c < OpmLanes::kChannels; ++c)
+      if (h.egAtt[k][c] < kOpmSilentAtt) return false;
+  for (int c = 0; c < OpmLanes::kChannels; ++c)
+    if (h.noiseMask[c]) return false;
+  return true;
 }
 
 // Every operator outputs 0 (so M1's feedback history fills with zeros) while the phases run on.

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
-#include "machine/sound/lanes4.h"
 #include "machine/sound/opm.h"
 
 namespace zovi::sound {
-
-using lanes4::I4;
-using lanes4::Load;
-using lanes4::Store;
-using lanes4::U4;
 
 void Ssg::SetTone(int ch, double hz) {
   if (ch < 0 || ch >= kChannels) return;
@@ -37,43 +32,56 @@ void Ssg::KeyOff(int ch) {
   if (ch >= 0 && ch < kChannels) channels_[ch].on = false;
 }
 
-// A channel's value is +amplitude while the accumulator's top bit is clear, -amplitude while it
-// is set. The sounding channels are summed four samples at a time, then added to both sides.
-void Ssg::Render(int32_t* left, int32_t* right, int frames) {
-  Channel* on[kChannels];
-  int count = 0;
-  for (Channel& c : channels_)
-    if (c.on && c.amplitude != 0) on[count++] = &c;
-  if (count == 0 || frames <= 0) return;
-  U4 phase[kChannels], step[kChannels];
-  for (int k = 0; k < count; ++k) {
-    const uint32_t p = on[k]->phase, d = on[k]->inc;
-    phase[k] = U4{p, p + d, p + 2 * d, p + 3 * d};
-    step[k] = U4{4 * d, 4 * d, 4 * d, 4 * d};
-  }
-  int32_t* __restrict l = left;
-  int32_t* __restrict r = right;
+namespace {
+
+using I8 = int32_t __attribute__((vector_size(32)));
+
+// Adds v to count samples of both sides; built for AVX2 and the baseline, picked by the loader.
+// (The vector is moved with memcpy and never crosses a call, whose ABI differs between builds.)
+__attribute__((target_clones("avx2", "default"))) void AddToBoth(int32_t* __restrict left,
+                                                                 int32_t* __restrict right,
+                                                                 int count, int32_t v) {
+  const I8 add = {v, v, v, v, v, v, v, v};
   int i = 0;
-  for (; i + 4 <= frames; i += 4) {
-    I4 sum = {0, 0, 0, 0};
-    for (int k = 0; k < count; ++k) {
-      const I4 sign = reinterpret_cast<I4>(phase[k]) >> 31;  // 0 or -1
-      const int32_t a = on[k]->amplitude;
-      sum += (I4{a, a, a, a} ^ sign) - sign;
-      phase[k] += step[k];
-    }
-    Store(l + i, Load<I4>(l + i) + sum);
-    Store(r + i, Load<I4>(r + i) + sum);
+  for (; i + 8 <= count; i += 8) {
+    I8 l, r;
+    std::memcpy(&l, left + i, sizeof l);
+    std::memcpy(&r, right + i, sizeof r);
+    l += add;
+    r += add;
+    std::memcpy(left + i, &l, sizeof l);
+    std::memcpy(right + i, &r, sizeof r);
   }
-  for (int k = 0; k < count; ++k) {
-    uint32_t p = phase[k][0];
-    for (int j = i; j < frames; ++j) {
-      const int32_t v = (p & 0x80000000u) ? -on[k]->amplitude : on[k]->amplitude;
-      l[j] += v;
-      r[j] += v;
-      p += on[k]->inc;
+  for (; i < count; ++i) {
+    left[i] += v;
+    right[i] += v;
+  }
+}
+
+}  // namespace
+
+// A channel's value is +amplitude while the accumulator's top bit is clear, -amplitude while it
+// is set. The sum stays the same until some channel's top bit flips, so it is added in runs.
+void Ssg::Render(int32_t* left, int32_t* right, int frames) {
+  int i = 0;
+  while (i < frames) {
+    int run = frames - i;
+    int32_t sum = 0;
+    bool any = false;
+    for (const Channel& c : channels_) {
+      if (!c.on || c.amplitude == 0) continue;
+      any = true;
+      sum += (c.phase & 0x80000000u) ? -c.amplitude : c.amplitude;
+      if (c.inc == 0) continue;
+      // Samples before the accumulator reaches the next multiple of 2^31.
+      const uint64_t toFlip = ((uint64_t{1} << 31) - (c.phase & 0x7FFFFFFFu) + c.inc - 1) / c.inc;
+      run = static_cast<int>(std::min<uint64_t>(run, toFlip));
     }
-    on[k]->phase = p;
+    if (!any) return;
+    AddToBoth(left + i, right + i, run, sum);
+    for (Channel& c : channels_)
+      if (c.on && c.amplitude != 0) c.phase += static_cast<uint32_t>(run) * c.inc;
+    i += run;
   }
 }
 

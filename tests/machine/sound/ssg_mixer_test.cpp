@@ -92,6 +92,11 @@ TEST(Ssg, OutputDoesNotDependOnHowTheRenderIsCut) {
     EXPECT_EQ(l[i], 100 + 8192) << i;
     EXPECT_EQ(r[i], -100 + 8192) << i;
   }
+  // A tone too low to move the accumulator holds its level.
+  Ssg still;
+  still.SetVolume(0, 15);
+  still.SetTone(0, 1e-9);
+  EXPECT_EQ(RenderSsg(still, 3000), std::vector<int32_t>(3000, 8192));
 }
 
 // Keeps every frame it is given.
