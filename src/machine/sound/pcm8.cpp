@@ -309,29 +309,39 @@ void Pcm8::FetchRun(Channel& c, int32_t* dst, int count) {
 
 // Decodes the values the next `frames` frames of a channel need into v[0..crossed+1] (0 past
 // the last value of the sample) and moves the channel past those frames.
-template <int kDivider>
-Pcm8::Run Pcm8::TakeRun(Channel& c, int32_t* v, int frames) {
+inline Pcm8::Plan Pcm8::BeginRun(Channel& c, int32_t* v, int frames, int divider) {
   const int phase = c.phase;
   // Real values after the current one, and the period boundaries the chunk reaches.
   const size_t after = c.curIsLast ? 0 : 1 + (c.total - c.next);
-  const int crossed = (phase + frames) / kDivider;
+  const int crossed = (phase + frames) / divider;
   const int last = static_cast<int>(std::min<size_t>(after, static_cast<size_t>(crossed) + 1));
   v[0] = c.cur;
   v[1] = c.ahead;
-  if (last >= 2) FetchRun(c, v + 2, last - 1);
-  for (int k = std::max(last + 1, 2); k <= crossed + 1; ++k) v[k] = 0;
+  return {after, phase, crossed, phase + frames - crossed * divider, std::max(last - 1, 0)};
+}
+
+inline Pcm8::Run Pcm8::EndRun(Channel& c, int32_t* v, const Plan& p) {
+  const int phase = p.phase, crossed = p.crossed;
+  const size_t after = p.after;
+  for (int k = std::max(p.fetch + 2, 2); k <= crossed + 1; ++k) v[k] = 0;
   // The sample ends after period `after`: nothing is rendered beyond it.
-  const int periods =
-      std::min(crossed + ((phase + frames) % kDivider != 0), static_cast<int>(after) + 1);
+  const int periods = std::min(crossed + (p.end != 0), static_cast<int>(after) + 1);
   if (static_cast<size_t>(crossed) > after) {
     c.active = false;
   } else {
-    c.phase = (phase + frames) % kDivider;
+    c.phase = p.end;
     c.cur = v[crossed];
     c.ahead = v[crossed + 1];
     c.curIsLast = static_cast<size_t>(crossed) == after;
   }
   return {phase, crossed, periods};
+}
+
+template <int kDivider>
+Pcm8::Run Pcm8::TakeRun(Channel& c, int32_t* v, int frames) {
+  const Plan p = BeginRun(c, v, frames, kDivider);
+  if (p.fetch > 0) FetchRun(c, v + 2, p.fetch);
+  return EndRun(c, v, p);
 }
 
 // Renders at most kChunk frames with the divider as a constant: the values the chunk needs are
@@ -380,14 +390,173 @@ void Pcm8::RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames) 
   }
 }
 
-// One chunk on AVX2: every channel's frames go into a local sum per pan (both sides, left only,
-// right only), and the sums are added to the sides once.
+// The step table padded to 64 words, for the word permute that looks it up from registers.
+struct alignas(64) StepWords {
+  int16_t w[64];
+};
+constexpr StepWords MakeStepWords() {
+  StepWords t{};
+  for (int j = 0; j < 49; ++j) t.w[j] = kAdpcmStep[j];
+  return t;
+}
+constexpr StepWords kStepWords = MakeStepWords();
+
+// The channels' ADPCM codes in lockstep, a channel per lane (AVX-512BW/VL on 256-bit registers
+// only: one 512-bit permute over the whole table measured a third slower). Per code: the step
+// from the table held in four registers (two word permutes), the difference from the code's
+// bits by masked adds, one clamp; the step index moves by its own arithmetic (clamp(j +
+// adjust)), so the chain from one code to the next is three operations. Eight codes of every
+// lane come from one 32-bit word, and their results go out as one 8 x 8 transpose. (Gathers
+// would serve the look-ups too, but are slower here than the scalar decoder.)
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcmLanes(
+    AdpcmLane* lanes, int n) {
+  // Every lane reads the bytes of `most` codes, four at a time, in place; a lane whose sample
+  // ends sooner reads a copy padded with zeros.
+  int most = 0;
+  for (int l = 0; l < n; ++l) most = std::max(most, lanes[l].values);
+  const size_t reads = static_cast<size_t>((most + 7) / 8 * 4);
+  alignas(32) uint8_t padded[8][kMaxFetch / 2 + 8];
+  static_assert(kMaxFetch % 8 == 0);
+  alignas(32) int32_t index[kMaxFetch][8];  // j after each code
+  alignas(32) int32_t signal[8] = {}, start[8] = {};
+  const uint8_t* src[8];
+  int32_t* dst[8];
+  for (int l = 0; l < 8; ++l) {
+    if (l >= n) {
+      src[l] = padded[l];
+      std::memset(padded[l], 0, reads);
+      continue;
+    }
+    const AdpcmLane& a = lanes[l];
+    const Channel& c = *a.channel;
+    const size_t left = static_cast<size_t>(c.data + c.total / 2 - a.bytes);
+    src[l] = a.bytes;
+    if (left < reads) {
+      std::memcpy(padded[l], a.bytes, left);
+      std::memset(padded[l] + left, 0, reads - left);
+      src[l] = padded[l];
+    }
+    signal[l] = c.signal;
+    start[l] = c.stepIndex;
+    dst[l] = a.dst;
+  }
+  const __m256i step0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kStepWords.w));
+  const __m256i step1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kStepWords.w + 16));
+  const __m256i step2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kStepWords.w + 32));
+  const __m256i step3 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kStepWords.w + 48));
+  const __m256i thirtyOne = _mm256_set1_epi16(31);
+  // adjust + 1 per code (0 for the codes that step down: the other bytes of a lane index entry 0).
+  const __m256i adjust = _mm256_setr_epi8(0, 0, 0, 0, 3, 5, 7, 9, 0, 0, 0, 0, 3, 5, 7, 9, 0, 0, 0,
+                                          0, 3, 5, 7, 9, 0, 0, 0, 0, 3, 5, 7, 9);
+  const __m256i one = _mm256_set1_epi32(1), fifteen = _mm256_set1_epi32(15);
+  const __m256i word = _mm256_set1_epi32(0xFFFF);
+  const __m256i lo = _mm256_set1_epi32(-2048), hi = _mm256_set1_epi32(2047);
+  const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(48);
+  __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(signal));
+  __m256i j = _mm256_load_si256(reinterpret_cast<const __m256i*>(start));
+  for (int k = 0; k < most; k += 8) {
+    auto at = [&](int l) {
+      int32_t b;
+      std::memcpy(&b, src[l] + k / 2, 4);
+      return b;
+    };
+    const __m256i w = _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+    __m256i r[8];
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) {
+      const __m256i code = _mm256_and_si256(_mm256_srli_epi32(w, 4 * q), fifteen);
+      // The step: j < 32 from the first pair of registers, the rest from the second (a word
+      // permute reads 5 bits of the index).
+      const __m256i s =
+          _mm256_and_si256(_mm256_mask_blend_epi16(_mm256_cmpgt_epi16_mask(j, thirtyOne),
+                                                   _mm256_permutex2var_epi16(step0, j, step1),
+                                                   _mm256_permutex2var_epi16(step2, j, step3)),
+                           word);
+      // The code's bits tested where they lie in the word.
+      const int at = 4 * q;
+      const __mmask8 b0 = _mm256_test_epi32_mask(w, _mm256_set1_epi32(1 << at));
+      const __mmask8 b1 = _mm256_test_epi32_mask(w, _mm256_set1_epi32(2 << at));
+      const __mmask8 b2 = _mm256_test_epi32_mask(w, _mm256_set1_epi32(4 << at));
+      const __mmask8 b3 = _mm256_test_epi32_mask(w, _mm256_set1_epi32(static_cast<int>(8u << at)));
+      __m256i d = _mm256_srli_epi32(s, 3);
+      d = _mm256_mask_add_epi32(d, b0, d, _mm256_srli_epi32(s, 2));
+      d = _mm256_mask_add_epi32(d, b1, d, _mm256_srli_epi32(s, 1));
+      d = _mm256_mask_add_epi32(d, b2, d, s);
+      d = _mm256_mask_sub_epi32(d, b3, zero, d);
+      x = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(x, d), lo), hi);
+      r[q] = x;
+      const __m256i step = _mm256_sub_epi32(_mm256_shuffle_epi8(adjust, code), one);
+      j = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(j, step), zero), top);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(index[k + q]), j);
+    }
+    // Rows (one code of every lane) into columns (eight codes of one lane).
+    const __m256i a0 = _mm256_unpacklo_epi32(r[0], r[1]), a1 = _mm256_unpackhi_epi32(r[0], r[1]);
+    const __m256i a2 = _mm256_unpacklo_epi32(r[2], r[3]), a3 = _mm256_unpackhi_epi32(r[2], r[3]);
+    const __m256i a4 = _mm256_unpacklo_epi32(r[4], r[5]), a5 = _mm256_unpackhi_epi32(r[4], r[5]);
+    const __m256i a6 = _mm256_unpacklo_epi32(r[6], r[7]), a7 = _mm256_unpackhi_epi32(r[6], r[7]);
+    const __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
+    const __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
+    const __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
+    const __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
+    const __m256i c[8] = {
+        _mm256_permute2x128_si256(b0, b4, 0x20), _mm256_permute2x128_si256(b1, b5, 0x20),
+        _mm256_permute2x128_si256(b2, b6, 0x20), _mm256_permute2x128_si256(b3, b7, 0x20),
+        _mm256_permute2x128_si256(b0, b4, 0x31), _mm256_permute2x128_si256(b1, b5, 0x31),
+        _mm256_permute2x128_si256(b2, b6, 0x31), _mm256_permute2x128_si256(b3, b7, 0x31)};
+    // Whole groups are stored: the run has room, and its values past the fetched ones are
+    // rewritten (zeros) before they are read.
+    for (int l = 0; l < n; ++l) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst[l] + k), c[l]);
+  }
+  for (int l = 0; l < n; ++l) {
+    const AdpcmLane& a = lanes[l];
+    a.channel->signal = a.dst[a.values - 1];
+    a.channel->stepIndex = index[a.values - 1][l];
+  }
+}
+
+// One chunk on AVX2: the values of every channel are decoded first (the ADPCM ones together),
+// then every channel's frames go into a local sum per pan (both sides, left only, right only),
+// and the sums are added to the sides once.
 __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_t* right,
                                                            int frames) {
+  alignas(32) int32_t v[kChannels][kRunValues];
+  Plan plans[kChannels];
+  AdpcmLane lanes[kChannels];
+  int adpcm = 0;
+  bool active[kChannels];
+  // The lockstep decoder needs AVX-512BW/VL; without them each channel decodes on its own.
+  static const bool kLanes = __builtin_cpu_supports("avx512f") &&
+                             __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl");
+  for (int ch = 0; ch < kChannels; ++ch) {
+    Channel& c = channels_[ch];
+    active[ch] = c.active;
+    if (!c.active) continue;
+    plans[ch] = BeginRun(c, v[ch], frames, c.divider);
+    int count = plans[ch].fetch;
+    if (count == 0) continue;
+    if (c.format != Format::kAdpcm || !kLanes) {
+      FetchRun(c, v[ch] + 2, count);
+      continue;
+    }
+    // A code left over from the previous byte first, then whole bytes in the lanes.
+    int32_t* dst = v[ch] + 2;
+    size_t i = c.next;
+    c.next += count;
+    if ((i & 1) != 0) {
+      *dst++ = DecodeAdpcm(c.signal, c.stepIndex, c.data[i++ >> 1] >> 4);
+      --count;
+    }
+    if (count > 0) lanes[adpcm++] = {&c, c.data + (i >> 1), dst, count};
+  }
+  if (adpcm > 0) DecodeAdpcmLanes(lanes, adpcm);
+
   alignas(32) int32_t sums[3][kChunk + 16];  // whole cycles of 8-frame groups
   bool used[3] = {false, false, false};
-  for (Channel& c : channels_) {
-    if (!c.active) continue;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    if (!active[ch]) continue;
+    Channel& c = channels_[ch];
+    const Run run = EndRun(c, v[ch], plans[ch]);
     // Pan 0 still moves through its sample, into a sum nobody reads.
     const int pan = (c.maskL & 1) | (c.maskR & 2);
     const int slot = pan == 3 ? 0 : (pan == 1 ? 1 : (pan == 2 ? 2 : -1));
@@ -396,19 +565,19 @@ __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_
     if (slot >= 0) used[slot] = true;
     switch (c.divider) {
       case 4:
-        ChannelAvx2<4>(c, acc, first, frames);
+        ChannelAvx2<4>(c, v[ch], run, acc, first, frames);
         break;
       case 6:
-        ChannelAvx2<6>(c, acc, first, frames);
+        ChannelAvx2<6>(c, v[ch], run, acc, first, frames);
         break;
       case 8:
-        ChannelAvx2<8>(c, acc, first, frames);
+        ChannelAvx2<8>(c, v[ch], run, acc, first, frames);
         break;
       case 12:
-        ChannelAvx2<12>(c, acc, first, frames);
+        ChannelAvx2<12>(c, v[ch], run, acc, first, frames);
         break;
       default:
-        ChannelAvx2<16>(c, acc, first, frames);
+        ChannelAvx2<16>(c, v[ch], run, acc, first, frames);
         break;
     }
   }
@@ -417,17 +586,14 @@ __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_
   avx2::AddRuns(right, both, used[2] ? sums[2] : nullptr, frames);
 }
 
-// A channel's frames of one chunk into `acc` (stored if `first`, else added; null: dropped).
-// Whole cycles of 8-frame groups are computed: `acc` gets up to 23 values past `frames`.
+// A channel's frames of one chunk from its run `v` into `acc` (stored if `first`, else added;
+// null: dropped). Whole cycles of 8-frame groups are computed: `acc` gets up to 23 values past
+// `frames`.
 template <int kDivider>
-__attribute__((target("avx2"))) void Pcm8::ChannelAvx2(Channel& c, int32_t* acc, bool first,
-                                                       int frames) {
-  alignas(32) int32_t v[kRunValues];
-  const int32_t gain = c.gain;
-  const bool correction = c.correction;
-  const Run run = TakeRun<kDivider>(c, v, frames);
+__attribute__((target("avx2"))) void Pcm8::ChannelAvx2(Channel& c, int32_t* v, const Run& run,
+                                                       int32_t* acc, bool first, int frames) {
   if (acc == nullptr) return;
-  avx2::Expand<kDivider, kRunValues>(v, run.crossed, run.phase, frames, correction, gain, acc,
+  avx2::Expand<kDivider, kRunValues>(v, run.crossed, run.phase, frames, c.correction, c.gain, acc,
                                      first);
 }
 

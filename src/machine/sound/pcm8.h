@@ -91,8 +91,29 @@ class Pcm8 {
     int crossed;  // period boundaries crossed: v[0..crossed+1] are filled
     int periods;  // periods (whole or in part) rendered before the sample ends
   };
+  // TakeRun in two halves around the decoding, for decoders that serve several channels at once:
+  // Begin sets v[0], v[1] and says how many values the chunk needs decoded into v + 2 (the
+  // caller decodes them, moving the channel), End finishes the run.
+  struct Plan {
+    size_t after;  // real values after the current one
+    int phase;
+    int crossed;
+    int end;    // (phase + frames) % divider
+    int fetch;  // values to decode into v + 2
+  };
+  static Plan BeginRun(Channel& c, int32_t* v, int frames, int divider);
+  static Run EndRun(Channel& c, int32_t* v, const Plan& p);
   template <int kDivider>
   static Run TakeRun(Channel& c, int32_t* v, int frames);
+  // ADPCM values of up to eight channels decoded in lockstep, one channel per AVX2 lane: the
+  // codes of each start at a whole byte.
+  struct AdpcmLane {
+    Channel* channel;
+    const uint8_t* bytes;
+    int32_t* dst;
+    int values;
+  };
+  static void DecodeAdpcmLanes(AdpcmLane* lanes, int n);
   static void RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames);
   template <int kDivider>
   static void RenderRun(Channel& c, int32_t* left, int32_t* right, int frames);
@@ -100,11 +121,14 @@ class Pcm8 {
   static void RenderChunk(Channel& c, int32_t* left, int32_t* right, int frames);
   void RenderChunkAvx2(int32_t* left, int32_t* right, int frames);
   template <int kDivider>
-  static void ChannelAvx2(Channel& c, int32_t* acc, bool first, int frames);
+  static void ChannelAvx2(Channel& c, int32_t* v, const Run& run, int32_t* acc, bool first,
+                          int frames);
 
   static constexpr int kChunk = 1024;  // frames rendered from one run of decoded values
   // Room for the values of a chunk at the shortest period, and for whole 8-lane reads past them.
   static constexpr int kRunValues = kChunk / 4 + 24;
+  // Most values a chunk decodes for one channel (at the shortest period).
+  static constexpr int kMaxFetch = kChunk / 4;
 
   std::array<Channel, kChannels> channels_;
   bool pcm8_ = true;
