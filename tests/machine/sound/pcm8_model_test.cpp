@@ -225,5 +225,48 @@ TEST(Pcm8, RenderMatchesThePortableRenderOnRandomUse) {
   }
 }
 
+// The vector path decodes the ADPCM of all channels side by side; every channel busy with ADPCM
+// at its own rate, samples ending at odd codes and at every distance from the end of a chunk,
+// and codes that drive the signal into both clamps and the step index to both ends.
+TEST(Pcm8, RenderMatchesThePortableRenderWithEveryChannelOnAdpcm) {
+  std::mt19937 rng(7310);
+  std::vector<std::vector<uint8_t>> samples;
+  for (size_t bytes : {1, 2, 3, 17, 128, 129, 130, 1001, 4097, 40001}) {
+    std::vector<uint8_t> s(bytes);
+    for (size_t i = 0; i < bytes; ++i) {
+      // Stretches of largest steps up, largest steps down, smallest steps, and noise.
+      const size_t stretch = (i / 300) % 4;
+      s[i] = stretch == 0   ? 0x77
+             : stretch == 1 ? 0xFF
+             : stretch == 2 ? static_cast<uint8_t>(rng() & 0x33)
+                            : static_cast<uint8_t>(rng());
+    }
+    samples.push_back(s);
+  }
+  Pcm8 fast, portable;
+  std::vector<int32_t> left, right, refLeft, refRight;
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 600; ++round) {
+    for (int ch = 0; ch < 8; ++ch) {
+      if (fast.Busy(ch) && pick(30) != 0) continue;
+      const auto& data = samples[pick(static_cast<int>(samples.size()))];
+      const int rate = pick(5), volume = pick(16), pan = pick(4);
+      const bool correction = pick(2) != 0;
+      fast.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
+      portable.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
+    }
+    const int frames = pick(3) == 0 ? 1 + pick(3000) : 1 + pick(64);
+    left.assign(frames, 0);
+    right.assign(frames, 0);
+    refLeft = left;
+    refRight = right;
+    fast.Render(left.data(), right.data(), frames);
+    portable.RenderPortable(refLeft.data(), refRight.data(), frames);
+    ASSERT_EQ(left, refLeft) << "round " << round;
+    ASSERT_EQ(right, refRight) << "round " << round;
+    for (int c = 0; c < 8; ++c) ASSERT_EQ(fast.Busy(c), portable.Busy(c)) << round << " " << c;
+  }
+}
+
 }  // namespace
 }  // namespace zovi::sound
