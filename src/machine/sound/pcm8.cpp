@@ -420,11 +420,14 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
   alignas(32) int32_t index[kMaxFetch][8];  // j after each code
   alignas(32) int32_t signal[8] = {}, start[8] = {};
   const uint8_t* src[8];
+  // Lanes without a channel store into a scratch run.
+  alignas(32) int32_t spare[kMaxFetch];
   int32_t* dst[8];
   for (int l = 0; l < 8; ++l) {
     if (l >= n) {
       src[l] = padded[l];
       std::memset(padded[l], 0, reads);
+      dst[l] = spare;
       continue;
     }
     const AdpcmLane& a = lanes[l];
@@ -505,7 +508,8 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
         _mm256_permute2x128_si256(b2, b6, 0x31), _mm256_permute2x128_si256(b3, b7, 0x31)};
     // Whole groups are stored: the run has room, and its values past the fetched ones are
     // rewritten (zeros) before they are read.
-    for (int l = 0; l < n; ++l) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst[l] + k), c[l]);
+#pragma GCC unroll 8
+    for (int l = 0; l < 8; ++l) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst[l] + k), c[l]);
   }
   for (int l = 0; l < n; ++l) {
     const AdpcmLane& a = lanes[l];
