@@ -307,13 +307,33 @@ void Pcm8::FetchRun(Channel& c, int32_t* dst, int count) {
   }
 }
 
+namespace {
+
+// x / divider for the dividers a sounding channel has, each a division by a constant.
+inline int Periods(int x, int divider) {
+  switch (divider) {
+    case 4:
+      return x / 4;
+    case 6:
+      return x / 6;
+    case 8:
+      return x / 8;
+    case 12:
+      return x / 12;
+    default:
+      return x / 16;
+  }
+}
+
+}  // namespace
+
 // Decodes the values the next `frames` frames of a channel need into v[0..crossed+1] (0 past
 // the last value of the sample) and moves the channel past those frames.
 inline Pcm8::Plan Pcm8::BeginRun(Channel& c, int32_t* v, int frames, int divider) {
   const int phase = c.phase;
   // Real values after the current one, and the period boundaries the chunk reaches.
   const size_t after = c.curIsLast ? 0 : 1 + (c.total - c.next);
-  const int crossed = (phase + frames) / divider;
+  const int crossed = Periods(phase + frames, divider);
   const int last = static_cast<int>(std::min<size_t>(after, static_cast<size_t>(crossed) + 1));
   v[0] = c.cur;
   v[1] = c.ahead;
