@@ -192,98 +192,40 @@ ZOVI_AVX512 inline __m512i Word0(const int32_t* p) {
   return _mm512_maskz_cvtepu32_epi64(0xFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
 
-// Rows of the step outputs by sample: row(i) word 4 c + p is operator p of channel c at sample
-// i (each step writes its operator p into row(s - p)). Rows -3 .. frames + 2 exist.
-struct Rows {
-  alignas(64) int16_t word[kOpmKernelMaxFrames + 6][32];
-  int16_t* operator()(int i) { return word[i + 3]; }
-  const int16_t* operator()(int i) const { return word[i + 3]; }
-};
-
-// Word 0 of each channel's element of a row, as 32-bit values.
-ZOVI_AVX512 inline __m256i M1Outputs(const int16_t* row) {
-  return _mm256_cvtepi16_epi32(_mm512_maskz_cvtepi64_epi16(0xFF, _mm512_load_si512(row)));
-}
-
 constexpr __mmask32 kOperatorMask[4] = {0x11111111, 0x22222222, 0x44444444, 0x88888888};
 
-ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, Rows& rows, int frames) {
-  const Roms roms = LoadRoms(t);
-  // 20-bit phases and increments as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every
-  // operator advances in every step; operator p starts p increments early (before its first
-  // sample) and ends 3 - p increments late, which the store-back takes off.
-  const SlotRows phase = BySlot(h.phase), inc = BySlot(h.inc), eg = BySlot(h.egAtt);
-  const __m512i phaseBits = _mm512_set1_epi32(0xFFFFF);
-  const __m512i inc2 = _mm512_add_epi32(inc.r23, inc.r23);
-  const SlotRows start = {
-      _mm512_and_si512(_mm512_mask_sub_epi32(phase.r01, 0xFF00, phase.r01, inc.r01), phaseBits),
-      _mm512_and_si512(
-          _mm512_sub_epi32(phase.r23, _mm512_mask_add_epi32(inc2, 0xFF00, inc2, inc.r23)),
-          phaseBits)};
-  __m512i low = Low10(start), high = High10(start);
-  const __m512i incLow = Low10(inc), incHigh = High10(inc);
-  const __m512i egK =
-      _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512 + kLogsinOffset));
+// What the steps read and never change.
+struct StepConstants {
+  Roms roms;
+  __m512i incLow, incHigh, egK, route1, route2, route3, shift;
+};
+
+// The state carried from step to step: the phases (bits 9-0 and 19-10), step s - 1's outputs as
+// Operator returned them, the routed part of the modulation from steps s - 2 and s - 3, and the
+// outputs of steps s - 1 and s - 2.
+struct Pipeline {
+  __m512i low, high, short1, older, out1, out2;
+};
+
+// One step: operator p of every channel works on sample s - p. Returns the outputs.
+ZOVI_AVX512 inline __m512i Step(const StepConstants& k, Pipeline& p) {
   // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
   // operators they reach (M1's own two previous outputs for its feedback), summed, then
   // shifted right by 1, or by 10 - FB for M1.
-  static constexpr RouteBytes kFrom1 = MakeRoute(0, 0, 1, 2), kFrom2 = MakeRoute(0, -1, 0, 1),
-                              kFrom3 = MakeRoute(-1, -1, -1, 0);
-  const __m512i route1 = Route(Interleave(h.fbMask, h.c1FromM1, h.m2FromC1, h.c2FromM2), kFrom1);
-  const __m512i route2 = Route(Interleave(h.fbMask, kZeros, h.m2FromM1, h.c2FromC1), kFrom2);
-  const __m512i route3 =
-      Route(reinterpret_cast<__m512i>(reinterpret_cast<__v8du>(Word0(h.c2FromM1)) << 48), kFrom3);
-  const __m512i shift =  // fbShift < 16: word 1 is 0
-      _mm512_or_si512(Word0(h.fbShift), _mm512_set1_epi64(0x0001000100010000));
-  // M1's previous outputs (the other words do not matter: only dead operators read them).
-  __m512i out1 = Word0(h.fb1), out2 = Word0(h.fb2);
-  _mm512_mask_storeu_epi16(rows(-1), kOperatorMask[0], out1);  // fb2 after a single sample
-  // The part from steps s - 2 and s - 3, and the + 1 that step s - 1's outputs lack.
-  __m512i older = _mm512_shuffle_epi8(out2, route2);
-  __m512i short1 = out1;  // step s - 1's outputs as Operator returned them
-  const __m512i phaseMask = _mm512_set1_epi16(1023);
-  const int total = frames + 3;
-  for (int s = 0; s < total; ++s) {
-    const __m512i mod =
-        _mm512_srav_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(short1, route1), older), shift);
-    __m512i sign;
-    short1 = Operator(roms, _mm512_add_epi16(high, mod), egK, sign);
-    const __m512i out = _mm512_sub_epi16(short1, sign);
-    older = _mm512_sub_epi16(
-        _mm512_add_epi16(_mm512_shuffle_epi8(out1, route2), _mm512_shuffle_epi8(out2, route3)),
-        _mm512_shuffle_epi8(sign, route1));
-    out2 = out1;
-    out1 = out;
-    for (int p = 0; p < 4; ++p) _mm512_mask_storeu_epi16(rows(s - p), kOperatorMask[p], out);
-    const __m512i sum = _mm512_add_epi16(low, incLow);
-    high = _mm512_add_epi16(_mm512_add_epi16(high, incHigh), _mm512_srli_epi16(sum, 10));
-    low = _mm512_and_si512(sum, phaseMask);
-  }
-  // Back to 20-bit phases by slot: words 4 c + p widened, gathered by slot (slots 0 and 1 are
-  // operators 0 and 2, slots 2 and 3 operators 1 and 3), less the late increments.
-  const __m512i hi10 = _mm512_and_si512(high, phaseMask);
-  const __m512i c0to3 = Widen(hi10, low, 0), c4to7 = Widen(hi10, low, 1);
-  alignas(64) static constexpr int32_t kSlots01[16] = {0, 4, 8,  12, 16, 20, 24, 28,
-                                                       2, 6, 10, 14, 18, 22, 26, 30};
-  alignas(64) static constexpr int32_t kSlots23[16] = {1, 5, 9,  13, 17, 21, 25, 29,
-                                                       3, 7, 11, 15, 19, 23, 27, 31};
-  const __m512i inc01 = _mm512_loadu_si512(h.inc[0]), inc23 = _mm512_loadu_si512(h.inc[2]);
-  const __m512i late01 =  // 3 for M1, 1 for M2
-      _mm512_mask_add_epi32(inc01, 0x00FF, inc01, _mm512_add_epi32(inc01, inc01));
-  const __m512i late23 = _mm512_maskz_add_epi32(0x00FF, inc23, inc23);  // 2 for C1, 0 for C2
-  _mm512_storeu_si512(
-      h.phase[0], _mm512_and_si512(_mm512_sub_epi32(_mm512_permutex2var_epi32(
-                                                        c0to3, _mm512_load_si512(kSlots01), c4to7),
-                                                    late01),
-                                   phaseBits));
-  _mm512_storeu_si512(
-      h.phase[2], _mm512_and_si512(_mm512_sub_epi32(_mm512_permutex2var_epi32(
-                                                        c0to3, _mm512_load_si512(kSlots23), c4to7),
-                                                    late23),
-                                   phaseBits));
-  // M1's last two outputs.
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), M1Outputs(rows(frames - 1)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), M1Outputs(rows(frames - 2)));
+  const __m512i mod = _mm512_srav_epi16(
+      _mm512_add_epi16(_mm512_shuffle_epi8(p.short1, k.route1), p.older), k.shift);
+  __m512i sign;
+  p.short1 = Operator(k.roms, _mm512_add_epi16(p.high, mod), k.egK, sign);
+  const __m512i out = _mm512_sub_epi16(p.short1, sign);
+  p.older = _mm512_sub_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(p.out1, k.route2),
+                                              _mm512_shuffle_epi8(p.out2, k.route3)),
+                             _mm512_shuffle_epi8(sign, k.route1));
+  p.out2 = p.out1;
+  p.out1 = out;
+  const __m512i sum = _mm512_add_epi16(p.low, k.incLow);
+  p.high = _mm512_add_epi16(_mm512_add_epi16(p.high, k.incHigh), _mm512_srli_epi16(sum, 10));
+  p.low = _mm512_and_si512(sum, _mm512_set1_epi16(1023));
+  return out;
 }
 
 // Sums of four 16-element vectors each, as four 32-bit elements (v0 first), then the same for
@@ -297,51 +239,75 @@ ZOVI_AVX512 inline __m512i Sum4(__m512i v0, __m512i v1, __m512i v2, __m512i v3) 
                           _mm512_maskz_unpackhi_epi64(0xFF, a, b));
 }
 
-// Side sums of the channel outputs, saturated to 16 bits; four samples are reduced together.
-// The weights are 1 for each carrier of a channel panned to that side, else 0.
-ZOVI_AVX512 void SumSides(const Rows& rows, __m512i weightL, __m512i weightR, int32_t* left,
-                          int32_t* right, int frames) {
+// Side sums of samples i .. i + 3 (rows v0 .. v3, word 4 c + p operator p of channel c),
+// saturated to 16 bits; `count` of them are stored. The weights are 1 for each carrier of a
+// channel panned to that side, else 0.
+ZOVI_AVX512 inline void SumSides(__m512i v0, __m512i v1, __m512i v2, __m512i v3, __m512i weightL,
+                                 __m512i weightR, int32_t* left, int32_t* right, int count) {
+  // Per 128-bit lane: partial sums of the four samples.
+  const __m512i sl = Sum4(_mm512_madd_epi16(v0, weightL), _mm512_madd_epi16(v1, weightL),
+                          _mm512_madd_epi16(v2, weightL), _mm512_madd_epi16(v3, weightL));
+  const __m512i sr = Sum4(_mm512_madd_epi16(v0, weightR), _mm512_madd_epi16(v1, weightR),
+                          _mm512_madd_epi16(v2, weightR), _mm512_madd_epi16(v3, weightR));
+  const __m512i g =
+      _mm512_add_epi32(_mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(1, 0, 1, 0)),
+                       _mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(3, 2, 3, 2)));
+  const __m512i s =
+      _mm512_add_epi32(g, _mm512_maskz_shuffle_i64x2(0xFF, g, g, _MM_SHUFFLE(2, 3, 0, 1)));
   const __m128i lo = _mm_set1_epi32(-32768), hi = _mm_set1_epi32(32767);
-  int i = 0;
-  for (; i < frames; i += 4) {  // rows past the end hold values that are not used
-    // (Written out: GCC 12 kept arrays of these in memory.)
-    const __m512i v0 = _mm512_load_si512(rows(i)), v1 = _mm512_load_si512(rows(i + 1));
-    const __m512i v2 = _mm512_load_si512(rows(i + 2)), v3 = _mm512_load_si512(rows(i + 3));
-    // Per 128-bit lane: partial sums of samples i .. i + 3.
-    const __m512i sl = Sum4(_mm512_madd_epi16(v0, weightL), _mm512_madd_epi16(v1, weightL),
-                            _mm512_madd_epi16(v2, weightL), _mm512_madd_epi16(v3, weightL));
-    const __m512i sr = Sum4(_mm512_madd_epi16(v0, weightR), _mm512_madd_epi16(v1, weightR),
-                            _mm512_madd_epi16(v2, weightR), _mm512_madd_epi16(v3, weightR));
-    const __m512i g =
-        _mm512_add_epi32(_mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(1, 0, 1, 0)),
-                         _mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(3, 2, 3, 2)));
-    const __m512i s =
-        _mm512_add_epi32(g, _mm512_maskz_shuffle_i64x2(0xFF, g, g, _MM_SHUFFLE(2, 3, 0, 1)));
-    const __m128i sumL = _mm_min_epi32(_mm_max_epi32(__builtin_shufflevector(s, s, 0, 1), lo), hi);
-    const __m128i sumR = _mm_min_epi32(_mm_max_epi32(__builtin_shufflevector(s, s, 4, 5), lo), hi);
-    if (i + 4 <= frames) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i), sumL);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(right + i), sumR);
-    } else {
-      const __mmask8 keep = static_cast<__mmask8>((1u << (frames - i)) - 1);
-      _mm_mask_storeu_epi32(left + i, keep, sumL);
-      _mm_mask_storeu_epi32(right + i, keep, sumR);
-    }
+  const __m128i sumL = _mm_min_epi32(_mm_max_epi32(__builtin_shufflevector(s, s, 0, 1), lo), hi);
+  const __m128i sumR = _mm_min_epi32(_mm_max_epi32(__builtin_shufflevector(s, s, 4, 5), lo), hi);
+  if (count >= 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(left), sumL);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(right), sumR);
+  } else {
+    const __mmask8 keep = static_cast<__mmask8>((1u << count) - 1);
+    _mm_mask_storeu_epi32(left, keep, sumL);
+    _mm_mask_storeu_epi32(right, keep, sumR);
   }
 }
 
-}  // namespace
+// Word 0 of each channel's element of a step's outputs, as 32-bit values.
+ZOVI_AVX512 inline __m256i M1Outputs(const int16_t* row) {
+  return _mm256_cvtepi16_epi32(_mm512_maskz_cvtepi64_epi16(0xFF, _mm512_load_si512(row)));
+}
 
-ZOVI_AVX512 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
-                                      int32_t* left, int32_t* right, int frames) {
-  if (frames <= 0) return;
-  Rows rows;
-  Run(h, t, rows, frames);
-  // Noise stands in for C2 (channel 7's), which modulates nothing: patch its outputs.
-  for (int c = 0; c < 8; ++c) {
-    if (!h.noiseMask[c]) continue;
-    for (int i = 0; i < frames; ++i) rows(i)[4 * c + 3] = static_cast<int16_t>(noise[i]);
-  }
+// The steps, and the side sums of each four samples as soon as their last operator is done.
+// With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing).
+template <bool kNoise>
+ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int32_t* left,
+                     int32_t* right, int frames) {
+  // 20-bit phases and increments as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every
+  // operator advances in every step; operator p starts p increments early (before its first
+  // sample); the phases stored back are computed directly.
+  const SlotRows phase = BySlot(h.phase), inc = BySlot(h.inc), eg = BySlot(h.egAtt);
+  const __m512i phaseBits = _mm512_set1_epi32(0xFFFFF);
+  const __m512i inc2 = _mm512_add_epi32(inc.r23, inc.r23);
+  const SlotRows start = {
+      _mm512_and_si512(_mm512_mask_sub_epi32(phase.r01, 0xFF00, phase.r01, inc.r01), phaseBits),
+      _mm512_and_si512(
+          _mm512_sub_epi32(phase.r23, _mm512_mask_add_epi32(inc2, 0xFF00, inc2, inc.r23)),
+          phaseBits)};
+  static constexpr RouteBytes kFrom1 = MakeRoute(0, 0, 1, 2), kFrom2 = MakeRoute(0, -1, 0, 1),
+                              kFrom3 = MakeRoute(-1, -1, -1, 0);
+  const StepConstants k = {
+      LoadRoms(t), Low10(inc), High10(inc),
+      _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512 + kLogsinOffset)),
+      Route(Interleave(h.fbMask, h.c1FromM1, h.m2FromC1, h.c2FromM2), kFrom1),
+      Route(Interleave(h.fbMask, kZeros, h.m2FromM1, h.c2FromC1), kFrom2),
+      Route(reinterpret_cast<__m512i>(reinterpret_cast<__v8du>(Word0(h.c2FromM1)) << 48), kFrom3),
+      // fbShift < 16: word 1 is 0
+      _mm512_or_si512(Word0(h.fbShift), _mm512_set1_epi64(0x0001000100010000))};
+  // M1's previous outputs (the other words do not matter: only dead operators read them).
+  Pipeline p;
+  p.low = Low10(start);
+  p.high = High10(start);
+  p.out1 = Word0(h.fb1);
+  p.out2 = Word0(h.fb2);
+  // The part from steps s - 2 and s - 3, and the + 1 that step s - 1's outputs lack.
+  p.older = _mm512_shuffle_epi8(p.out2, k.route2);
+  p.short1 = p.out1;
+  // Pan weights: 1 for each carrier of a channel panned to the side.
   const __m512i one = _mm512_set1_epi16(1);
   const SlotRows outMask = BySlot(h.outMask);
   const __m512i carrier = Interleave(outMask.r01, outMask.r23);
@@ -354,8 +320,63 @@ ZOVI_AVX512 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int
       pan, _mm512_set_epi64(0x0F0E0D0C0F0E0D0C, 0x0706050407060504, 0x0F0E0D0C0F0E0D0C,
                             0x0706050407060504, 0x0F0E0D0C0F0E0D0C, 0x0706050407060504,
                             0x0F0E0D0C0F0E0D0C, 0x0706050407060504));
-  SumSides(rows, _mm512_ternarylogic_epi32(carrier, panL, one, 0x80),
-           _mm512_ternarylogic_epi32(carrier, panR, one, 0x80), left, right, frames);
+  const __m512i weightL = _mm512_ternarylogic_epi32(carrier, panL, one, 0x80);
+  const __m512i weightR = _mm512_ternarylogic_epi32(carrier, panR, one, 0x80);
+  __mmask32 noiseWords = 0;  // C2 of the channels with noise
+  if constexpr (kNoise) {
+    const __m512i n = Interleave(kZeros, kZeros, kZeros, h.noiseMask);
+    noiseWords = _mm512_test_epi16_mask(n, n);
+  }
+  // Every step's outputs, M1's read back for its feedback history; step s at outs[s + 1].
+  alignas(64) int16_t outs[kOpmKernelMaxFrames + 5][32];
+  _mm512_store_si512(outs[0], p.out1);
+  // Sample i is complete after step i + 3; its row takes operator p from step i + p.
+  __m512i out3 = p.out2;  // step s - 3's outputs; step 0's after the fill
+  for (int s = 0; s < 3; ++s) {
+    out3 = p.out2;
+    _mm512_store_si512(outs[s + 1], Step(k, p));
+  }
+  auto row = [&](int s) ZOVI_AVX512 {
+    const __m512i o2 = p.out2, o1 = p.out1;
+    __m512i out = Step(k, p);
+    if constexpr (kNoise)
+      out = _mm512_mask_set1_epi16(out, noiseWords,
+                                   static_cast<int16_t>(noise[std::min(s - 3, frames - 1)]));
+    _mm512_store_si512(outs[s + 1], out);
+    const __m512i r = _mm512_mask_mov_epi16(
+        _mm512_mask_mov_epi16(_mm512_mask_mov_epi16(out3, kOperatorMask[1], o2), kOperatorMask[2],
+                              o1),
+        kOperatorMask[3], out);
+    out3 = o2;
+    return r;
+  };
+  for (int i = 0; i < frames; i += 4) {
+    const __m512i v0 = row(i + 3), v1 = row(i + 4), v2 = row(i + 5), v3 = row(i + 6);
+    SumSides(v0, v1, v2, v3, weightL, weightR, left + i, right + i, frames - i);
+  }
+  // Phases after `frames` samples.
+  const __m512i frames32 = _mm512_set1_epi32(frames);
+  for (int slot = 0; slot < 4; slot += 2) {
+    const __m512i ph = _mm512_loadu_si512(h.phase[slot]), in = _mm512_loadu_si512(h.inc[slot]);
+    _mm512_storeu_si512(
+        h.phase[slot],
+        _mm512_and_si512(_mm512_add_epi32(ph, _mm512_mullo_epi32(in, frames32)), phaseBits));
+  }
+  // M1's last two outputs.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), M1Outputs(outs[frames]));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), M1Outputs(outs[frames - 1]));
+}
+
+}  // namespace
+
+ZOVI_AVX512 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                                      int32_t* left, int32_t* right, int frames) {
+  if (frames <= 0) return;
+  const __m256i noiseMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h.noiseMask));
+  if (_mm256_testz_si256(noiseMask, noiseMask))
+    Run<false>(h, t, noise, left, right, frames);
+  else
+    Run<true>(h, t, noise, left, right, frames);
 }
 
 bool OpmKernelHasAvx512() {
