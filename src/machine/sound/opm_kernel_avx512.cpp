@@ -328,31 +328,45 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
     noiseWords = _mm512_test_epi16_mask(n, n);
   }
   // Every step's outputs, M1's read back for its feedback history; step s at outs[s + 1].
-  alignas(64) int16_t outs[kOpmKernelMaxFrames + 5][32];
+  alignas(64) int16_t outs[kOpmKernelMaxFrames + 4][32];
   _mm512_store_si512(outs[0], p.out1);
-  // Sample i is complete after step i + 3; its row takes operator p from step i + p.
-  __m512i out3 = p.out2;  // step s - 3's outputs; step 0's after the fill
+  // Sample i is complete after step i + 3; its row takes operator p from step i + p. One
+  // masked move per step pairs each operator 0 and 2 with operator 1 and 3 of the next step
+  // (pairs(t): operators 0, 1 of sample t and 2, 3 of sample t - 2), one more per row takes
+  // operators 2 and 3 from two steps on.
+  constexpr __mmask32 kOperators13 = kOperatorMask[1] | kOperatorMask[3];
+  constexpr __mmask32 kOperators23 = kOperatorMask[2] | kOperatorMask[3];
+  __m512i pairs2 = p.out1, pairs1 = p.out1;  // pairs(s - 3), pairs(s - 2)
   for (int s = 0; s < 3; ++s) {
-    out3 = p.out2;
-    _mm512_store_si512(outs[s + 1], Step(k, p));
+    const __m512i previous = p.out1;
+    const __m512i out = Step(k, p);
+    _mm512_store_si512(outs[s + 1], out);
+    pairs2 = pairs1;
+    pairs1 = _mm512_mask_mov_epi16(previous, kOperators13, out);
   }
   auto row = [&](int s) ZOVI_AVX512 {
-    const __m512i o2 = p.out2, o1 = p.out1;
+    const __m512i previous = p.out1;
     __m512i out = Step(k, p);
     if constexpr (kNoise)
-      out = _mm512_mask_set1_epi16(out, noiseWords,
-                                   static_cast<int16_t>(noise[std::min(s - 3, frames - 1)]));
+      out = _mm512_mask_set1_epi16(out, noiseWords, static_cast<int16_t>(noise[s - 3]));
     _mm512_store_si512(outs[s + 1], out);
-    const __m512i r = _mm512_mask_mov_epi16(
-        _mm512_mask_mov_epi16(_mm512_mask_mov_epi16(out3, kOperatorMask[1], o2), kOperatorMask[2],
-                              o1),
-        kOperatorMask[3], out);
-    out3 = o2;
+    const __m512i pairs = _mm512_mask_mov_epi16(previous, kOperators13, out);
+    const __m512i r = _mm512_mask_mov_epi16(pairs2, kOperators23, pairs);
+    pairs2 = pairs1;
+    pairs1 = pairs;
     return r;
   };
-  for (int i = 0; i < frames; i += 4) {
+  int i = 0;
+  for (; i + 4 <= frames; i += 4) {
     const __m512i v0 = row(i + 3), v1 = row(i + 4), v2 = row(i + 5), v3 = row(i + 6);
-    SumSides(v0, v1, v2, v3, weightL, weightR, left + i, right + i, frames - i);
+    SumSides(v0, v1, v2, v3, weightL, weightR, left + i, right + i, 4);
+  }
+  if (i < frames) {  // 1 to 3 samples, no more steps than they need
+    const int count = frames - i;
+    const __m512i v0 = row(i + 3);
+    const __m512i v1 = count > 1 ? row(i + 4) : v0;
+    const __m512i v2 = count > 2 ? row(i + 5) : v0;
+    SumSides(v0, v1, v2, v0, weightL, weightR, left + i, right + i, count);
   }
   // Phases after `frames` samples.
   const __m512i frames32 = _mm512_set1_epi32(frames);
