@@ -69,9 +69,10 @@ ZOVI_AVX512 inline Roms LoadRoms(const OpmTables& t) {
           _mm512_load_si512(kExpHigh), _mm512_loadu_si512(kOpmExpFactorLow)};
 }
 
-// mask ? a : b, bit by bit.
+// mask ? a : b, bit by bit. (b first: the instruction overwrites its first operand, and the
+// callers' b is the one value that is not needed again.)
 ZOVI_AVX512 inline __m512i Select(__m512i mask, __m512i a, __m512i b) {
-  return _mm512_ternarylogic_epi32(mask, a, b, 0xCA);
+  return _mm512_ternarylogic_epi32(b, a, mask, 0xD8);
 }
 
 // See Operator() in the portable version. `index` is (phase >> 10) + modulation, of which only
@@ -87,9 +88,9 @@ ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i index, __m512i egK, _
   sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
   // Segments 0 and 3 from a, 1 and 2 from b; bits 7 and 6 differ for 1 and 2. (Masks in
   // vectors: blends on mask registers made the look-up three cycles longer.)
-  const __m512i bit7 = _mm512_srai_epi16(_mm512_slli_epi16(q, 8), 15);
-  const __m512i bits67 =
-      _mm512_srai_epi16(_mm512_slli_epi16(_mm512_xor_si512(q, _mm512_slli_epi16(q, 1)), 8), 15);
+  const __m512i q8 = _mm512_slli_epi16(q, 8);  // bits 7 and 6 as bits 15 and 14
+  const __m512i bit7 = _mm512_srai_epi16(q8, 15);
+  const __m512i bits67 = _mm512_srai_epi16(_mm512_xor_si512(q8, _mm512_slli_epi16(q8, 1)), 15);
   const __m512i s0 = _mm512_add_epi16(_mm512_and_si512(a, _mm512_set1_epi16(2047)),
                                       _mm512_set1_epi16(256 - kLogsinOffset));
   const __m512i s3 = _mm512_srai_epi16(a, 11);
