@@ -364,10 +364,10 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
   }
   if (i < frames) {  // 1 to 3 samples, no more steps than they need
     const int count = frames - i;
-    const __m512i v0 = row(i + 3);
-    const __m512i v1 = count > 1 ? row(i + 4) : v0;
-    const __m512i v2 = count > 2 ? row(i + 5) : v0;
-    SumSides(v0, v1, v2, v0, weightL, weightR, left + i, right + i, count);
+    __m512i v[4];
+    for (int j = 0; j < count; ++j) v[j] = row(i + 3 + j);
+    for (int j = count; j < 4; ++j) v[j] = v[0];
+    SumSides(v[0], v[1], v[2], v[3], weightL, weightR, left + i, right + i, count);
   }
   // Phases after `frames` samples.
   const __m512i frames32 = _mm512_set1_epi32(frames);
