@@ -229,27 +229,17 @@ ZOVI_AVX512 inline __m512i Step(const StepConstants& k, Pipeline& p) {
   return out;
 }
 
-// Sums of four 16-element vectors each, as four 32-bit elements (v0 first), then the same for
-// the second four in the upper half.
-ZOVI_AVX512 inline __m512i Sum4(__m512i v0, __m512i v1, __m512i v2, __m512i v3) {
-  const __m512i a = _mm512_add_epi32(_mm512_maskz_unpacklo_epi32(0xFFFF, v0, v1),
-                                     _mm512_maskz_unpackhi_epi32(0xFFFF, v0, v1));
-  const __m512i b = _mm512_add_epi32(_mm512_maskz_unpacklo_epi32(0xFFFF, v2, v3),
-                                     _mm512_maskz_unpackhi_epi32(0xFFFF, v2, v3));
-  return _mm512_add_epi32(_mm512_maskz_unpacklo_epi64(0xFF, a, b),
-                          _mm512_maskz_unpackhi_epi64(0xFF, a, b));
+// Two steps' operator pairs (see Run) weighted and summed by 128-bit lane: operators 0 + 1 of
+// both, then 2 + 3 of both.
+ZOVI_AVX512 inline __m512i PairSums(__m512i pairs0, __m512i pairs1, __m512i weight) {
+  const __m512i v0 = _mm512_madd_epi16(pairs0, weight), v1 = _mm512_madd_epi16(pairs1, weight);
+  return _mm512_add_epi32(_mm512_maskz_unpacklo_epi32(0xFFFF, v0, v1),
+                          _mm512_maskz_unpackhi_epi32(0xFFFF, v0, v1));
 }
 
-// Side sums of samples i .. i + 3 (rows v0 .. v3, word 4 c + p operator p of channel c),
-// saturated to 16 bits; `count` of them are stored. The weights are 1 for each carrier of a
-// channel panned to that side, else 0.
-ZOVI_AVX512 inline void SumSides(__m512i v0, __m512i v1, __m512i v2, __m512i v3, __m512i weightL,
-                                 __m512i weightR, int32_t* left, int32_t* right, int count) {
-  // Per 128-bit lane: partial sums of the four samples.
-  const __m512i sl = Sum4(_mm512_madd_epi16(v0, weightL), _mm512_madd_epi16(v1, weightL),
-                          _mm512_madd_epi16(v2, weightL), _mm512_madd_epi16(v3, weightL));
-  const __m512i sr = Sum4(_mm512_madd_epi16(v0, weightR), _mm512_madd_epi16(v1, weightR),
-                          _mm512_madd_epi16(v2, weightR), _mm512_madd_epi16(v3, weightR));
+// Side sums of four samples from their partial sums by 128-bit lane (element j of each lane
+// sample j), saturated to 16 bits; `count` of them are stored.
+ZOVI_AVX512 inline void SumSides(__m512i sl, __m512i sr, int32_t* left, int32_t* right, int count) {
   const __m512i g =
       _mm512_add_epi32(_mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(1, 0, 1, 0)),
                        _mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(3, 2, 3, 2)));
@@ -331,43 +321,58 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
   // Every step's outputs, M1's read back for its feedback history; step s at outs[s + 1].
   alignas(64) int16_t outs[kOpmKernelMaxFrames + 4][32];
   _mm512_store_si512(outs[0], p.out1);
-  // Sample i is complete after step i + 3; its row takes operator p from step i + p. One
-  // masked move per step pairs each operator 0 and 2 with operator 1 and 3 of the next step
-  // (pairs(t): operators 0, 1 of sample t and 2, 3 of sample t - 2), one more per row takes
-  // operators 2 and 3 from two steps on.
+  // Sample i is complete after step i + 3: operator p comes from step i + p. One masked move
+  // per step pairs each operator 0 and 2 with operator 1 and 3 of the next step, so that
+  // pairs(t) holds operators 0, 1 of sample t and 2, 3 of sample t - 2; the weighted pair sums
+  // of pairs(t), pairs(t + 1) (PairSums) hold those of samples t, t + 1 in elements 0, 1 of each
+  // lane and those of samples t - 2, t - 1 in elements 2, 3. Samples i .. i + 3 are then
+  // elements 0, 1 of two such sums and 2, 3 of the next two, which takes the same 64-bit
+  // unpacks as a plain four-row sum, and no row is put together.
   constexpr __mmask32 kOperators13 = kOperatorMask[1] | kOperatorMask[3];
-  constexpr __mmask32 kOperators23 = kOperatorMask[2] | kOperatorMask[3];
-  __m512i pairs2 = p.out1, pairs1 = p.out1;  // pairs(s - 3), pairs(s - 2)
+  __m512i pairs[3];  // pairs(-1) .. pairs(1) from the fill
   for (int s = 0; s < 3; ++s) {
     const __m512i previous = p.out1;
     const __m512i out = Step(k, p);
     _mm512_store_si512(outs[s + 1], out);
-    pairs2 = pairs1;
-    pairs1 = _mm512_mask_mov_epi16(previous, kOperators13, out);
+    pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
   }
-  auto row = [&](int s) ZOVI_AVX512 {
+  // Step s, returning pairs(s - 1).
+  auto step = [&](int s) ZOVI_AVX512 {
     const __m512i previous = p.out1;
     __m512i out = Step(k, p);
     if constexpr (kNoise)
       out = _mm512_mask_set1_epi16(out, noiseWords, static_cast<int16_t>(noise[s - 3]));
     _mm512_store_si512(outs[s + 1], out);
-    const __m512i pairs = _mm512_mask_mov_epi16(previous, kOperators13, out);
-    const __m512i r = _mm512_mask_mov_epi16(pairs2, kOperators23, pairs);
-    pairs2 = pairs1;
-    pairs1 = pairs;
-    return r;
+    return _mm512_mask_mov_epi16(previous, kOperators13, out);
   };
+  // Pair sums of pairs(i), pairs(i + 1).
+  __m512i sumL = PairSums(pairs[1], pairs[2], weightL),
+          sumR = PairSums(pairs[1], pairs[2], weightR);
   int i = 0;
   for (; i + 4 <= frames; i += 4) {
-    const __m512i v0 = row(i + 3), v1 = row(i + 4), v2 = row(i + 5), v3 = row(i + 6);
-    SumSides(v0, v1, v2, v3, weightL, weightR, left + i, right + i, 4);
+    const __m512i p2 = step(i + 3), p3 = step(i + 4), p4 = step(i + 5), p5 = step(i + 6);
+    const __m512i l23 = PairSums(p2, p3, weightL), r23 = PairSums(p2, p3, weightR);
+    const __m512i l45 = PairSums(p4, p5, weightL), r45 = PairSums(p4, p5, weightR);
+    SumSides(_mm512_add_epi32(_mm512_maskz_unpacklo_epi64(0xFF, sumL, l23),
+                              _mm512_maskz_unpackhi_epi64(0xFF, l23, l45)),
+             _mm512_add_epi32(_mm512_maskz_unpacklo_epi64(0xFF, sumR, r23),
+                              _mm512_maskz_unpackhi_epi64(0xFF, r23, r45)),
+             left + i, right + i, 4);
+    sumL = l45;
+    sumR = r45;
   }
-  if (i < frames) {  // 1 to 3 samples, no more steps than they need
+  if (i < frames) {  // 1 to 3 samples, no more steps than they need: pairs(i + 2) ..
     const int count = frames - i;
     __m512i v[4];
-    for (int j = 0; j < count; ++j) v[j] = row(i + 3 + j);
+    for (int j = 0; j < count; ++j) v[j] = step(i + 3 + j);
     for (int j = count; j < 4; ++j) v[j] = v[0];
-    SumSides(v[0], v[1], v[2], v[3], weightL, weightR, left + i, right + i, count);
+    const __m512i l23 = PairSums(v[0], v[1], weightL), r23 = PairSums(v[0], v[1], weightR);
+    const __m512i l45 = PairSums(v[2], v[3], weightL), r45 = PairSums(v[2], v[3], weightR);
+    SumSides(_mm512_add_epi32(_mm512_maskz_unpacklo_epi64(0xFF, sumL, l23),
+                              _mm512_maskz_unpackhi_epi64(0xFF, l23, l45)),
+             _mm512_add_epi32(_mm512_maskz_unpacklo_epi64(0xFF, sumR, r23),
+                              _mm512_maskz_unpackhi_epi64(0xFF, r23, r45)),
+             left + i, right + i, count);
   }
   // Phases after `frames` samples.
   const __m512i frames32 = _mm512_set1_epi32(frames);
