@@ -69,9 +69,10 @@ ZOVI_AVX512 inline Roms LoadRoms(const OpmTables& t) {
           _mm512_load_si512(kExpHigh), _mm512_loadu_si512(kOpmExpFactorLow)};
 }
 
-// mask ? a : b, bit by bit.
+// mask ? a : b, bit by bit. (b first: the instruction overwrites its first operand, and the
+// callers' b is the one value that is not needed again.)
 ZOVI_AVX512 inline __m512i Select(__m512i mask, __m512i a, __m512i b) {
-  return _mm512_ternarylogic_epi32(mask, a, b, 0xCA);
+  return _mm512_ternarylogic_epi32(b, a, mask, 0xD8);
 }
 
 // See Operator() in the portable version. `index` is (phase >> 10) + modulation, of which only
@@ -87,9 +88,9 @@ ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i index, __m512i egK, _
   sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
   // Segments 0 and 3 from a, 1 and 2 from b; bits 7 and 6 differ for 1 and 2. (Masks in
   // vectors: blends on mask registers made the look-up three cycles longer.)
-  const __m512i bit7 = _mm512_srai_epi16(_mm512_slli_epi16(q, 8), 15);
-  const __m512i bits67 =
-      _mm512_srai_epi16(_mm512_slli_epi16(_mm512_xor_si512(q, _mm512_slli_epi16(q, 1)), 8), 15);
+  const __m512i q8 = _mm512_slli_epi16(q, 8);  // bits 7 and 6 as bits 15 and 14
+  const __m512i bit7 = _mm512_srai_epi16(q8, 15);
+  const __m512i bits67 = _mm512_srai_epi16(_mm512_xor_si512(q8, _mm512_slli_epi16(q8, 1)), 15);
   const __m512i s0 = _mm512_add_epi16(_mm512_and_si512(a, _mm512_set1_epi16(2047)),
                                       _mm512_set1_epi16(256 - kLogsinOffset));
   const __m512i s3 = _mm512_srai_epi16(a, 11);
@@ -192,26 +193,84 @@ ZOVI_AVX512 inline __m512i Word0(const int32_t* p) {
   return _mm512_maskz_cvtepu32_epi64(0xFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
 
-// Rows of the step outputs by sample: row(i) word 4 c + p is operator p of channel c at sample
-// i (each step writes its operator p into row(s - p)). Rows -3 .. frames + 2 exist.
-struct Rows {
-  alignas(64) int16_t word[kOpmKernelMaxFrames + 6][32];
-  int16_t* operator()(int i) { return word[i + 3]; }
-  const int16_t* operator()(int i) const { return word[i + 3]; }
+constexpr __mmask32 kOperatorMask[4] = {0x11111111, 0x22222222, 0x44444444, 0x88888888};
+
+// What the steps read and never change.
+struct StepConstants {
+  Roms roms;
+  __m512i incLow, incHigh, egK, route1, route2, route3, shift;
 };
 
-// Word 0 of each channel's element of a row, as 32-bit values.
+// The state carried from step to step: the phases (bits 9-0 and 19-10), step s - 1's outputs as
+// Operator returned them, the routed part of the modulation from steps s - 2 and s - 3, and the
+// outputs of steps s - 1 and s - 2.
+struct Pipeline {
+  __m512i low, high, short1, older, out1, out2;
+};
+
+// One step: operator p of every channel works on sample s - p. Returns the outputs.
+ZOVI_AVX512 inline __m512i Step(const StepConstants& k, Pipeline& p) {
+  // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
+  // operators they reach (M1's own two previous outputs for its feedback), summed, then
+  // shifted right by 1, or by 10 - FB for M1.
+  const __m512i mod = _mm512_srav_epi16(
+      _mm512_add_epi16(_mm512_shuffle_epi8(p.short1, k.route1), p.older), k.shift);
+  __m512i sign;
+  p.short1 = Operator(k.roms, _mm512_add_epi16(p.high, mod), k.egK, sign);
+  const __m512i out = _mm512_sub_epi16(p.short1, sign);
+  p.older = _mm512_sub_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(p.out1, k.route2),
+                                              _mm512_shuffle_epi8(p.out2, k.route3)),
+                             _mm512_shuffle_epi8(sign, k.route1));
+  p.out2 = p.out1;
+  p.out1 = out;
+  const __m512i sum = _mm512_add_epi16(p.low, k.incLow);
+  p.high = _mm512_add_epi16(_mm512_add_epi16(p.high, k.incHigh), _mm512_srli_epi16(sum, 10));
+  p.low = _mm512_and_si512(sum, _mm512_set1_epi16(1023));
+  return out;
+}
+
+// Two steps' operator pairs (see Run) weighted and summed by 128-bit lane: operators 0 + 1 of
+// both, then 2 + 3 of both.
+ZOVI_AVX512 inline __m512i PairSums(__m512i pairs0, __m512i pairs1, __m512i weight) {
+  const __m512i v0 = _mm512_madd_epi16(pairs0, weight), v1 = _mm512_madd_epi16(pairs1, weight);
+  return _mm512_add_epi32(_mm512_maskz_unpacklo_epi32(0xFFFF, v0, v1),
+                          _mm512_maskz_unpackhi_epi32(0xFFFF, v0, v1));
+}
+
+// Side sums of four samples from their partial sums by 128-bit lane (element j of each lane
+// sample j), saturated to 16 bits; `count` of them are stored.
+ZOVI_AVX512 inline void SumSides(__m512i sl, __m512i sr, int32_t* left, int32_t* right, int count) {
+  const __m512i g =
+      _mm512_add_epi32(_mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(1, 0, 1, 0)),
+                       _mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(3, 2, 3, 2)));
+  const __m512i s =
+      _mm512_add_epi32(g, _mm512_maskz_shuffle_i64x2(0xFF, g, g, _MM_SHUFFLE(2, 3, 0, 1)));
+  const __m128i lo = _mm_set1_epi32(-32768), hi = _mm_set1_epi32(32767);
+  const __m128i sumL = _mm_min_epi32(_mm_max_epi32(__builtin_shufflevector(s, s, 0, 1), lo), hi);
+  const __m128i sumR = _mm_min_epi32(_mm_max_epi32(__builtin_shufflevector(s, s, 4, 5), lo), hi);
+  if (count >= 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(left), sumL);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(right), sumR);
+  } else {
+    const __mmask8 keep = static_cast<__mmask8>((1u << count) - 1);
+    _mm_mask_storeu_epi32(left, keep, sumL);
+    _mm_mask_storeu_epi32(right, keep, sumR);
+  }
+}
+
+// Word 0 of each channel's element of a step's outputs, as 32-bit values.
 ZOVI_AVX512 inline __m256i M1Outputs(const int16_t* row) {
   return _mm256_cvtepi16_epi32(_mm512_maskz_cvtepi64_epi16(0xFF, _mm512_load_si512(row)));
 }
 
-constexpr __mmask32 kOperatorMask[4] = {0x11111111, 0x22222222, 0x44444444, 0x88888888};
-
-ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, Rows& rows, int frames) {
-  const Roms roms = LoadRoms(t);
+// The steps, and the side sums of each four samples as soon as their last operator is done.
+// With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing).
+template <bool kNoise>
+ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int32_t* left,
+                     int32_t* right, int frames) {
   // 20-bit phases and increments as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every
   // operator advances in every step; operator p starts p increments early (before its first
-  // sample) and ends 3 - p increments late, which the store-back takes off.
+  // sample); the phases stored back are computed directly.
   const SlotRows phase = BySlot(h.phase), inc = BySlot(h.inc), eg = BySlot(h.egAtt);
   const __m512i phaseBits = _mm512_set1_epi32(0xFFFFF);
   const __m512i inc2 = _mm512_add_epi32(inc.r23, inc.r23);
@@ -220,128 +279,26 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, Rows& rows, int frames) {
       _mm512_and_si512(
           _mm512_sub_epi32(phase.r23, _mm512_mask_add_epi32(inc2, 0xFF00, inc2, inc.r23)),
           phaseBits)};
-  __m512i low = Low10(start), high = High10(start);
-  const __m512i incLow = Low10(inc), incHigh = High10(inc);
-  const __m512i egK =
-      _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512 + kLogsinOffset));
-  // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
-  // operators they reach (M1's own two previous outputs for its feedback), summed, then
-  // shifted right by 1, or by 10 - FB for M1.
   static constexpr RouteBytes kFrom1 = MakeRoute(0, 0, 1, 2), kFrom2 = MakeRoute(0, -1, 0, 1),
                               kFrom3 = MakeRoute(-1, -1, -1, 0);
-  const __m512i route1 = Route(Interleave(h.fbMask, h.c1FromM1, h.m2FromC1, h.c2FromM2), kFrom1);
-  const __m512i route2 = Route(Interleave(h.fbMask, kZeros, h.m2FromM1, h.c2FromC1), kFrom2);
-  const __m512i route3 =
-      Route(reinterpret_cast<__m512i>(reinterpret_cast<__v8du>(Word0(h.c2FromM1)) << 48), kFrom3);
-  const __m512i shift =  // fbShift < 16: word 1 is 0
-      _mm512_or_si512(Word0(h.fbShift), _mm512_set1_epi64(0x0001000100010000));
+  const StepConstants k = {
+      LoadRoms(t), Low10(inc), High10(inc),
+      _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512 + kLogsinOffset)),
+      Route(Interleave(h.fbMask, h.c1FromM1, h.m2FromC1, h.c2FromM2), kFrom1),
+      Route(Interleave(h.fbMask, kZeros, h.m2FromM1, h.c2FromC1), kFrom2),
+      Route(reinterpret_cast<__m512i>(reinterpret_cast<__v8du>(Word0(h.c2FromM1)) << 48), kFrom3),
+      // fbShift < 16: word 1 is 0
+      _mm512_or_si512(Word0(h.fbShift), _mm512_set1_epi64(0x0001000100010000))};
   // M1's previous outputs (the other words do not matter: only dead operators read them).
-  __m512i out1 = Word0(h.fb1), out2 = Word0(h.fb2);
-  _mm512_mask_storeu_epi16(rows(-1), kOperatorMask[0], out1);  // fb2 after a single sample
+  Pipeline p;
+  p.low = Low10(start);
+  p.high = High10(start);
+  p.out1 = Word0(h.fb1);
+  p.out2 = Word0(h.fb2);
   // The part from steps s - 2 and s - 3, and the + 1 that step s - 1's outputs lack.
-  __m512i older = _mm512_shuffle_epi8(out2, route2);
-  __m512i short1 = out1;  // step s - 1's outputs as Operator returned them
-  const __m512i phaseMask = _mm512_set1_epi16(1023);
-  const int total = frames + 3;
-  for (int s = 0; s < total; ++s) {
-    const __m512i mod =
-        _mm512_srav_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(short1, route1), older), shift);
-    __m512i sign;
-    short1 = Operator(roms, _mm512_add_epi16(high, mod), egK, sign);
-    const __m512i out = _mm512_sub_epi16(short1, sign);
-    older = _mm512_sub_epi16(
-        _mm512_add_epi16(_mm512_shuffle_epi8(out1, route2), _mm512_shuffle_epi8(out2, route3)),
-        _mm512_shuffle_epi8(sign, route1));
-    out2 = out1;
-    out1 = out;
-    for (int p = 0; p < 4; ++p) _mm512_mask_storeu_epi16(rows(s - p), kOperatorMask[p], out);
-    const __m512i sum = _mm512_add_epi16(low, incLow);
-    high = _mm512_add_epi16(_mm512_add_epi16(high, incHigh), _mm512_srli_epi16(sum, 10));
-    low = _mm512_and_si512(sum, phaseMask);
-  }
-  // Back to 20-bit phases by slot: words 4 c + p widened, gathered by slot (slots 0 and 1 are
-  // operators 0 and 2, slots 2 and 3 operators 1 and 3), less the late increments.
-  const __m512i hi10 = _mm512_and_si512(high, phaseMask);
-  const __m512i c0to3 = Widen(hi10, low, 0), c4to7 = Widen(hi10, low, 1);
-  alignas(64) static constexpr int32_t kSlots01[16] = {0, 4, 8,  12, 16, 20, 24, 28,
-                                                       2, 6, 10, 14, 18, 22, 26, 30};
-  alignas(64) static constexpr int32_t kSlots23[16] = {1, 5, 9,  13, 17, 21, 25, 29,
-                                                       3, 7, 11, 15, 19, 23, 27, 31};
-  const __m512i inc01 = _mm512_loadu_si512(h.inc[0]), inc23 = _mm512_loadu_si512(h.inc[2]);
-  const __m512i late01 =  // 3 for M1, 1 for M2
-      _mm512_mask_add_epi32(inc01, 0x00FF, inc01, _mm512_add_epi32(inc01, inc01));
-  const __m512i late23 = _mm512_maskz_add_epi32(0x00FF, inc23, inc23);  // 2 for C1, 0 for C2
-  _mm512_storeu_si512(
-      h.phase[0], _mm512_and_si512(_mm512_sub_epi32(_mm512_permutex2var_epi32(
-                                                        c0to3, _mm512_load_si512(kSlots01), c4to7),
-                                                    late01),
-                                   phaseBits));
-  _mm512_storeu_si512(
-      h.phase[2], _mm512_and_si512(_mm512_sub_epi32(_mm512_permutex2var_epi32(
-                                                        c0to3, _mm512_load_si512(kSlots23), c4to7),
-                                                    late23),
-                                   phaseBits));
-  // M1's last two outputs.
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), M1Outputs(rows(frames - 1)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), M1Outputs(rows(frames - 2)));
-}
-
-// Sums of four 16-element vectors each, as four 32-bit elements (v0 first), then the same for
-// the second four in the upper half.
-ZOVI_AVX512 inline __m512i Sum4(__m512i v0, __m512i v1, __m512i v2, __m512i v3) {
-  const __m512i a = _mm512_add_epi32(_mm512_maskz_unpacklo_epi32(0xFFFF, v0, v1),
-                                     _mm512_maskz_unpackhi_epi32(0xFFFF, v0, v1));
-  const __m512i b = _mm512_add_epi32(_mm512_maskz_unpacklo_epi32(0xFFFF, v2, v3),
-                                     _mm512_maskz_unpackhi_epi32(0xFFFF, v2, v3));
-  return _mm512_add_epi32(_mm512_maskz_unpacklo_epi64(0xFF, a, b),
-                          _mm512_maskz_unpackhi_epi64(0xFF, a, b));
-}
-
-// Side sums of the channel outputs, saturated to 16 bits; four samples are reduced together.
-// The weights are 1 for each carrier of a channel panned to that side, else 0.
-ZOVI_AVX512 void SumSides(const Rows& rows, __m512i weightL, __m512i weightR, int32_t* left,
-                          int32_t* right, int frames) {
-  const __m128i lo = _mm_set1_epi32(-32768), hi = _mm_set1_epi32(32767);
-  int i = 0;
-  for (; i < frames; i += 4) {  // rows past the end hold values that are not used
-    // (Written out: GCC 12 kept arrays of these in memory.)
-    const __m512i v0 = _mm512_load_si512(rows(i)), v1 = _mm512_load_si512(rows(i + 1));
-    const __m512i v2 = _mm512_load_si512(rows(i + 2)), v3 = _mm512_load_si512(rows(i + 3));
-    // Per 128-bit lane: partial sums of samples i .. i + 3.
-    const __m512i sl = Sum4(_mm512_madd_epi16(v0, weightL), _mm512_madd_epi16(v1, weightL),
-                            _mm512_madd_epi16(v2, weightL), _mm512_madd_epi16(v3, weightL));
-    const __m512i sr = Sum4(_mm512_madd_epi16(v0, weightR), _mm512_madd_epi16(v1, weightR),
-                            _mm512_madd_epi16(v2, weightR), _mm512_madd_epi16(v3, weightR));
-    const __m512i g =
-        _mm512_add_epi32(_mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(1, 0, 1, 0)),
-                         _mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(3, 2, 3, 2)));
-    const __m512i s =
-        _mm512_add_epi32(g, _mm512_maskz_shuffle_i64x2(0xFF, g, g, _MM_SHUFFLE(2, 3, 0, 1)));
-    const __m128i sumL = _mm_min_epi32(_mm_max_epi32(__builtin_shufflevector(s, s, 0, 1), lo), hi);
-    const __m128i sumR = _mm_min_epi32(_mm_max_epi32(__builtin_shufflevector(s, s, 4, 5), lo), hi);
-    if (i + 4 <= frames) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i), sumL);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(right + i), sumR);
-    } else {
-      const __mmask8 keep = static_cast<__mmask8>((1u << (frames - i)) - 1);
-      _mm_mask_storeu_epi32(left + i, keep, sumL);
-      _mm_mask_storeu_epi32(right + i, keep, sumR);
-    }
-  }
-}
-
-}  // namespace
-
-ZOVI_AVX512 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
-                                      int32_t* left, int32_t* right, int frames) {
-  if (frames <= 0) return;
-  Rows rows;
-  Run(h, t, rows, frames);
-  // Noise stands in for C2 (channel 7's), which modulates nothing: patch its outputs.
-  for (int c = 0; c < 8; ++c) {
-    if (!h.noiseMask[c]) continue;
-    for (int i = 0; i < frames; ++i) rows(i)[4 * c + 3] = static_cast<int16_t>(noise[i]);
-  }
+  p.older = _mm512_shuffle_epi8(p.out2, k.route2);
+  p.short1 = p.out1;
+  // Pan weights: 1 for each carrier of a channel panned to the side.
   const __m512i one = _mm512_set1_epi16(1);
   const SlotRows outMask = BySlot(h.outMask);
   const __m512i carrier = Interleave(outMask.r01, outMask.r23);
@@ -354,8 +311,92 @@ ZOVI_AVX512 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int
       pan, _mm512_set_epi64(0x0F0E0D0C0F0E0D0C, 0x0706050407060504, 0x0F0E0D0C0F0E0D0C,
                             0x0706050407060504, 0x0F0E0D0C0F0E0D0C, 0x0706050407060504,
                             0x0F0E0D0C0F0E0D0C, 0x0706050407060504));
-  SumSides(rows, _mm512_ternarylogic_epi32(carrier, panL, one, 0x80),
-           _mm512_ternarylogic_epi32(carrier, panR, one, 0x80), left, right, frames);
+  const __m512i weightL = _mm512_ternarylogic_epi32(carrier, panL, one, 0x80);
+  const __m512i weightR = _mm512_ternarylogic_epi32(carrier, panR, one, 0x80);
+  __mmask32 noiseWords = 0;  // C2 of the channels with noise
+  if constexpr (kNoise) {
+    const __m512i n = Interleave(kZeros, kZeros, kZeros, h.noiseMask);
+    noiseWords = _mm512_test_epi16_mask(n, n);
+  }
+  // Every step's outputs, M1's read back for its feedback history; step s at outs[s + 1].
+  alignas(64) int16_t outs[kOpmKernelMaxFrames + 4][32];
+  _mm512_store_si512(outs[0], p.out1);
+  // Sample i is complete after step i + 3: operator p comes from step i + p. One masked move
+  // per step pairs each operator 0 and 2 with operator 1 and 3 of the next step, so that
+  // pairs(t) holds operators 0, 1 of sample t and 2, 3 of sample t - 2; the weighted pair sums
+  // of pairs(t), pairs(t + 1) (PairSums) hold those of samples t, t + 1 in elements 0, 1 of each
+  // lane and those of samples t - 2, t - 1 in elements 2, 3. Samples i .. i + 3 are then
+  // elements 0, 1 of two such sums and 2, 3 of the next two, which takes the same 64-bit
+  // unpacks as a plain four-row sum, and no row is put together.
+  constexpr __mmask32 kOperators13 = kOperatorMask[1] | kOperatorMask[3];
+  __m512i pairs[3];  // pairs(-1) .. pairs(1) from the fill
+  for (int s = 0; s < 3; ++s) {
+    const __m512i previous = p.out1;
+    const __m512i out = Step(k, p);
+    _mm512_store_si512(outs[s + 1], out);
+    pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
+  }
+  // Step s, returning pairs(s - 1).
+  auto step = [&](int s) ZOVI_AVX512 {
+    const __m512i previous = p.out1;
+    __m512i out = Step(k, p);
+    if constexpr (kNoise)
+      out = _mm512_mask_set1_epi16(out, noiseWords, static_cast<int16_t>(noise[s - 3]));
+    _mm512_store_si512(outs[s + 1], out);
+    return _mm512_mask_mov_epi16(previous, kOperators13, out);
+  };
+  // Pair sums of pairs(i), pairs(i + 1).
+  __m512i sumL = PairSums(pairs[1], pairs[2], weightL),
+          sumR = PairSums(pairs[1], pairs[2], weightR);
+  int i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    const __m512i p2 = step(i + 3), p3 = step(i + 4), p4 = step(i + 5), p5 = step(i + 6);
+    const __m512i l23 = PairSums(p2, p3, weightL), r23 = PairSums(p2, p3, weightR);
+    const __m512i l45 = PairSums(p4, p5, weightL), r45 = PairSums(p4, p5, weightR);
+    SumSides(_mm512_add_epi32(_mm512_maskz_unpacklo_epi64(0xFF, sumL, l23),
+                              _mm512_maskz_unpackhi_epi64(0xFF, l23, l45)),
+             _mm512_add_epi32(_mm512_maskz_unpacklo_epi64(0xFF, sumR, r23),
+                              _mm512_maskz_unpackhi_epi64(0xFF, r23, r45)),
+             left + i, right + i, 4);
+    sumL = l45;
+    sumR = r45;
+  }
+  if (i < frames) {  // 1 to 3 samples, no more steps than they need: pairs(i + 2) ..
+    const int count = frames - i;
+    __m512i v[4];
+    for (int j = 0; j < count; ++j) v[j] = step(i + 3 + j);
+    for (int j = count; j < 4; ++j) v[j] = v[0];
+    const __m512i l23 = PairSums(v[0], v[1], weightL), r23 = PairSums(v[0], v[1], weightR);
+    const __m512i l45 = PairSums(v[2], v[3], weightL), r45 = PairSums(v[2], v[3], weightR);
+    SumSides(_mm512_add_epi32(_mm512_maskz_unpacklo_epi64(0xFF, sumL, l23),
+                              _mm512_maskz_unpackhi_epi64(0xFF, l23, l45)),
+             _mm512_add_epi32(_mm512_maskz_unpacklo_epi64(0xFF, sumR, r23),
+                              _mm512_maskz_unpackhi_epi64(0xFF, r23, r45)),
+             left + i, right + i, count);
+  }
+  // Phases after `frames` samples.
+  const __m512i frames32 = _mm512_set1_epi32(frames);
+  for (int slot = 0; slot < 4; slot += 2) {
+    const __m512i ph = _mm512_loadu_si512(h.phase[slot]), in = _mm512_loadu_si512(h.inc[slot]);
+    _mm512_storeu_si512(
+        h.phase[slot],
+        _mm512_and_si512(_mm512_add_epi32(ph, _mm512_mullo_epi32(in, frames32)), phaseBits));
+  }
+  // M1's last two outputs.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), M1Outputs(outs[frames]));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), M1Outputs(outs[frames - 1]));
+}
+
+}  // namespace
+
+ZOVI_AVX512 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                                      int32_t* left, int32_t* right, int frames) {
+  if (frames <= 0) return;
+  const __m256i noiseMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h.noiseMask));
+  if (_mm256_testz_si256(noiseMask, noiseMask))
+    Run<false>(h, t, noise, left, right, frames);
+  else
+    Run<true>(h, t, noise, left, right, frames);
 }
 
 bool OpmKernelHasAvx512() {

@@ -75,6 +75,30 @@ TEST(OpmKernel, Avx512AndPortableAgreeOnRandomStates) {
   }
 }
 
+// The state the AVX-512 kernel stores back (phases, M1's feedback history) carries a voice
+// from one call to the next like the portable kernel's, for the call lengths the chip renders
+// (LFO steps of ~43 samples, slivers of 1-3 between register writes, whole chunks), with noise
+// standing in for C2 on any set of channels.
+TEST(OpmKernel, Avx512AndPortableAgreeOverCallSequences) {
+  if (!OpmKernelHasAvx512()) GTEST_SKIP() << "no AVX-512 here";
+  static constexpr int kLengths[] = {43, 3, 1, 2, 43, 64, 4, 5, 8, 9, 12, 16, 17, 42, 3, 63};
+  std::mt19937 rng(777);
+  for (int round = 0; round < 60; ++round) {
+    OpmLanes a = RandomLanes(rng);
+    for (int32_t& noise : a.noiseMask) noise = (rng() % 3 == 0) ? -1 : 0;
+    OpmLanes b = a;
+    for (const int frames : kLengths) {
+      int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
+      for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
+      RenderOpmLanesPortable(a, OpmTables::Get(), noise, l1, r1, frames);
+      RenderOpmLanesAvx512(b, OpmTables::Get(), noise, l2, r2, frames);
+      ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << round << " " << frames;
+      ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << round << " " << frames;
+      ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round << " " << frames;
+    }
+  }
+}
+
 // A chip whose every operator is attenuated past audibility is not run through a kernel; the
 // short cut must leave the same outputs (zeros), phases and feedback history as the kernel.
 TEST(OpmKernel, SilentLanesShortCutMatchesThePortableKernel) {
