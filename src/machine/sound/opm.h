@@ -101,6 +101,9 @@ class Opm {
   EgPhase EnvelopePhase(int ch, int slot) const { return slots_[slot][ch].eg; }
   uint32_t PhaseIncrement(int ch, int slot) const { return hot_.inc[slot][ch]; }
   int LfoStep() const { return lfo_.step; }
+  // The EG and LFO lane helpers use AVX2 where the processor has it; false forces their
+  // portable build (tests compare the two).
+  void UseAvx2LaneHelpers(bool on) { avx2_ = on && OpmKernelHasAvx2(); }
 
  private:
   enum Rate { kRateAttack, kRateDecay, kRateSustain, kRateRelease };

@@ -1,7 +1,9 @@
 // Algorithms, feedback, pan, LFO, noise and timers of the OPM.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <vector>
 
 #include "machine/sound/opm.h"
 #include "opm_test_util.h"
@@ -356,6 +358,43 @@ TEST(OpmTimers, CsmKeysEveryOperatorOnTimerA) {
   EXPECT_NE(opm.EnvelopePhase(2, 0), EgPhase::kRelease);
   RenderLeft(opm, 1);
   EXPECT_EQ(opm.EnvelopePhase(2, 0), EgPhase::kRelease);
+}
+
+// The EG and LFO lane helpers' AVX2 build and their portable build keep every level, phase,
+// increment and output sample equal through a session of random writes and renders.
+TEST(OpmLanes, Avx2AndPortableLaneHelpersAgree) {
+  if (!OpmKernelHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  Opm vector, portable;
+  portable.UseAvx2LaneHelpers(false);
+  std::mt19937 rng(2024);
+  std::vector<int32_t> l1(300), r1(300), l2(300), r2(300);
+  for (int round = 0; round < 3000; ++round) {
+    for (int w = 0, writes = static_cast<int>(rng() % 4); w < writes; ++w) {
+      // Mostly operator and channel registers, the LFO's and the key register.
+      static constexpr uint8_t kRegs[] = {0x08, 0x0F, 0x18, 0x19, 0x1B, 0x20, 0x28,
+                                          0x30, 0x38, 0x60, 0x80, 0xA0, 0xC0, 0xE0};
+      const uint8_t base = kRegs[rng() % std::size(kRegs)];
+      const uint8_t reg = static_cast<uint8_t>(base >= 0x60   ? base + rng() % 32
+                                               : base >= 0x20 ? base + rng() % 8
+                                                              : base);
+      const uint8_t value =
+          static_cast<uint8_t>(base == 0x08 ? (rng() & 0x78) | (rng() % 8) : rng());
+      vector.Write(reg, value);
+      portable.Write(reg, value);
+    }
+    const int frames = 1 + static_cast<int>(rng() % 300);
+    vector.Render(l1.data(), r1.data(), frames);
+    portable.Render(l2.data(), r2.data(), frames);
+    ASSERT_EQ(l1, l2) << "round " << round;
+    ASSERT_EQ(r1, r2) << "round " << round;
+    for (int ch = 0; ch < 8; ++ch) {
+      for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(vector.EnvelopeLevel(ch, k), portable.EnvelopeLevel(ch, k)) << round;
+        ASSERT_EQ(vector.EnvelopePhase(ch, k), portable.EnvelopePhase(ch, k)) << round;
+        ASSERT_EQ(vector.PhaseIncrement(ch, k), portable.PhaseIncrement(ch, k)) << round;
+      }
+    }
+  }
 }
 
 }  // namespace
