@@ -147,6 +147,18 @@ void Pcm8::Prefetch(Channel& c) {
   c.ahead = c.curIsLast ? 0 : Fetch(c);
 }
 
+// The lockstep decoder needs AVX-512BW/VL; without them each channel decodes on its own.
+bool Pcm8::LockstepDecodeAvailable() {
+  static const bool kLanes = __builtin_cpu_supports("avx512f") &&
+                             __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl");
+  return kLanes;
+}
+
+void Pcm8::UseLockstepDecode(bool on) {
+  lockstep_ = on && LockstepDecodeAvailable();
+}
+
 void Pcm8::Render(int32_t* left, int32_t* right, int frames) {
   // The processor's choice, made once.
   static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -548,10 +560,6 @@ __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_
   AdpcmLane lanes[kChannels];
   int adpcm = 0;
   bool active[kChannels];
-  // The lockstep decoder needs AVX-512BW/VL; without them each channel decodes on its own.
-  static const bool kLanes = __builtin_cpu_supports("avx512f") &&
-                             __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vl");
   for (int ch = 0; ch < kChannels; ++ch) {
     Channel& c = channels_[ch];
     active[ch] = c.active;
@@ -559,7 +567,7 @@ __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_
     plans[ch] = BeginRun(c, v[ch], frames, c.divider);
     int count = plans[ch].fetch;
     if (count == 0) continue;
-    if (c.format != Format::kAdpcm || !kLanes) {
+    if (c.format != Format::kAdpcm || !lockstep_) {
       FetchRun(c, v[ch] + 2, count);
       continue;
     }

@@ -62,6 +62,9 @@ class Pcm8 {
   // The same without vector units: the fallback Render takes on processors without AVX2 (the
   // tests hold both to the same output).
   void RenderPortable(int32_t* left, int32_t* right, int frames);
+  // The vector path decodes the ADPCM of all channels in lockstep where the processor has
+  // AVX-512BW/VL; false makes it decode channel by channel, as without them (tests compare).
+  void UseLockstepDecode(bool on);
 
  private:
   enum class Format : uint8_t { kAdpcm, kPcm16, kPcm8 };
@@ -114,6 +117,7 @@ class Pcm8 {
     int values;
   };
   static void DecodeAdpcmLanes(AdpcmLane* lanes, int n);
+  static bool LockstepDecodeAvailable();
   static void RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames);
   template <int kDivider>
   static void RenderRun(Channel& c, int32_t* left, int32_t* right, int frames);
@@ -132,6 +136,7 @@ class Pcm8 {
 
   std::array<Channel, kChannels> channels_;
   bool pcm8_ = true;
+  bool lockstep_ = LockstepDecodeAvailable();
 };
 
 }  // namespace zovi::sound

@@ -243,28 +243,33 @@ TEST(Pcm8, RenderMatchesThePortableRenderWithEveryChannelOnAdpcm) {
     }
     samples.push_back(s);
   }
-  Pcm8 fast, portable;
-  std::vector<int32_t> left, right, refLeft, refRight;
-  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  for (int round = 0; round < 600; ++round) {
-    for (int ch = 0; ch < 8; ++ch) {
-      if (fast.Busy(ch) && pick(30) != 0) continue;
-      const auto& data = samples[pick(static_cast<int>(samples.size()))];
-      const int rate = pick(5), volume = pick(16), pan = pick(4);
-      const bool correction = pick(2) != 0;
-      fast.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
-      portable.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
+  // Both ways the vector path can decode: all channels in lockstep, or one by one.
+  for (const bool lockstep : {true, false}) {
+    SCOPED_TRACE(lockstep ? "lockstep decode" : "channel by channel");
+    Pcm8 fast, portable;
+    fast.UseLockstepDecode(lockstep);
+    std::vector<int32_t> left, right, refLeft, refRight;
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 600; ++round) {
+      for (int ch = 0; ch < 8; ++ch) {
+        if (fast.Busy(ch) && pick(30) != 0) continue;
+        const auto& data = samples[pick(static_cast<int>(samples.size()))];
+        const int rate = pick(5), volume = pick(16), pan = pick(4);
+        const bool correction = pick(2) != 0;
+        fast.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
+        portable.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
+      }
+      const int frames = pick(3) == 0 ? 1 + pick(3000) : 1 + pick(64);
+      left.assign(frames, 0);
+      right.assign(frames, 0);
+      refLeft = left;
+      refRight = right;
+      fast.Render(left.data(), right.data(), frames);
+      portable.RenderPortable(refLeft.data(), refRight.data(), frames);
+      ASSERT_EQ(left, refLeft) << "round " << round;
+      ASSERT_EQ(right, refRight) << "round " << round;
+      for (int c = 0; c < 8; ++c) ASSERT_EQ(fast.Busy(c), portable.Busy(c)) << round << " " << c;
     }
-    const int frames = pick(3) == 0 ? 1 + pick(3000) : 1 + pick(64);
-    left.assign(frames, 0);
-    right.assign(frames, 0);
-    refLeft = left;
-    refRight = right;
-    fast.Render(left.data(), right.data(), frames);
-    portable.RenderPortable(refLeft.data(), refRight.data(), frames);
-    ASSERT_EQ(left, refLeft) << "round " << round;
-    ASSERT_EQ(right, refRight) << "round " << round;
-    for (int c = 0; c < 8; ++c) ASSERT_EQ(fast.Busy(c), portable.Busy(c)) << round << " " << c;
   }
 }
 
