@@ -8,7 +8,7 @@
 
 #include "app/program.h"
 #include "display/meter_hook.h"
-#include "display/spectrum_hook.h"
+#include "display/note_bins_hook.h"
 #include "machine/machine.h"
 #include "platform/driver.h"
 #include "platform/far_memory.h"

@@ -13,7 +13,7 @@
 #include "diskerr/critical_error.h"
 #include "display/keyboard_display.h"
 #include "display/meter_hook.h"
-#include "display/spectrum_hook.h"
+#include "display/note_bins_hook.h"
 #include "platform/dos.h"
 #include "platform/far_memory.h"
 #include "platform/fkey.h"

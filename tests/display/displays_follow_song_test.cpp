@@ -7,7 +7,7 @@
 #include "app/environment_checks.h"
 #include "display/keyboard_display.h"
 #include "display/meter_hook.h"
-#include "display/spectrum_hook.h"
+#include "display/note_bins_hook.h"
 #include "display_fixture.h"
 #include "support/mdx_builder.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/meter_hook.h"
-#include "display/spectrum_hook.h"
+#include "display/note_bins_hook.h"
 #include "display_fixture.h"
 
 namespace zovi::display {

@@ -1,4 +1,4 @@
-#include "display/spectrum_hook.h"
+#include "display/note_bins_hook.h"
 
 #include <algorithm>
 
