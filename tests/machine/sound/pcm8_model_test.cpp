@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -68,14 +69,21 @@ void StepModel(std::array<ModelChannel, 8>& model, int32_t& left, int32_t& right
   }
 }
 
-TEST(Pcm8, MatchesASampleBySampleModelHoweverTheRenderIsCut) {
-  std::mt19937 rng(20261220);
+// Samples of random bytes, one per length.
+std::vector<std::vector<uint8_t>> RandomSamples(std::mt19937& rng,
+                                                std::initializer_list<size_t> lengths) {
   std::vector<std::vector<uint8_t>> samples;
-  for (size_t bytes : {1, 2, 3, 7, 40, 333, 1500, 5000}) {
+  for (size_t bytes : lengths) {
     std::vector<uint8_t> s(bytes);
     for (uint8_t& b : s) b = static_cast<uint8_t>(rng());
     samples.push_back(s);
   }
+  return samples;
+}
+
+TEST(Pcm8, MatchesASampleBySampleModelHoweverTheRenderIsCut) {
+  std::mt19937 rng(20261220);
+  std::vector<std::vector<uint8_t>> samples = RandomSamples(rng, {1, 2, 3, 7, 40, 333, 1500, 5000});
   // Full-scale swings in every encoding: 12-bit extremes times the largest gain.
   std::vector<uint8_t> swing;
   for (int i = 0; i < 300; ++i) swing.push_back(i % 2 ? 0x7F : 0x80);
@@ -155,12 +163,7 @@ TEST(Pcm8, MatchesASampleBySampleModelHoweverTheRenderIsCut) {
 // portable fallback adds, onto whatever the buffers hold, for every rate, pan and mode.
 TEST(Pcm8, RenderMatchesThePortableRenderOnRandomUse) {
   std::mt19937 rng(5201);
-  std::vector<std::vector<uint8_t>> samples;
-  for (size_t bytes : {1, 2, 5, 64, 777, 4000, 40000}) {
-    std::vector<uint8_t> s(bytes);
-    for (uint8_t& b : s) b = static_cast<uint8_t>(rng());
-    samples.push_back(s);
-  }
+  std::vector<std::vector<uint8_t>> samples = RandomSamples(rng, {1, 2, 5, 64, 777, 4000, 40000});
   Pcm8 fast, portable;
   std::vector<int32_t> left, right, refLeft, refRight;
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
