@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/program.h"
 #include "browser/file_list.h"
 #include "machine/machine.h"
 #include "machine/machine_config.h"
+#include "program/program.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void BM_ScanAndDrawDirectory(benchmark::State& state) {
   config.dos.drives = {{'A', drive.root().string()}};
   config.dos.startDirectory = drive.root().string();
   zovi::machine::Machine machine(config);
-  auto prog = std::make_unique<zovi::app::Program>();
+  auto prog = std::make_unique<zovi::program::Program>();
   prog->platform.machine = &machine;
   for (auto _ : state) {
     zovi::browser::ScanDirectory(*prog);

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "app/program.h"
 #include "display/meter_hook.h"
 #include "display/note_bins_hook.h"
 #include "machine/machine.h"
@@ -14,6 +13,7 @@
 #include "platform/far_memory.h"
 #include "platform/far_routine.h"
 #include "playback/control_block.h"
+#include "program/program.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ using namespace zovi;
 struct Bench : machine::Serviced {
   machine::Machine machine;
   platform::FarPtr routine;
-  std::unique_ptr<app::Program> prog = std::make_unique<app::Program>();
+  std::unique_ptr<program::Program> prog = std::make_unique<program::Program>();
   platform::FarPtr work;
   uint16_t size = 0;
 

@@ -23,7 +23,7 @@ bool DotSet(const zovi::app::FontPattern& p, int x, int y) {
 
 std::vector<uint32_t> Icon() {
   std::vector<uint32_t> rgb(kSide * kSide, kGround);
-  for (int i = 0; i < zovi::app::kLogoChars; ++i) {
+  for (int i = 0; i < zovi::program::kLogoChars; ++i) {
     const zovi::app::FontPattern& p = zovi::app::LogoPattern(i);
     int left = (i % 2) * kGlyph, top = (i / 2) * kGlyph;
     for (int y = 0; y < kSide / 2; ++y)

@@ -4,9 +4,7 @@
 #include <ctime>
 #include <vector>
 
-#include "app/shutdown.h"
 #include "app/small_font.h"
-#include "app/std_output.h"
 #include "browser/random.h"
 #include "display/screen_layout.h"
 #include "gvram/gvram_keeping.h"
@@ -17,6 +15,8 @@
 #include "platform/fkey.h"
 #include "platform/mouse.h"
 #include "playback/control_block.h"
+#include "program/shutdown.h"
+#include "program/std_output.h"
 
 namespace zovi::app {
 namespace {
@@ -27,49 +27,49 @@ constexpr char kMxrSignature[8] = {'M', 'X', 'R', '-', 'P', 'C', '9', '8'};
 // An environment block holds at most 32 KB, so no value is longer.
 constexpr size_t kEnvValueLimit = 32768;
 
-void SetBiosFlag(Program& prog) {
+void SetBiosFlag(program::Program& prog) {
   uint8_t flags = platform::PeekByte(prog.platform, kBiosFlagByte);
   if (flags & kBiosFlagBit) return;
   platform::PokeByte(prog.platform, kBiosFlagByte, flags | kBiosFlagBit);
-  prog.runFlags |= RF_BIOS_FLAG_SET;
+  prog.runFlags |= program::RF_BIOS_FLAG_SET;
 }
 
-void KeepGraphics(Program& prog) {
-  if (prog.runFlags & RF_GVRAM_EMS) {
+void KeepGraphics(program::Program& prog) {
+  if (prog.runFlags & program::RF_GVRAM_EMS) {
     gvram::EmsSetUp(prog);
-    if (prog.runFlags & RF_EMS_READY) gvram::SaveGvramToEms(prog);
+    if (prog.runFlags & program::RF_EMS_READY) gvram::SaveGvramToEms(prog);
   }
-  if (prog.runFlags & RF_GVRAM_MAIN) gvram::SaveGvramToMain(prog);
+  if (prog.runFlags & program::RF_GVRAM_MAIN) gvram::SaveGvramToMain(prog);
 }
 
 // MXR takes the mouse for itself, so a mouse is used only without it.
-void SetUpMouse(Program& prog) {
+void SetUpMouse(program::Program& prog) {
   platform::Platform& p = prog.platform;
   if (platform::MouseReset(p) != 0 || MxrResident(prog)) return;
-  prog.runFlags |= RF_MOUSE;
+  prog.runFlags |= program::RF_MOUSE;
   platform::MouseShow(p);
   platform::MouseSetRange(p, 8, 631, 48, 399);
   platform::MouseSetPos(p, 320, 300);
 }
 
-void RefuseResidentTools(Program& prog) {
-  if (prog.runFlags & RF_KBDISP_RESIDENT) {
+void RefuseResidentTools(program::Program& prog) {
+  if (prog.runFlags & program::RF_KBDISP_RESIDENT) {
     platform::ConClear(prog.platform);
-    PrintOut(prog, "MXKB or MXBM%s", " is already exist\n");
-    Shutdown(prog, kExitResident);
+    program::PrintOut(prog, "MXKB or MXBM%s", " is already exist\n");
+    program::Shutdown(prog, program::kExitResident);
   }
-  if (prog.envFlags & EF_KOM_RESIDENT) {
+  if (prog.envFlags & program::EF_KOM_RESIDENT) {
     platform::ConClear(prog.platform);
-    PrintOut(prog, "MXKOM%s", " is already exist\n");
-    Shutdown(prog, kExitResident);
+    program::PrintOut(prog, "MXKOM%s", " is already exist\n");
+    program::Shutdown(prog, program::kExitResident);
   }
 }
 
 }  // namespace
 
-void SetUpEnvironment(Program& prog) {
+void SetUpEnvironment(program::Program& prog) {
   platform::Platform& p = prog.platform;
-  if (!platform::FkeyLineShown(p)) prog.runFlags |= RF_FKEY_LINE_HIDDEN;
+  if (!platform::FkeyLineShown(p)) prog.runFlags |= program::RF_FKEY_LINE_HIDDEN;
   browser::SeedRandom(prog, uint16_t(std::time(nullptr)));
   platform::DosSetBreak(p, 0);
   platform::ConTextMode(p);
@@ -86,32 +86,32 @@ void SetUpEnvironment(Program& prog) {
   display::DrawScreenLayout(prog);
 }
 
-void CheckDriver(Program& prog) {
+void CheckDriver(program::Program& prog) {
   platform::Platform& p = prog.platform;
   int version = platform::DriverGetVersion(p);
   if (version < kMinDriverVersion) {  // -1 as well: no driver at all
     platform::ConClear(p);
-    PrintOut(prog, "This needs mxdrv98 above version 2.06\n");
-    Shutdown(prog, kExitDriver);
+    program::PrintOut(prog, "This needs mxdrv98 above version 2.06\n");
+    program::Shutdown(prog, program::kExitDriver);
   }
-  prog.runFlags |= RF_DRIVER_FOUND;
+  prog.runFlags |= program::RF_DRIVER_FOUND;
   prog.driverControlBlock = platform::DriverGetControlBlock(p);
   uint8_t flags = playback::CbByte(prog, playback::kCbFlags);
   prog.savedCbFlags = flags;
   playback::SetCbFlags(prog, playback::CB_DISPLAY_ON | playback::CB_REDRAW);
-  if (flags & playback::CB_MXKB) prog.runFlags |= RF_KBDISP_RESIDENT;
-  if (flags & playback::CB_MXKOM) prog.envFlags |= EF_KOM_RESIDENT;
-  if (MxrResident(prog)) prog.envFlags |= EF_MXR_RESIDENT;
+  if (flags & playback::CB_MXKB) prog.runFlags |= program::RF_KBDISP_RESIDENT;
+  if (flags & playback::CB_MXKOM) prog.envFlags |= program::EF_KOM_RESIDENT;
+  if (MxrResident(prog)) prog.envFlags |= program::EF_MXR_RESIDENT;
 }
 
-bool MxrResident(Program& prog) {
+bool MxrResident(program::Program& prog) {
   platform::FarPtr vector = platform::DosGetVector(prog.platform, 0x52);
   char signature[sizeof kMxrSignature];
   platform::PeekBlock(prog.platform, vector + 2, signature, sizeof signature);
   return std::memcmp(signature, kMxrSignature, sizeof signature) == 0;
 }
 
-void ReadPdxDirectory(Program& prog) {
+void ReadPdxDirectory(program::Program& prog) {
   char* field = prog.pdxDirectory;
   constexpr size_t kField = sizeof prog.pdxDirectory;
   // Room for the value, its backslash and the NUL.
@@ -122,10 +122,10 @@ void ReadPdxDirectory(Program& prog) {
   field[0] = '\0';
   std::vector<char> value(kEnvValueLimit);
   if (platform::DosGetEnv(prog.platform, "DOR", value.data(), value.size()) != 0) return;
-  PrintOut(prog,
-           "DOR is longer than %d characters: PDX files are read from the current "
-           "directory\n",
-           int(kField - 2));
+  program::PrintOut(prog,
+                    "DOR is longer than %d characters: PDX files are read from the current "
+                    "directory\n",
+                    int(kField - 2));
 }
 
 }  // namespace zovi::app

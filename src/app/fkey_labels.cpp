@@ -51,7 +51,7 @@ const FkeyLabelSet& FkeyLabels(LabelSet set) {
   return set == LabelSet::Shift ? kShiftLabels : kNormalLabels;
 }
 
-void WriteFkeyLabels(Program& prog, LabelSet set) {
+void WriteFkeyLabels(program::Program& prog, LabelSet set) {
   const FkeyLabelSet& labels = FkeyLabels(set);
   for (int key = 1; key <= kFkeyLabelKeys; ++key) {
     platform::FkeyWrite(prog.platform, key, labels[key - 1].data());

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::app {
 
@@ -20,6 +20,6 @@ enum class LabelSet { Normal, Shift };
 const FkeyLabelSet& FkeyLabels(LabelSet set);
 
 // Writes the chosen set on f･1 to f･10, one key at a time.
-void WriteFkeyLabels(Program& prog, LabelSet set);
+void WriteFkeyLabels(program::Program& prog, LabelSet set);
 
 }  // namespace zovi::app

@@ -1,10 +1,10 @@
-#include "app/graphic_labels.h"
+#include "program/graphic_labels.h"
 
 #include "app/small_font.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 
-namespace zovi::app {
+namespace zovi::program {
 namespace {
 
 constexpr int kBytesPerLine = 80;
@@ -22,7 +22,7 @@ void DrawBar(Program& prog, int firstLine, int lastLine) {
 // Letters written (not combined) into one plane, one byte column each, from `firstByte`.
 void DrawWord(Program& prog, uint16_t plane, int firstByte, int topLine, const char* word) {
   for (int i = 0; word[i] != '\0'; ++i) {
-    const uint8_t* glyph = SmallLetter(prog, word[i]);
+    const uint8_t* glyph = program::SmallLetter(prog, word[i]);
     for (int row = 0; row < 8; ++row) {
       uint16_t off = uint16_t((topLine + row) * kBytesPerLine + firstByte + i);
       platform::GfxWriteByte(prog.platform, platform::FarPtr{plane, off}, glyph[row]);
@@ -46,4 +46,4 @@ void DrawGraphicLabels(Program& prog) {
   }
 }
 
-}  // namespace zovi::app
+}  // namespace zovi::program

@@ -45,7 +45,8 @@ constexpr Art kI = {
     "....########....", "................", "................", "................",
 };
 
-constexpr FontPattern kLogo[kLogoChars] = {Pattern(kZ), Pattern(kO), Pattern(kV), Pattern(kI)};
+constexpr FontPattern kLogo[program::kLogoChars] = {Pattern(kZ), Pattern(kO), Pattern(kV),
+                                                    Pattern(kI)};
 
 }  // namespace
 
@@ -53,15 +54,15 @@ const FontPattern& LogoPattern(int index) {
   return kLogo[index];
 }
 
-void InstallLogo(Program& prog) {
-  for (int i = 0; i < kLogoChars; ++i) {
+void InstallLogo(program::Program& prog) {
+  for (int i = 0; i < program::kLogoChars; ++i) {
     platform::FontRead(prog.platform, kLogoCodes[i], prog.startupState.logoPatterns[i].data());
     platform::FontDefine(prog.platform, kLogoCodes[i], kLogo[i].data());
   }
 }
 
-void RestoreLogo(Program& prog) {
-  for (int i = 0; i < kLogoChars; ++i) {
+void RestoreLogo(program::Program& prog) {
+  for (int i = 0; i < program::kLogoChars; ++i) {
     platform::FontDefine(prog.platform, kLogoCodes[i], prog.startupState.logoPatterns[i].data());
   }
 }

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "app/data_segment.h"
 #include "app/fkey_labels.h"
-#include "app/run_flags.h"
 #include "browser/navigation.h"
 #include "devices/device_lines.h"
 #include "display/keyboard_display.h"
@@ -22,6 +20,8 @@
 #include "playback/control_block.h"
 #include "playback/controls.h"
 #include "playback/devices_refresh.h"
+#include "program/data_segment.h"
+#include "program/run_flags.h"
 
 namespace zovi::app {
 
@@ -32,7 +32,7 @@ constexpr uint8_t kShiftBit = 0x01, kGrphBit = 0x08;
 constexpr int16_t kFastForwardSpeed = 50;
 constexpr int kStopAttenuation = 120;
 
-void FastForward(Program& prog, MainLoopState& s, uint8_t shift) {
+void FastForward(program::Program& prog, MainLoopState& s, uint8_t shift) {
   bool grph = shift & kGrphBit;
   if (!s.fastForward && grph) {
     s.savedBaseSpeed = static_cast<int16_t>(playback::StepBaseSpeed(prog, 0));
@@ -44,7 +44,7 @@ void FastForward(Program& prog, MainLoopState& s, uint8_t shift) {
   }
 }
 
-void LabelSwap(Program& prog, MainLoopState& s, uint8_t shift) {
+void LabelSwap(program::Program& prog, MainLoopState& s, uint8_t shift) {
   bool held = shift & kShiftBit;
   if (!held && !s.normalLabels) {
     WriteFkeyLabels(prog, LabelSet::Normal);
@@ -55,11 +55,11 @@ void LabelSwap(Program& prog, MainLoopState& s, uint8_t shift) {
   }
 }
 
-void Mouse(Program& prog) {
+void Mouse(program::Program& prog) {
   platform::MouseSample m = platform::MouseRead(prog.platform);
-  if (!m.left) prog.runFlags &= ~RF_MOUSE_HELD;
-  if (m.left && !(prog.runFlags & RF_MOUSE_HELD)) {
-    prog.runFlags |= RF_MOUSE_HELD;
+  if (!m.left) prog.runFlags &= ~program::RF_MOUSE_HELD;
+  if (m.left && !(prog.runFlags & program::RF_MOUSE_HELD)) {
+    prog.runFlags |= program::RF_MOUSE_HELD;
     input::ClickDispatch(prog, m.x, m.y);
   }
   if (m.right) {
@@ -68,9 +68,9 @@ void Mouse(Program& prog) {
   }
 }
 
-void WatchMxrDevices(Program& prog) {
+void WatchMxrDevices(program::Program& prog) {
   platform::MxrIdle(prog.platform);
-  platform::FarPtr buffer = platform::ProgramData(prog.platform, kDsPartDevices);
+  platform::FarPtr buffer = platform::ProgramData(prog.platform, program::kDsPartDevices);
   uint8_t now[8];
   platform::PeekBlock(prog.platform, platform::DriverGetPartDevices(prog.platform, buffer), now,
                       sizeof now);
@@ -85,20 +85,20 @@ void WatchMxrDevices(Program& prog) {
 
 }  // namespace
 
-bool MainLoopPass(Program& prog, MainLoopState& s) {
+bool MainLoopPass(program::Program& prog, MainLoopState& s) {
   uint8_t shift = platform::PeekByte(prog.platform, kShiftByte);
   FastForward(prog, s, shift);
   LabelSwap(prog, s, shift);
-  if (prog.runFlags & RF_MOUSE) Mouse(prog);
+  if (prog.runFlags & program::RF_MOUSE) Mouse(prog);
   if (input::KeyDispatch(prog) == -1) return false;
   display::UpdateStatus(prog);
   if (playback::StepVolume(prog, 0) >= kStopAttenuation) playback::StopSong(prog);
-  if (!(prog.runFlags & RF_SONG_ENDED)) {
+  if (!(prog.runFlags & program::RF_SONG_ENDED)) {
     display::KeyboardPass(prog);
-  } else if (prog.envFlags & EF_REPEAT) {
+  } else if (prog.envFlags & program::EF_REPEAT) {
     playback::RestartSong(prog);
   }
-  if (prog.envFlags & EF_MXR_RESIDENT) WatchMxrDevices(prog);
+  if (prog.envFlags & program::EF_MXR_RESIDENT) WatchMxrDevices(prog);
   display::ShowTitle(prog);
   platform::ConWindow(prog.platform, 1, 1, 80, 24);
   display::ShowPdxName(prog);
@@ -106,7 +106,7 @@ bool MainLoopPass(Program& prog, MainLoopState& s) {
   return true;
 }
 
-void MainLoop(Program& prog) {
+void MainLoop(program::Program& prog) {
   MainLoopState state;
   while (MainLoopPass(prog, state)) platform::IdleWait(prog.platform);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The polling loop the program runs until ESC.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::app {
 
@@ -12,8 +12,8 @@ struct MainLoopState {
 };
 
 // One pass; false when the key dispatch reports ESC.
-bool MainLoopPass(Program& prog, MainLoopState& state);
+bool MainLoopPass(program::Program& prog, MainLoopState& state);
 // Returns when the key dispatch reports ESC. Never waits for input.
-void MainLoop(Program& prog);
+void MainLoop(program::Program& prog);
 
 }  // namespace zovi::app

@@ -1,11 +1,11 @@
 #include "app/options.h"
 
-#include "app/shutdown.h"
-#include "app/std_output.h"
 #include "app/usage.h"
 #include "browser/drive_box.h"
 #include "diskerr/drive_probe.h"
 #include "platform/dos.h"
+#include "program/shutdown.h"
+#include "program/std_output.h"
 
 namespace zovi::app {
 namespace {
@@ -23,32 +23,32 @@ int HexValue(char c) {
 }
 
 // -m alone keeps graphics VRAM in main memory; -mm (either case, anything after) repeats.
-void MemoryOrRepeatOption(Program& prog, const char* rest) {
+void MemoryOrRepeatOption(program::Program& prog, const char* rest) {
   if (rest[0] == '\0') {
-    if (!(prog.runFlags & RF_GVRAM_EMS)) prog.runFlags |= RF_GVRAM_MAIN;
+    if (!(prog.runFlags & program::RF_GVRAM_EMS)) prog.runFlags |= program::RF_GVRAM_MAIN;
   } else if (Upper(rest[0]) == 'M') {
-    prog.envFlags |= EF_REPEAT;
+    prog.envFlags |= program::EF_REPEAT;
   } else {
     ShowUsage(prog);
   }
 }
 
 // -sRGB: three hexadecimal digits; anything after the third is ignored.
-void BackColourOption(Program& prog, const char* rest) {
+void BackColourOption(program::Program& prog, const char* rest) {
   int value[3];
   for (int i = 0; i < 3; ++i) {
     value[i] = HexValue(rest[i]);
     if (value[i] < 0) ShowUsage(prog);  // also stops at the end of a short text
   }
-  prog.backColour = BackColour{uint8_t(value[0]), uint8_t(value[1]), uint8_t(value[2])};
+  prog.backColour = program::BackColour{uint8_t(value[0]), uint8_t(value[1]), uint8_t(value[2])};
 }
 
-void IllegalDirectory(Program& prog) {
-  PrintOut(prog, "illegal directory.\n");
-  Shutdown(prog, kExitOption);
+void IllegalDirectory(program::Program& prog) {
+  program::PrintOut(prog, "illegal directory.\n");
+  program::Shutdown(prog, program::kExitOption);
 }
 
-void ParseOne(Program& prog, const char* arg) {
+void ParseOne(program::Program& prog, const char* arg) {
   if (arg[0] != '-' && arg[0] != '/') ShowUsage(prog);
   const char* rest = arg[1] != '\0' ? arg + 2 : arg + 1;
   switch (Upper(arg[1])) {
@@ -56,22 +56,22 @@ void ParseOne(Program& prog, const char* arg) {
       ChangeDirectoryOption(prog, rest);
       break;
     case 'E':
-      if (!(prog.runFlags & RF_GVRAM_MAIN)) prog.runFlags |= RF_GVRAM_EMS;
+      if (!(prog.runFlags & program::RF_GVRAM_MAIN)) prog.runFlags |= program::RF_GVRAM_EMS;
       break;
     case 'G':
-      prog.runFlags |= RF_NO_GRAPHICS;
+      prog.runFlags |= program::RF_NO_GRAPHICS;
       break;
     case 'M':
       MemoryOrRepeatOption(prog, rest);
       break;
     case 'N':
-      prog.runFlags |= RF_NO_SORT;
+      prog.runFlags |= program::RF_NO_SORT;
       break;
     case 'O':
-      prog.envFlags |= EF_KEEP_DEVICE;
+      prog.envFlags |= program::EF_KEEP_DEVICE;
       break;
     case 'P':
-      prog.runFlags |= RF_NO_PALETTE;
+      prog.runFlags |= program::RF_NO_PALETTE;
       break;
     case 'S':
       BackColourOption(prog, rest);
@@ -83,11 +83,11 @@ void ParseOne(Program& prog, const char* arg) {
 
 }  // namespace
 
-void ParseOptions(Program& prog, int argc, char** argv) {
+void ParseOptions(program::Program& prog, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) ParseOne(prog, argv[i]);
 }
 
-void ChangeDirectoryOption(Program& prog, const char* text) {
+void ChangeDirectoryOption(program::Program& prog, const char* text) {
   platform::Platform& p = prog.platform;
   if (text[0] == '\0' || text[1] != ':') {
     if (platform::DosChDir(p, text) != 0) IllegalDirectory(prog);
@@ -96,8 +96,8 @@ void ChangeDirectoryOption(Program& prog, const char* text) {
   int drive = Upper(text[0]) - 'A';
   int drives = platform::DosSetDrive(p, platform::DosGetDrive(p));
   if (drive < 0 || drive >= drives) {
-    PrintOut(prog, "illegal drive.\n");
-    Shutdown(prog, kExitOption);
+    program::PrintOut(prog, "illegal drive.\n");
+    program::Shutdown(prog, program::kExitOption);
   }
   if (diskerr::ProbeDrive(prog, drive) != 0) browser::SelectDrive(prog);
   if (text[2] != '\0' && platform::DosChDir(p, text + 2) != 0) IllegalDirectory(prog);

@@ -2,15 +2,15 @@
 // The command line: each argument is "-" or "/", an option letter (either case) and the
 // option's text. Options fill RunFlags, EnvFlags and the back colour; -d changes drive and
 // directory at once. A bad argument shows the usage screen and ends the program.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::app {
 
-void ParseOptions(Program& prog, int argc, char** argv);
+void ParseOptions(program::Program& prog, int argc, char** argv);
 
 // -d text: "X:" or "X:path" selects drive X (and then the directory), anything else is a
 // directory on the current drive. An unknown drive ends with exit code 7, as does a
 // directory that cannot be entered.
-void ChangeDirectoryOption(Program& prog, const char* text);
+void ChangeDirectoryOption(program::Program& prog, const char* text);
 
 }  // namespace zovi::app

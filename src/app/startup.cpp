@@ -7,7 +7,6 @@
 #include "app/logo.h"
 #include "app/main_loop.h"
 #include "app/options.h"
-#include "app/shutdown.h"
 #include "browser/file_list.h"
 #include "devices/device_lines.h"
 #include "diskerr/critical_error.h"
@@ -21,6 +20,7 @@
 #include "playback/control_block.h"
 #include "playback/devices_refresh.h"
 #include "playback/part_selection.h"
+#include "program/shutdown.h"
 
 namespace zovi::app {
 namespace {
@@ -30,10 +30,10 @@ constexpr uint8_t kShiftBit = 0x01;
 constexpr int kRedrawPcmLetters = -1;
 
 // "\" followed by the default drive's current directory, as DOS reports it.
-void RecordDirectory(Program& prog) {
+void RecordDirectory(program::Program& prog) {
   char path[64] = {};
   platform::DosGetCurDir(prog.platform, 0, path);
-  StartupState& state = prog.startupState;
+  program::StartupState& state = prog.startupState;
   state.directory[0] = '\\';
   std::strncpy(state.directory + 1, path, sizeof state.directory - 2);
   state.drive = uint16_t(platform::DosGetDrive(prog.platform));
@@ -41,17 +41,17 @@ void RecordDirectory(Program& prog) {
 
 // The keyboard display is drawn once, then the driver gets the meter and spectrum hooks;
 // from here on the shutdown must take them out again.
-void StartDisplays(Program& prog) {
+void StartDisplays(program::Program& prog) {
   display::KeyboardPass(prog);
   display::InstallMeterHook(prog);
   display::InstallSpectrumHook(prog);
-  prog.runFlags |= RF_RUNNING;
+  prog.runFlags |= program::RF_RUNNING;
   playback::SetCbFlags(prog, playback::CB_DISPLAY_ON | playback::CB_REDRAW);
 }
 
-void DrawFirstScreen(Program& prog) {
+void DrawFirstScreen(program::Program& prog) {
   platform::Platform& p = prog.platform;
-  if (prog.runFlags & RF_MOUSE) platform::MouseShow(p);
+  if (prog.runFlags & program::RF_MOUSE) platform::MouseShow(p);
   playback::RefreshDevices(prog);
   devices::DrawDeviceLines(prog);
   browser::ScanDirectory(prog);
@@ -62,7 +62,7 @@ void DrawFirstScreen(Program& prog) {
 
 }  // namespace
 
-void RecordUserState(Program& prog) {
+void RecordUserState(program::Program& prog) {
   diskerr::InstallCriticalErrorHandler(prog);
   InstallLogo(prog);
   prog.startupState.breakState = uint8_t(platform::DosGetBreak(prog.platform));
@@ -70,14 +70,14 @@ void RecordUserState(Program& prog) {
   platform::FkeyReadAll(prog.platform, prog.startupState.functionKeys.data());
 }
 
-void StartUp(Program& prog, int argc, char** argv) {
+void StartUp(program::Program& prog, int argc, char** argv) {
   RecordUserState(prog);
   ParseOptions(prog, argc, argv);
   SetUpEnvironment(prog);  // ends the program itself when it refuses to run
   StartDisplays(prog);
   DrawFirstScreen(prog);
   MainLoop(prog);
-  Shutdown(prog, kExitNormal);
+  program::Shutdown(prog, program::kExitNormal);
 }
 
 }  // namespace zovi::app

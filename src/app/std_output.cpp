@@ -1,11 +1,11 @@
-#include "app/std_output.h"
+#include "program/std_output.h"
 
 #include <cstdarg>
 
 #include "platform/console.h"
 #include "platform/dos.h"
 
-namespace zovi::app {
+namespace zovi::program {
 
 void PrintOut(Program& prog, const char* format, ...) {
   char text[512];
@@ -18,4 +18,4 @@ void PrintOut(Program& prog, const char* format, ...) {
                           size_t(n) < sizeof text ? size_t(n) : sizeof text - 1);
 }
 
-}  // namespace zovi::app
+}  // namespace zovi::program

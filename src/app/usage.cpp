@@ -1,7 +1,7 @@
 #include "app/usage.h"
 
-#include "app/shutdown.h"
-#include "app/std_output.h"
+#include "program/shutdown.h"
+#include "program/std_output.h"
 
 namespace zovi::app {
 namespace {
@@ -24,12 +24,12 @@ constexpr const char* kUsageLines[] = {
 
 }  // namespace
 
-void ShowUsage(Program& prog) {
-  PrintOut(prog, "zovi version %s", kVersionText);
-  PrintOut(prog, " by the zovi developers\n");
-  PrintOut(prog, "plays MDX songs through the mxdrv98 sound driver suite\n");
-  for (const char* line : kUsageLines) PrintOut(prog, "%s\n", line);
-  Shutdown(prog, kExitUsage);
+void ShowUsage(program::Program& prog) {
+  program::PrintOut(prog, "zovi version %s", kVersionText);
+  program::PrintOut(prog, " by the zovi developers\n");
+  program::PrintOut(prog, "plays MDX songs through the mxdrv98 sound driver suite\n");
+  for (const char* line : kUsageLines) program::PrintOut(prog, "%s\n", line);
+  program::Shutdown(prog, program::kExitUsage);
 }
 
 }  // namespace zovi::app

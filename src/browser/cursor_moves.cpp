@@ -1,9 +1,9 @@
 // Moving the selection through the list. Down and right keep one row below the cursor in
 // view; up keeps one row above it while the grid is scrolled; left scrolls back only when
 // the cursor leaves the first shown row. There is no wrap-around and no page jump.
-#include "app/program.h"
 #include "browser/file_list.h"
 #include "browser/list_view.h"
+#include "program/program.h"
 
 namespace zovi::browser {
 namespace {
@@ -18,7 +18,7 @@ void Step(int16_t& field, int by) {
 
 }  // namespace
 
-void CursorLeft(app::Program& prog) {
+void CursorLeft(program::Program& prog) {
   FileList& list = prog.fileList;
   if (list.cursor == 0) return;
   Step(list.cursor, -1);
@@ -30,7 +30,7 @@ void CursorLeft(app::Program& prog) {
   }
 }
 
-void CursorRight(app::Program& prog) {
+void CursorRight(program::Program& prog) {
   FileList& list = prog.fileList;
   if (list.cursor + 1 >= list.count) return;
   Step(list.cursor, 1);
@@ -42,7 +42,7 @@ void CursorRight(app::Program& prog) {
   }
 }
 
-void CursorUp(app::Program& prog) {
+void CursorUp(program::Program& prog) {
   FileList& list = prog.fileList;
   if (list.cursor < RowStart(list) + 16 && list.top >= 1) {
     Step(list.cursor, -kEntriesPerRow);
@@ -54,7 +54,7 @@ void CursorUp(app::Program& prog) {
   }
 }
 
-void CursorDown(app::Program& prog) {
+void CursorDown(program::Program& prog) {
   FileList& list = prog.fileList;
   const int start = RowStart(list);
   if (list.cursor - start >= 32 && list.count - start - kEntriesPerRow >= 32 &&

@@ -5,9 +5,6 @@
 
 #include <cctype>
 
-#include "app/graphic_labels.h"
-#include "app/program.h"
-#include "app/shutdown.h"
 #include "browser/drive_box_graphics.h"
 #include "diskerr/drive_probe.h"
 #include "platform/console.h"
@@ -15,6 +12,9 @@
 #include "platform/far_memory.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "program/graphic_labels.h"
+#include "program/program.h"
+#include "program/shutdown.h"
 
 namespace zovi::browser {
 namespace {
@@ -51,11 +51,11 @@ uint16_t Paragraphs(int bytes) {
   return static_cast<uint16_t>((bytes + 15) / 16);
 }
 
-uint16_t AllocOrDie(app::Program& prog, int bytes) {
+uint16_t AllocOrDie(program::Program& prog, int bytes) {
   uint16_t seg = 0;
   if (platform::DosAllocMem(prog.platform, Paragraphs(bytes), seg) != 0) {
     platform::ConPuts(prog.platform, "malloc error\r\n");
-    app::Shutdown(prog, app::kExitMemory);
+    program::Shutdown(prog, program::kExitMemory);
   }
   return seg;
 }
@@ -106,8 +106,8 @@ void ShowLetter(platform::Platform& p, int drive) {
   platform::ConPrintf(p, "%c", 'A' + drive);
 }
 
-bool Mouse(const app::Program& prog) {
-  return (prog.runFlags & app::RF_MOUSE) != 0;
+bool Mouse(const program::Program& prog) {
+  return (prog.runFlags & program::RF_MOUSE) != 0;
 }
 
 void WaitLeftUp(platform::Platform& p) {
@@ -147,7 +147,7 @@ Choice ChooseWithMouse(platform::Platform& p, int& drive) {
   }
 }
 
-void Choose(app::Program& prog, int entryDrive) {
+void Choose(program::Program& prog, int entryDrive) {
   platform::Platform& p = prog.platform;
   int drive = entryDrive;
   for (;;) {
@@ -164,12 +164,12 @@ void Choose(app::Program& prog, int entryDrive) {
   }
 }
 
-OpenBox Open(app::Program& prog) {
+OpenBox Open(program::Program& prog) {
   platform::Platform& p = prog.platform;
   OpenBox box;
   box.cursorX = platform::ConWhereX(p);
   box.cursorY = platform::ConWhereY(p);
-  if (prog.runFlags & app::RF_NO_GRAPHICS) {
+  if (prog.runFlags & program::RF_NO_GRAPHICS) {
     box.graphicsSeg = AllocOrDie(prog, DriveBoxGraphicsBytes());
     SaveDriveBoxGraphics(p, platform::FarPtr{box.graphicsSeg, 0});
   }
@@ -186,7 +186,7 @@ OpenBox Open(app::Program& prog) {
   return box;
 }
 
-void Close(app::Program& prog, const OpenBox& box) {
+void Close(program::Program& prog, const OpenBox& box) {
   platform::Platform& p = prog.platform;
   platform::ConSetCursor(p, 0);
   if (box.graphicsSeg != 0) {
@@ -202,12 +202,12 @@ void Close(app::Program& prog, const OpenBox& box) {
     platform::MouseSetPos(p, box.pointer.x, box.pointer.y);
     WaitLeftUp(p);
   }
-  app::DrawGraphicLabels(prog);
+  program::DrawGraphicLabels(prog);
 }
 
 }  // namespace
 
-void SelectDrive(app::Program& prog) {
+void SelectDrive(program::Program& prog) {
   const OpenBox box = Open(prog);
   const int entryDrive = platform::DosGetDrive(prog.platform);
   platform::ConSetCursor(prog.platform, 1);

@@ -1,12 +1,12 @@
 #pragma once
 // The drive selection box: a modal box over the middle of the screen that offers the drive
 // letters A to Z and leaves the chosen drive current. It does not rescan; its callers do.
-namespace zovi::app {
+namespace zovi::program {
 struct Program;
 }
 
 namespace zovi::browser {
 
-void SelectDrive(app::Program& prog);
+void SelectDrive(program::Program& prog);
 
 }  // namespace zovi::browser

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "app/program.h"
 #include "browser/list_view.h"
 #include "platform/dos.h"
+#include "program/program.h"
 
 namespace zovi::browser {
 namespace {
@@ -34,7 +34,7 @@ void TakeFirstName(FileList& list, const platform::DosFindRecord& found) {
   }
 }
 
-void GatherDirectories(app::Program& prog) {
+void GatherDirectories(program::Program& prog) {
   FileList& list = prog.fileList;
   platform::DosFindRecord found;
   if (platform::DosFindFirst(prog.platform, "*.*", kAttrDirectory, found) != 0) return;
@@ -44,7 +44,7 @@ void GatherDirectories(app::Program& prog) {
   }
 }
 
-void GatherSongs(app::Program& prog) {
+void GatherSongs(program::Program& prog) {
   FileList& list = prog.fileList;
   if (Full(list)) return;
   platform::DosFindRecord found;
@@ -55,7 +55,7 @@ void GatherSongs(app::Program& prog) {
 
 // Puts the cursor on the directory last left towards its parent, showing it in the fifth
 // list row when it lies beyond the first four.
-void PlaceOnLeftDirectory(app::Program& prog) {
+void PlaceOnLeftDirectory(program::Program& prog) {
   FileList& list = prog.fileList;
   const char* lastSlash = std::strrchr(prog.leftDirPath, '\\');
   const char* component = lastSlash ? lastSlash + 1 : prog.leftDirPath;
@@ -71,7 +71,7 @@ void PlaceOnLeftDirectory(app::Program& prog) {
 
 }  // namespace
 
-void ScanDirectory(app::Program& prog) {
+void ScanDirectory(program::Program& prog) {
   FileList& list = prog.fileList;
   list.count = 0;
   list.cursor = 0;
@@ -84,7 +84,7 @@ void ScanDirectory(app::Program& prog) {
     std::memcpy(list.entries[0].name, kNoFileName, sizeof kNoFileName);
     list.entries[0].flags = DE_DIR;
   }
-  if (list.count >= 1 && !(prog.runFlags & app::RF_NO_SORT)) SortFileList(prog);
+  if (list.count >= 1 && !(prog.runFlags & program::RF_NO_SORT)) SortFileList(prog);
   PlaceOnLeftDirectory(prog);
   DrawFileList(prog);
 }

@@ -3,7 +3,7 @@
 // the selection and the first row shown. Only ScanDirectory writes the entries.
 #include <cstdint>
 
-namespace zovi::app {
+namespace zovi::program {
 struct Program;
 }
 
@@ -34,10 +34,10 @@ struct FileList {
 
 // Rebuilds the list from the current directory of the current drive, sorts it (unless
 // option -n), puts the cursor on the directory last left if it is listed, and draws it.
-void ScanDirectory(app::Program& prog);
+void ScanDirectory(program::Program& prog);
 
 // Orders entries 0 to count - 1 by name bytes, then puts the directories before the songs.
 // An inconsistent list ends the program with exit status 6.
-void SortFileList(app::Program& prog);
+void SortFileList(program::Program& prog);
 
 }  // namespace zovi::browser

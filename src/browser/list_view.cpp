@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "app/program.h"
 #include "browser/file_list.h"
 #include "platform/console.h"
+#include "program/program.h"
 
 namespace zovi::browser {
 namespace {
@@ -23,7 +23,7 @@ void BaseName(const DirEntry& e, char (&out)[kDirNameSize]) {
   if (char* dot = std::strchr(out, '.')) *dot = '\0';
 }
 
-void WritePlain(app::Program& prog, const DirEntry& e) {
+void WritePlain(program::Program& prog, const DirEntry& e) {
   platform::Platform& p = prog.platform;
   char base[kDirNameSize];
   BaseName(e, base);
@@ -36,7 +36,7 @@ void WritePlain(app::Program& prog, const DirEntry& e) {
   }
 }
 
-void WriteHighlighted(app::Program& prog, const DirEntry& e) {
+void WriteHighlighted(program::Program& prog, const DirEntry& e) {
   platform::Platform& p = prog.platform;
   char base[kDirNameSize];
   BaseName(e, base);
@@ -64,13 +64,13 @@ bool IsShown(const FileList& list, int i) {
   return i >= FirstShown(list) && i < EndShown(list);
 }
 
-void GoToCell(app::Program& prog, int i) {
+void GoToCell(program::Program& prog, int i) {
   const int p = i - FirstShown(prog.fileList);
   platform::ConGotoXY(prog.platform, (p % kEntriesPerRow) * kEntryColumns + 1,
                       p / kEntriesPerRow + 1);
 }
 
-void BlankRestOfRows(app::Program& prog) {
+void BlankRestOfRows(program::Program& prog) {
   platform::Platform& p = prog.platform;
   int y = platform::ConWhereY(p);
   int x = platform::ConWhereX(p);
@@ -86,7 +86,7 @@ void BlankRestOfRows(app::Program& prog) {
 
 }  // namespace
 
-void DrawFileList(app::Program& prog) {
+void DrawFileList(program::Program& prog) {
   FileList& list = prog.fileList;
   // One row more than the list, so the wrap after the sixth row does not scroll it.
   platform::ConWindow(prog.platform, 1, kListFirstRow, 80, kListFirstRow + kListRows);
@@ -95,7 +95,7 @@ void DrawFileList(app::Program& prog) {
   DrawListCursor(prog);
 }
 
-void DrawListCursor(app::Program& prog) {
+void DrawListCursor(program::Program& prog) {
   FileList& list = prog.fileList;
   platform::Platform& p = prog.platform;
   // The cell in the last column of the last row ends on the window's last cell, and the

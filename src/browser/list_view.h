@@ -2,7 +2,7 @@
 // The directory list on the text screen: eight entries of ten columns per row, six rows
 // (screen rows 18 to 23), the selected entry's name in reverse video. The cursor moves
 // scroll the grid a row at a time; a move that does not scroll rewrites two cells only.
-namespace zovi::app {
+namespace zovi::program {
 struct Program;
 }
 
@@ -15,13 +15,13 @@ constexpr int kEntriesShown = kListRows * kEntriesPerRow;
 constexpr int kEntryColumns = 10;
 
 // Draws every shown entry plainly, blanks the rest of the six rows, then the cursor.
-void DrawFileList(app::Program& prog);
+void DrawFileList(program::Program& prog);
 // Redraws the entry last highlighted plainly and the cursor entry highlighted.
-void DrawListCursor(app::Program& prog);
+void DrawListCursor(program::Program& prog);
 
-void CursorLeft(app::Program& prog);
-void CursorRight(app::Program& prog);
-void CursorUp(app::Program& prog);
-void CursorDown(app::Program& prog);
+void CursorLeft(program::Program& prog);
+void CursorRight(program::Program& prog);
+void CursorUp(program::Program& prog);
+void CursorDown(program::Program& prog);
 
 }  // namespace zovi::browser

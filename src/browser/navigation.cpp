@@ -3,22 +3,22 @@
 
 #include <cstring>
 
-#include "app/program.h"
 #include "browser/file_list.h"
 #include "platform/dos.h"
+#include "program/program.h"
 
 namespace zovi::browser {
 namespace {
 
 constexpr int kCurDirSize = 64;  // what DOS function 47h fills
 
-void ForgetLeftDirectory(app::Program& prog) {
+void ForgetLeftDirectory(program::Program& prog) {
   prog.leftDirPath[0] = '\\';
   prog.leftDirPath[1] = '\0';
 }
 
 // True in the root directory, where DOS reports an empty path.
-bool AtRoot(app::Program& prog) {
+bool AtRoot(program::Program& prog) {
   char path[kCurDirSize] = {};
   platform::DosGetCurDir(prog.platform, 0, path);
   return path[0] == '\0';
@@ -26,7 +26,7 @@ bool AtRoot(app::Program& prog) {
 
 }  // namespace
 
-void EnterSelected(app::Program& prog) {
+void EnterSelected(program::Program& prog) {
   const DirEntry& e = prog.fileList.entries[prog.fileList.cursor];
   if (std::strcmp(e.name, kNoFileName) == 0) return;
   if (std::strcmp(e.name, kUpDirName) == 0) {
@@ -40,7 +40,7 @@ void EnterSelected(app::Program& prog) {
   ScanDirectory(prog);
 }
 
-void GoToParent(app::Program& prog) {
+void GoToParent(program::Program& prog) {
   if (AtRoot(prog)) return;
   prog.leftDirPath[0] = '\\';
   platform::DosGetCurDir(prog.platform, 0, prog.leftDirPath + 1);
@@ -48,7 +48,7 @@ void GoToParent(app::Program& prog) {
   ScanDirectory(prog);
 }
 
-void GoToRoot(app::Program& prog) {
+void GoToRoot(program::Program& prog) {
   if (AtRoot(prog)) return;
   ForgetLeftDirectory(prog);
   platform::DosChDir(prog.platform, "\\");

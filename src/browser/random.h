@@ -3,7 +3,7 @@
 // the time of day. The random song pick draws from it.
 #include <cstdint>
 
-namespace zovi::app {
+namespace zovi::program {
 struct Program;
 }
 
@@ -13,8 +13,8 @@ struct RandomGenerator {
   uint32_t state = 1;
 };
 
-void SeedRandom(app::Program& prog, uint16_t seed);
+void SeedRandom(program::Program& prog, uint16_t seed);
 // The next value, 0 to 32767.
-int Random(app::Program& prog);
+int Random(program::Program& prog);
 
 }  // namespace zovi::browser

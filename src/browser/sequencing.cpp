@@ -1,11 +1,11 @@
 // Choosing the song to play from the list instead of the cursor keys and RETURN.
 #include "browser/sequencing.h"
 
-#include "app/program.h"
 #include "browser/file_list.h"
 #include "browser/list_view.h"
 #include "browser/random.h"
 #include "playback/play_selected.h"
+#include "program/program.h"
 
 namespace zovi::browser {
 namespace {
@@ -19,7 +19,7 @@ bool IsSong(const FileList& list, int i) {
 
 // The rest of the first shown row, the next two rows and the first entry of the fourth:
 // never the first shown entry itself, and never beyond the shown rows.
-int DrawCandidate(app::Program& prog) {
+int DrawCandidate(program::Program& prog) {
   const int v = Random(prog);
   const int r = v * kRandomCandidates / 32768;
   return prog.fileList.top * kEntriesPerRow + 1 + r;
@@ -27,17 +27,17 @@ int DrawCandidate(app::Program& prog) {
 
 }  // namespace
 
-void PlayPrevious(app::Program& prog) {
+void PlayPrevious(program::Program& prog) {
   CursorLeft(prog);
   if (IsSong(prog.fileList, prog.fileList.cursor)) playback::PlaySelected(prog);
 }
 
-void PlayNext(app::Program& prog) {
+void PlayNext(program::Program& prog) {
   CursorRight(prog);
   if (IsSong(prog.fileList, prog.fileList.cursor)) playback::PlaySelected(prog);
 }
 
-void PlayRandom(app::Program& prog) {
+void PlayRandom(program::Program& prog) {
   int i = 0;
   for (int draw = 0; draw < kRandomDraws; ++draw) {
     i = DrawCandidate(prog);

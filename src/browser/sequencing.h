@@ -1,15 +1,15 @@
 #pragma once
 // Previous, next and random song: each moves the selection and plays the entry it lands
 // on when that is a song.
-namespace zovi::app {
+namespace zovi::program {
 struct Program;
 }
 
 namespace zovi::browser {
 
-void PlayPrevious(app::Program& prog);
-void PlayNext(app::Program& prog);
+void PlayPrevious(program::Program& prog);
+void PlayNext(program::Program& prog);
 // One of the 24 entries after the first shown one, drawn at random (at most 101 draws).
-void PlayRandom(app::Program& prog);
+void PlayRandom(program::Program& prog);
 
 }  // namespace zovi::browser

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/program.h"
-#include "app/shutdown.h"
 #include "browser/file_list.h"
+#include "program/program.h"
+#include "program/shutdown.h"
 
 namespace zovi::browser {
 namespace {
@@ -23,7 +23,7 @@ bool IsDir(const DirEntry& e) {
 
 }  // namespace
 
-void SortFileList(app::Program& prog) {
+void SortFileList(program::Program& prog) {
   FileList& list = prog.fileList;
   DirEntry* first = list.entries;
   DirEntry* last = list.entries + list.count;
@@ -36,7 +36,7 @@ void SortFileList(app::Program& prog) {
 
   if (upDir) {
     if (std::strcmp(first->name, kUpDirSortKey) != 0) {
-      app::Shutdown(prog, app::kExitList);
+      program::Shutdown(prog, program::kExitList);
       return;
     }
     std::memcpy(first->name, kUpDirName, sizeof kUpDirName);

@@ -24,8 +24,8 @@ constexpr char kSymbols[] = ":=[]_ ()";
 
 const uint8_t kBlank[kGlyphRows] = {};
 
-const uint8_t* GlyphOf(const app::Program& p, char c) {
-  const app::SmallFont& font = p.smallFont;
+const uint8_t* GlyphOf(const program::Program& p, char c) {
+  const program::SmallFont& font = p.smallFont;
   if (c >= 'A' && c <= 'Z') return font.letters[c - 'A'];
   if (c >= '0' && c <= '9') return font.digits[c - '0'];
   const char* symbol = c != 0 ? std::strchr(kSymbols, c) : nullptr;
@@ -38,7 +38,7 @@ bool Highlighted(int j) {
   return j == kLetterAt || (j >= kNameFrom && j <= kNameTo);
 }
 
-int LineText(app::Program& p, int part, char (&text)[kTextBytes]) {
+int LineText(program::Program& p, int part, char (&text)[kTextBytes]) {
   char head[sizeof kHead];
   std::memcpy(head, kHead, sizeof kHead);
   head[kLetterAt] = static_cast<char>('A' + part);
@@ -49,7 +49,7 @@ int LineText(app::Program& p, int part, char (&text)[kTextBytes]) {
 }
 
 // One glyph row of characters from..to-1, which share a colour, into its two planes.
-void WriteRun(app::Program& p, uint16_t at, const uint8_t* row, int from, int to) {
+void WriteRun(program::Program& p, uint16_t at, const uint8_t* row, int from, int to) {
   const bool six = Highlighted(from);
   for (uint16_t plane : {six ? platform::kGvramRed : platform::kGvramBlue, platform::kGvramGreen}) {
     platform::GfxWriteBlock(p.platform, platform::FarPtr{plane, uint16_t(at + from)}, row + from,
@@ -57,7 +57,7 @@ void WriteRun(app::Program& p, uint16_t at, const uint8_t* row, int from, int to
   }
 }
 
-void DrawLine(app::Program& p, int part) {
+void DrawLine(program::Program& p, int part) {
   char text[kTextBytes];
   const int length = LineText(p, part, text);
   const uint16_t origin = uint16_t(kFirstLine + kLineStride * part);
@@ -76,7 +76,7 @@ void DrawLine(app::Program& p, int part) {
 
 }  // namespace
 
-void DrawDeviceLines(app::Program& p) {
+void DrawDeviceLines(program::Program& p) {
   for (int part = 0; part < kParts; ++part) DrawLine(p, part);
 }
 

@@ -7,13 +7,13 @@ namespace {
 
 constexpr char kSongExtension[] = ".MDX";
 
-bool ReadRecord(app::Program& p, platform::Stream* s, DeviceRecord& record) {
+bool ReadRecord(program::Program& p, platform::Stream* s, DeviceRecord& record) {
   return platform::StreamRead(p.platform, s, record.data(), kRecordBytes) == kRecordBytes;
 }
 
 // A number the driver does not know would select nothing sensible there: it becomes "no
 // device". The bound is on the number alone, so every part may keep any valid device.
-void Apply(app::Program& p, const DeviceRecord& record) {
+void Apply(program::Program& p, const DeviceRecord& record) {
   uint8_t devices[kParts];
   for (int i = 0; i < kParts; ++i) {
     uint8_t d = record[kRecordNameBytes + i];
@@ -23,7 +23,7 @@ void Apply(app::Program& p, const DeviceRecord& record) {
 }
 
 // The first record of the song, or the default record; 0, 1 or -1 as the lookup answers.
-int FindRecord(app::Program& p, platform::Stream* s, const char* song, DeviceRecord& record) {
+int FindRecord(program::Program& p, platform::Stream* s, const char* song, DeviceRecord& record) {
   while (ReadRecord(p, s, record)) {
     if (RecordNamed(record, song, kSongExtension)) return 0;
   }
@@ -34,7 +34,7 @@ int FindRecord(app::Program& p, platform::Stream* s, const char* song, DeviceRec
 
 }  // namespace
 
-int LookupSongDevices(app::Program& p) {
+int LookupSongDevices(program::Program& p) {
   const browser::FileList& list = p.fileList;
   if (list.cursor < 0 || list.cursor >= browser::kFileListPlaces) return -1;
   platform::Stream* s = platform::StreamOpen(p.platform, kDeviceTableName, "rb");

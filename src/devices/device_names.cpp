@@ -4,7 +4,7 @@
 
 namespace zovi::devices {
 
-void DeviceNameOf(const app::Program& p, int number, char (&name)[kDeviceNameChars + 1]) {
+void DeviceNameOf(const program::Program& p, int number, char (&name)[kDeviceNameChars + 1]) {
   if (number < 0 || number >= int(p.deviceTypeNames.size())) {
     platform::ConFormat(name, sizeof name, "%d", number);
     return;

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/data_segment.h"
 #include "platform/console.h"
 #include "platform/driver.h"
 #include "platform/far_memory.h"
 #include "platform/program_data.h"
+#include "program/data_segment.h"
 
 namespace zovi::devices {
 namespace {
@@ -61,19 +61,19 @@ void BareSongName(const char* fileName, char* bare) {
   bare[n] = 0;
 }
 
-void ReadDriverDevices(app::Program& p, uint8_t* devices) {
-  platform::FarPtr buffer = platform::ProgramData(p.platform, app::kDsPartDevices);
+void ReadDriverDevices(program::Program& p, uint8_t* devices) {
+  platform::FarPtr buffer = platform::ProgramData(p.platform, program::kDsPartDevices);
   platform::FarPtr at = platform::DriverGetPartDevices(p.platform, buffer);
   platform::PeekBlock(p.platform, at, devices, kParts);
 }
 
-void SendDriverDevices(app::Program& p, const uint8_t* devices) {
-  platform::FarPtr buffer = platform::ProgramData(p.platform, app::kDsPartDevices);
+void SendDriverDevices(program::Program& p, const uint8_t* devices) {
+  platform::FarPtr buffer = platform::ProgramData(p.platform, program::kDsPartDevices);
   platform::PokeBlock(p.platform, buffer, devices, kParts);
   platform::DriverSetPartDevices(p.platform, buffer);
 }
 
-void ShowBoxMessage(app::Program& p, const char* text) {
+void ShowBoxMessage(program::Program& p, const char* text) {
   platform::ConGotoXY(p.platform, kMessageColumn, kMessageRow);
   platform::ConSetAttr(p.platform, kAttrMessage);
   platform::ConPuts(p.platform, text);

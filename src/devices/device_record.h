@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::devices {
 
@@ -32,12 +32,12 @@ bool IsDefaultRecord(const DeviceRecord& record);
 void BareSongName(const char* fileName, char* bare);
 
 // The eight devices the driver holds now, through the program's part-device buffer.
-void ReadDriverDevices(app::Program& p, uint8_t* devices);
+void ReadDriverDevices(program::Program& p, uint8_t* devices);
 // Sends eight devices to the driver.
-void SendDriverDevices(app::Program& p, const uint8_t* devices);
+void SendDriverDevices(program::Program& p, const uint8_t* devices);
 
 // A message on the device select box's message line, red reverse, then back to the box's
 // green. The window must be the box.
-void ShowBoxMessage(app::Program& p, const char* text);
+void ShowBoxMessage(program::Program& p, const char* text);
 
 }  // namespace zovi::devices

@@ -1,8 +1,5 @@
 #include "devices/device_screen.h"
 
-#include "app/run_flags.h"
-#include "app/shutdown.h"
-#include "app/std_output.h"
 #include "devices/device_lines.h"
 #include "devices/device_names.h"
 #include "devices/device_record.h"
@@ -14,6 +11,9 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "playback/devices_refresh.h"
+#include "program/run_flags.h"
+#include "program/shutdown.h"
+#include "program/std_output.h"
 
 namespace zovi::devices {
 namespace {
@@ -47,7 +47,7 @@ enum class Outcome { None, Duplicate, Leave };
 enum class Decision { Leave, NewTable, SongRecord };
 
 struct Screen {
-  app::Program& p;
+  program::Program& p;
   uint8_t selection[kParts] = {};
   int current = 0;
   Outcome outcome = Outcome::None;
@@ -90,8 +90,8 @@ void Open(Screen& s) {
   platform::Platform& pf = s.p.platform;
   ReadDriverDevices(s.p, s.selection);
   if (platform::DosAllocMem(pf, uint16_t((kSaveBytes + 15) / 16), s.savedSeg) != 0) {
-    app::PrintOut(s.p, "malloc error\r\n");
-    app::Shutdown(s.p, app::kExitMemory);
+    program::PrintOut(s.p, "malloc error\r\n");
+    program::Shutdown(s.p, program::kExitMemory);
   }
   platform::ConWindow(pf, 1, 1, 80, 24);
   uint8_t cells[kSaveBytes];
@@ -227,13 +227,13 @@ void ActOnMouse(Screen& s) {
 
 }  // namespace
 
-void SelectDevices(app::Program& p) {
+void SelectDevices(program::Program& p) {
   Screen s{p};
   Open(s);
   for (;;) {
     const uint16_t key = platform::KbdPollKey(p.platform);
     display::KeyboardPass(p);
-    if (p.runFlags & app::RF_MOUSE) ActOnMouse(s);
+    if (p.runFlags & program::RF_MOUSE) ActOnMouse(s);
     if ((key & 0xFF) == kCharEsc) break;
     if (key >> 8) ActOnKey(s, uint8_t(key >> 8));
     if (s.outcome == Outcome::Duplicate) {

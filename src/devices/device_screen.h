@@ -2,7 +2,7 @@
 // The device select screen: a box over the text screen in which the user picks the device of
 // each part A..H, sends the choice to the driver and may store it in the device table.
 // The caller redraws the device lines when it returns.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::devices {
 
@@ -12,6 +12,6 @@ namespace zovi::devices {
 // the list cursor. A choice that gives one device (other than 0) to two parts is refused
 // with "Duplicate devices". With the mouse, the right button acts as RETURN and the left
 // button on a part's device name steps it as RIGHT does.
-void SelectDevices(app::Program& p);
+void SelectDevices(program::Program& p);
 
 }  // namespace zovi::devices

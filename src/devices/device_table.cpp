@@ -11,12 +11,12 @@ constexpr char kDefaultName[] = "*";
 constexpr int kMessageBytes = 18;  // 17 characters and the 00h
 
 // Writes one record where the stream stands and closes it; false when any of it was lost.
-bool WriteAndClose(app::Program& p, platform::Stream* s, const DeviceRecord& record) {
+bool WriteAndClose(program::Program& p, platform::Stream* s, const DeviceRecord& record) {
   bool written = platform::StreamWrite(p.platform, s, record.data(), kRecordBytes) == kRecordBytes;
   return platform::StreamClose(p.platform, s) == 0 && written;
 }
 
-platform::Stream* OpenOrCreate(app::Program& p) {
+platform::Stream* OpenOrCreate(program::Program& p) {
   platform::Stream* s = platform::StreamOpen(p.platform, kDeviceTableName, "rb+");
   if (s != nullptr) return s;
   if (CreateDeviceTable(p) != 0) return nullptr;
@@ -25,7 +25,7 @@ platform::Stream* OpenOrCreate(app::Program& p) {
 
 // Reads whole records from the start until the first named `bare`: its index, or -1 with
 // `records` the number of whole records and `tail` the bytes after them.
-long FindSongRecord(app::Program& p, platform::Stream* s, const char* bare, long& records,
+long FindSongRecord(program::Program& p, platform::Stream* s, const char* bare, long& records,
                     size_t& tail) {
   DeviceRecord record;
   records = 0;
@@ -37,7 +37,7 @@ long FindSongRecord(app::Program& p, platform::Stream* s, const char* bare, long
   }
 }
 
-void ShowStoreMessage(app::Program& p, const char* bare, const char* what) {
+void ShowStoreMessage(program::Program& p, const char* bare, const char* what) {
   char text[kMessageBytes];
   platform::ConFormat(text, sizeof text, "%-8s\x1c%s", bare, what);
   ShowBoxMessage(p, text);
@@ -45,7 +45,7 @@ void ShowStoreMessage(app::Program& p, const char* bare, const char* what) {
 
 }  // namespace
 
-int CreateDeviceTable(app::Program& p) {
+int CreateDeviceTable(program::Program& p) {
   platform::Stream* s = platform::StreamOpen(p.platform, kDeviceTableName, "wb");
   if (s == nullptr) return -1;
   uint8_t devices[kParts];
@@ -57,7 +57,7 @@ int CreateDeviceTable(app::Program& p) {
   return 0;
 }
 
-int StoreSongDevices(app::Program& p) {
+int StoreSongDevices(program::Program& p) {
   const browser::FileList& list = p.fileList;
   if (list.cursor < 0 || list.cursor >= browser::kFileListPlaces) return -1;
   const browser::DirEntry& entry = list.entries[list.cursor];

@@ -6,22 +6,22 @@
 // complete) is no record: reading ignores it, and writing never changes it. A store that
 // would have to append behind such a tail writes nothing, since the new record would not
 // start on a record boundary and could never be read back.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::devices {
 
 // Applies the record of the song under the list cursor, failing that the default record,
 // to the driver: 0 the song's record, 1 the default record, -1 nothing applied. Device
 // numbers above DeviceCount are sent as 0.
-int LookupSongDevices(app::Program& p);
+int LookupSongDevices(program::Program& p);
 
 // Writes a new file holding only the default record with the driver's devices: 0, or -1
 // when the file cannot be written.
-int CreateDeviceTable(app::Program& p);
+int CreateDeviceTable(program::Program& p);
 
 // Stores the driver's devices as the record of the song under the list cursor: 1 its record
 // replaced in place, 0 a record appended (the file is created first when missing), -1
 // nothing written.
-int StoreSongDevices(app::Program& p);
+int StoreSongDevices(program::Program& p);
 
 }  // namespace zovi::devices

@@ -27,7 +27,7 @@ const char* DiskErrorText(uint8_t code) {
   return code < 16 ? kDiskErrorTexts[code] : "unknown error";
 }
 
-platform::DosCritErrorReturn CriticalErrorHandler(app::Program& prog, uint16_t di, uint16_t ax,
+platform::DosCritErrorReturn CriticalErrorHandler(program::Program& prog, uint16_t di, uint16_t ax,
                                                   uint16_t /*bp*/, uint16_t /*si*/) {
   platform::Platform& p = prog.platform;
   if (ax & kNotDiskError) {
@@ -45,7 +45,7 @@ platform::DosCritErrorReturn CriticalErrorHandler(app::Program& prog, uint16_t d
   return platform::DosCritErrorReturn{false, kActionIgnore, 0};
 }
 
-void InstallCriticalErrorHandler(app::Program& prog) {
+void InstallCriticalErrorHandler(program::Program& prog) {
   platform::DosSetCritErrorHandler(prog.platform,
                                    [&prog](uint16_t ax, uint16_t di, uint16_t bp, uint16_t si) {
                                      return CriticalErrorHandler(prog, di, ax, bp, si);

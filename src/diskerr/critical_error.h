@@ -6,8 +6,8 @@
 // other device error writes "Device error" and fails the call with error code 2.
 #include <cstdint>
 
-#include "app/program.h"
 #include "platform/dos.h"
+#include "program/program.h"
 
 namespace zovi::diskerr {
 
@@ -19,10 +19,10 @@ const char* DiskErrorText(uint8_t code);
 // Resumes DOS with action 0 (ignore) after a disk error; fails the DOS call with error code
 // 2 after any other. The registers are those DOS enters the handler with: DI (low byte the error
 // code), AX (AH bit 7 set: not a disk error; AL the drive), BP:SI the device header.
-platform::DosCritErrorReturn CriticalErrorHandler(app::Program& prog, uint16_t di, uint16_t ax,
+platform::DosCritErrorReturn CriticalErrorHandler(program::Program& prog, uint16_t di, uint16_t ax,
                                                   uint16_t bp, uint16_t si);
 
 // Makes CriticalErrorHandler the process's int 24h handler.
-void InstallCriticalErrorHandler(app::Program& prog);
+void InstallCriticalErrorHandler(program::Program& prog);
 
 }  // namespace zovi::diskerr

@@ -5,7 +5,7 @@
 
 namespace zovi::diskerr {
 
-int ProbeDrive(app::Program& prog, int drive) {
+int ProbeDrive(program::Program& prog, int drive) {
   platform::DosSetDrive(prog.platform, drive);
   platform::DosFindRecord found;
   platform::DosFindFirst(prog.platform, "*.*", 0xFF, found);

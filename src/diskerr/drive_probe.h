@@ -2,11 +2,11 @@
 // The drive test shared by option -d, the drive box and the return to the start drive:
 // select the drive and search it for "*.*"; a disk error reported meanwhile means the drive
 // is not usable.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::diskerr {
 
 // 0: the drive is current and answered; -1: a disk error was reported (the flag is cleared).
-int ProbeDrive(app::Program& prog, int drive);
+int ProbeDrive(program::Program& prog, int drive);
 
 }  // namespace zovi::diskerr

@@ -8,9 +8,9 @@
 //   15h        note number, 0 = the lowest C
 #include <cstdint>
 
-#include "app/program.h"
 #include "platform/far_memory.h"
 #include "platform/far_routine.h"
+#include "program/program.h"
 
 namespace zovi::display {
 
@@ -21,7 +21,7 @@ struct ChannelState {
   uint8_t note = 0;
 };
 
-inline ChannelState ReadChannel(app::Program& p, const platform::HookRegs& r, int k) {
+inline ChannelState ReadChannel(program::Program& p, const platform::HookRegs& r, int k) {
   platform::FarPtr rec{r.ss, uint16_t(r.bp + k * r.dx)};
   ChannelState s;
   s.keyOn = platform::PeekByte(p.platform, rec) & 0x10;

@@ -7,8 +7,8 @@
 namespace zovi::display {
 namespace {
 
-constexpr size_t kCwdChars = sizeof(app::Program::cwdText) - 1;  // 25
-constexpr size_t kDrivePart = 3;                                 // "A:\"
+constexpr size_t kCwdChars = sizeof(program::Program::cwdText) - 1;  // 25
+constexpr size_t kDrivePart = 3;                                     // "A:\"
 constexpr char kElided[] = "...";
 
 bool IsLeadByte(uint8_t c) {
@@ -25,7 +25,7 @@ size_t BoundaryFrom(const char* path, size_t from) {
 
 }  // namespace
 
-void ReadCwdText(app::Program& prog) {
+void ReadCwdText(program::Program& prog) {
   char path[68] = {};
   int drive = platform::DosGetDrive(prog.platform);
   path[0] = char('A' + drive);

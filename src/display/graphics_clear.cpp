@@ -13,18 +13,18 @@ constexpr size_t kPlaneBytes = 32000;
 
 }  // namespace
 
-void ClearGraphics(app::Program& prog) {
-  if (prog.runFlags & app::RF_NO_GRAPHICS) return;
-  bool mouse = prog.runFlags & app::RF_MOUSE;
+void ClearGraphics(program::Program& prog) {
+  if (prog.runFlags & program::RF_NO_GRAPHICS) return;
+  bool mouse = prog.runFlags & program::RF_MOUSE;
   if (mouse) platform::MouseHide(prog.platform);
   for (uint16_t seg : kPlanes)
     platform::GfxFill(prog.platform, platform::FarPtr{seg, 0}, 0, kPlaneBytes);
   if (mouse) platform::MouseShow(prog.platform);
 }
 
-void ClearGraphicsForExit(app::Program& prog) {
+void ClearGraphicsForExit(program::Program& prog) {
   ClearGraphics(prog);
-  if (prog.runFlags & app::RF_DRIVER_FOUND) {
+  if (prog.runFlags & program::RF_DRIVER_FOUND) {
     playback::SetCbFlags(prog, playback::CB_DISPLAY_ON | playback::CB_REDRAW);
   }
 }

@@ -1,12 +1,12 @@
 #pragma once
 // Clearing the graphics screen the program owns (not with option -g).
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::display {
 
 // All four planes to zero, the mouse pointer hidden meanwhile; nothing with RF_NO_GRAPHICS.
-void ClearGraphics(app::Program& prog);
+void ClearGraphics(program::Program& prog);
 // ClearGraphics, then a full redraw asked of the keyboard display when the driver is held.
-void ClearGraphicsForExit(app::Program& prog);
+void ClearGraphicsForExit(program::Program& prog);
 
 }  // namespace zovi::display

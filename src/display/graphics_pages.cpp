@@ -4,7 +4,7 @@
 
 namespace zovi::display {
 
-void SelectGraphicsPages(app::Program& prog) {
+void SelectGraphicsPages(program::Program& prog) {
   platform::OutPort(prog.platform, 0xA4, 0);
   platform::OutPort(prog.platform, 0xA6, 0);
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The displays switch the GRCG off while they write graphics VRAM, then put back what the
 // BIOS copy at 0000:0495h..0499h says: the mode to port 7Ch, the four tiles to port 7Eh.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::display {
 
-void RestoreGrcg(app::Program& p);
+void RestoreGrcg(program::Program& p);
 
 }  // namespace zovi::display

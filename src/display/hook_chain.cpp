@@ -4,7 +4,7 @@
 
 namespace zovi::display {
 
-void InstallHook(app::Program& p, HookLink& link, HookBody body, const char* name) {
+void InstallHook(program::Program& p, HookLink& link, HookBody body, const char* name) {
   link.controlBlock = p.driverControlBlock;
   platform::DriverGetHooks(p.platform, &link.first, &link.second);
   link.routine = platform::InstallFarRoutine(
@@ -12,14 +12,14 @@ void InstallHook(app::Program& p, HookLink& link, HookBody body, const char* nam
   platform::DriverSetHooks(p.platform, link.routine, link.second);
 }
 
-void RemoveHook(app::Program& p, HookLink& link) {
+void RemoveHook(program::Program& p, HookLink& link) {
   if (link.routine.IsNull()) return;
   platform::DriverSetHooks(p.platform, link.first, link.second);
   platform::RemoveFarRoutine(p.platform, link.routine);
   link.routine = platform::FarPtr{};
 }
 
-void ChainToNext(app::Program& p, const HookLink& link, platform::HookRegs& entry) {
+void ChainToNext(program::Program& p, const HookLink& link, platform::HookRegs& entry) {
   platform::CallFar(p.platform, link.first, entry);
 }
 

@@ -21,7 +21,7 @@ platform::FarPtr Plane(uint16_t seg, uint16_t off) {
   return platform::FarPtr{seg, off};
 }
 
-void DrawPictures(app::Program& p, uint16_t origin) {
+void DrawPictures(program::Program& p, uint16_t origin) {
   KeyboardLine upper = UpperKeyboardLine(), lower = LowerKeyboardLine();
   for (int k = 0; k < kKeyboards; ++k) {
     uint16_t first = origin + k * kKeyboardStride;
@@ -39,7 +39,7 @@ void DrawPictures(app::Program& p, uint16_t origin) {
   }
 }
 
-void ErasePictures(app::Program& p, uint16_t origin) {
+void ErasePictures(program::Program& p, uint16_t origin) {
   for (int k = 0; k < kKeyboards; ++k) {
     uint16_t first = origin + k * kKeyboardStride;
     for (int line = 0; line < kClearLines; ++line) {
@@ -53,7 +53,7 @@ void ErasePictures(app::Program& p, uint16_t origin) {
 
 // Sets or clears the mark's three dots on its lines as 16-bit words. In memory the word's
 // low byte is the left one, so the dot mask is stored byte-swapped.
-void ChangeMark(app::Program& p, uint16_t first, int index, bool lit) {
+void ChangeMark(program::Program& p, uint16_t first, int index, bool lit) {
   KeyMark mark = MarkOf(index);
   uint16_t dots = static_cast<uint16_t>(0xE000 >> (mark.x % 8));
   uint16_t mask = static_cast<uint16_t>((dots >> 8) | (dots << 8));
@@ -74,7 +74,7 @@ void ChangeMark(app::Program& p, uint16_t first, int index, bool lit) {
   }
 }
 
-void FollowNotes(app::Program& p, uint16_t origin, platform::FarPtr work, uint16_t size) {
+void FollowNotes(program::Program& p, uint16_t origin, platform::FarPtr work, uint16_t size) {
   for (int k = 0; k < kKeyboards; ++k) {
     platform::FarPtr rec = work + k * size;
     uint16_t first = origin + k * kKeyboardStride;
@@ -99,7 +99,7 @@ void FollowNotes(app::Program& p, uint16_t origin, platform::FarPtr work, uint16
 
 }  // namespace
 
-void KeyboardPass(app::Program& p) {
+void KeyboardPass(program::Program& p) {
   uint16_t size = 0;
   platform::FarPtr work = platform::DriverGetChannelWork(p.platform, &size);
   uint8_t flags = playback::CbByte(p, playback::kCbFlags);

@@ -1,7 +1,7 @@
 #pragma once
 // The eight piano keyboards of parts A..H on the graphics screen, lit where each part's
 // note sounds. One pass touches video memory only where a part's note changed.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::display {
 
@@ -14,6 +14,6 @@ constexpr int kKeyboardBytes = 48;            // 384 dots
 constexpr uint8_t kNoNote = 0xFF;
 
 // Serves a redraw request from the control block, or lights and unlights the notes.
-void KeyboardPass(app::Program& p);
+void KeyboardPass(program::Program& p);
 
 }  // namespace zovi::display

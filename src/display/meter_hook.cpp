@@ -12,7 +12,7 @@ constexpr uint16_t kBlock = 0x80;  // the thinnest of the eight rising blocks
 constexpr uint16_t kSpace = 0x20;
 constexpr uint8_t kMeterTop = 15;
 
-void DrawMeter(app::Program& p, int k, uint8_t level) {
+void DrawMeter(program::Program& p, int k, uint8_t level) {
   if (level > kMeterTop) level = kMeterTop;
   uint16_t upper = level < 8 ? kSpace : uint16_t(kBlock + level - 8);
   uint16_t lower = level < 8 ? uint16_t(kBlock + level) : uint16_t(kBlock + 7);
@@ -26,7 +26,7 @@ void DrawMeter(app::Program& p, int k, uint8_t level) {
 
 }  // namespace
 
-void MeterHook(app::Program& p, platform::HookRegs& r) {
+void MeterHook(program::Program& p, platform::HookRegs& r) {
   const HookLink& link = p.meterHookLink;
   uint8_t flags = platform::PeekByte(p.platform, link.controlBlock + playback::kCbFlags);
   constexpr uint8_t kShowing = playback::CB_DRAW_ENABLE | playback::CB_DISPLAY_ON;
@@ -41,11 +41,11 @@ void MeterHook(app::Program& p, platform::HookRegs& r) {
   ChainToNext(p, link, r);
 }
 
-void InstallMeterHook(app::Program& p) {
+void InstallMeterHook(program::Program& p) {
   InstallHook(p, p.meterHookLink, MeterHook, "zovi meter hook");
 }
 
-void RemoveMeterHook(app::Program& p) {
+void RemoveMeterHook(program::Program& p) {
   RemoveHook(p, p.meterHookLink);
 }
 

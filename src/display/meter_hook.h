@@ -8,8 +8,8 @@
 // segment A000h); the cell to its right gets a space. Level L (0..15) is drawn as
 //   L 0..7:  upper space,         lower 80h + L
 //   L 8..15: upper 80h + (L - 8), lower 87h
-#include "app/program.h"
 #include "platform/far_routine.h"
+#include "program/program.h"
 
 namespace zovi::display {
 
@@ -18,9 +18,9 @@ constexpr uint16_t kMeterUpperRow = 0x100;
 constexpr uint16_t kMeterLowerRow = 0x1A0;
 
 // One call from the driver's hook chain (SS:BP on the first ChannelWork, DX its size).
-void MeterHook(app::Program& p, platform::HookRegs& r);
+void MeterHook(program::Program& p, platform::HookRegs& r);
 
-void InstallMeterHook(app::Program& p);
-void RemoveMeterHook(app::Program& p);
+void InstallMeterHook(program::Program& p);
+void RemoveMeterHook(program::Program& p);
 
 }  // namespace zovi::display

@@ -23,7 +23,7 @@ platform::FarPtr At(uint16_t plane, int line, int byte) {
   return platform::FarPtr{plane, uint16_t(line * kLineBytes + byte)};
 }
 
-void ZeroArea(app::Program& p, uint16_t plane, int top) {
+void ZeroArea(program::Program& p, uint16_t plane, int top) {
   for (int line = top; line < top + kSpectrumLines; ++line) {
     platform::GfxFill(p.platform, At(plane, line, 0), 0, kSpectrumBytes);
   }
@@ -31,7 +31,7 @@ void ZeroArea(app::Program& p, uint16_t plane, int top) {
 
 // A redraw request: an empty spectrum on its red baseline, or nothing at all while the
 // display is off. The level tables start again from zero; the parts' records carry over.
-void Redraw(app::Program& p, uint8_t flags, int top) {
+void Redraw(program::Program& p, uint8_t flags, int top) {
   platform::OutPort(p.platform, kGrcgModePort, 0);
   if (flags & playback::CB_DISPLAY_ON) {
     ZeroArea(p, platform::kGvramRed, top);
@@ -47,14 +47,14 @@ void Redraw(app::Program& p, uint8_t flags, int top) {
   RestoreGrcg(p);
 }
 
-void Raise(app::Program& p, int bin, int v) {
+void Raise(program::Program& p, int bin, int v) {
   if (bin < 0 || bin >= kSpectrumBins) return;
   uint8_t& level = p.spectrumLevel[size_t(bin)];
   if (level < v) level = uint8_t(v);
 }
 
 // A part's level over its own bin, with shoulders falling by 3 a bin on both sides.
-void Feed(app::Program& p, int b, int level) {
+void Feed(program::Program& p, int b, int level) {
   Raise(p, b, level);
   int v = level - kShoulderFall;
   if (v < 0) return;
@@ -66,12 +66,12 @@ void Feed(app::Program& p, int b, int level) {
   }
 }
 
-void Decay(app::Program& p) {
+void Decay(program::Program& p) {
   for (uint8_t& level : p.spectrumLevel)
     if (level > 0) --level;
 }
 
-void FeedParts(app::Program& p, const platform::HookRegs& r) {
+void FeedParts(program::Program& p, const platform::HookRegs& r) {
   for (int k = 0; k < kParts; ++k) {
     ChannelState w = ReadChannel(p, r, k);
     uint8_t level = StepVoice(p.spectrumVoice[size_t(k)], w, 2, 3);
@@ -80,7 +80,7 @@ void FeedParts(app::Program& p, const platform::HookRegs& r) {
   }
 }
 
-void ChangeDots(app::Program& p, uint16_t plane, int line, int bin, bool set) {
+void ChangeDots(program::Program& p, uint16_t plane, int line, int bin, bool set) {
   platform::FarPtr at = At(plane, line, bin / 2);
   uint8_t mask = (bin % 2 == 0) ? 0xF0 : 0x0F;
   uint8_t v = platform::GfxReadByte(p.platform, at);
@@ -88,7 +88,7 @@ void ChangeDots(app::Program& p, uint16_t plane, int line, int bin, bool set) {
 }
 
 // Only bins whose drawn level changed are touched: the old dash cleared, the new one red.
-void DrawBins(app::Program& p, int top) {
+void DrawBins(program::Program& p, int top) {
   int baseline = top + kSpectrumLines - 1;
   platform::OutPort(p.platform, kGrcgModePort, 0);
   for (int i = 0; i < kSpectrumBins; ++i) {
@@ -110,7 +110,7 @@ void DrawBins(app::Program& p, int top) {
 
 // The driver's tick cannot be interrupted on this machine, so the video writes need no
 // interrupt masking of their own.
-void SpectrumHook(app::Program& p, platform::HookRegs& r) {
+void SpectrumHook(program::Program& p, platform::HookRegs& r) {
   const HookLink& link = p.spectrumHookLink;
   platform::FarPtr flagsAt = link.controlBlock + playback::kCbFlags;
   uint8_t flags = platform::PeekByte(p.platform, flagsAt);
@@ -129,11 +129,11 @@ void SpectrumHook(app::Program& p, platform::HookRegs& r) {
   ChainToNext(p, link, r);
 }
 
-void InstallSpectrumHook(app::Program& p) {
+void InstallSpectrumHook(program::Program& p) {
   InstallHook(p, p.spectrumHookLink, SpectrumHook, "zovi spectrum hook");
 }
 
-void RemoveSpectrumHook(app::Program& p) {
+void RemoveSpectrumHook(program::Program& p) {
   RemoveHook(p, p.spectrumHookLink);
 }
 

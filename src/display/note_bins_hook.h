@@ -7,8 +7,8 @@
 // its last line is the baseline. Bin i is the four dots 4i..4i+3 (the high half of byte
 // i / 2 for even i, the low half for odd i); level v (0..31) is the dash 2v lines above the
 // baseline, level 0 the baseline itself.
-#include "app/program.h"
 #include "platform/far_routine.h"
+#include "program/program.h"
 
 namespace zovi::display {
 
@@ -19,9 +19,9 @@ constexpr int kSpectrumLowered = 16;
 constexpr uint8_t kSpectrumTop = 31;
 
 // One call from the driver's hook chain (SS:BP on the first ChannelWork, DX its size).
-void SpectrumHook(app::Program& p, platform::HookRegs& r);
+void SpectrumHook(program::Program& p, platform::HookRegs& r);
 
-void InstallSpectrumHook(app::Program& p);
-void RemoveSpectrumHook(app::Program& p);
+void InstallSpectrumHook(program::Program& p);
+void RemoveSpectrumHook(program::Program& p);
 
 }  // namespace zovi::display

@@ -15,7 +15,7 @@ constexpr int kFull = 15;
 
 }  // namespace
 
-void SetDefaultPalette(app::Program& prog) {
+void SetDefaultPalette(program::Program& prog) {
   platform::OutPort(prog.platform, kColourModePort, kSixteenColours);
   for (int n = 0; n < 16; ++n) {
     int blue = (n & 1) ? kFull : 0, red = (n & 2) ? kFull : 0, green = (n & 4) ? kFull : 0;
@@ -23,7 +23,7 @@ void SetDefaultPalette(app::Program& prog) {
   }
 }
 
-void SetPaletteEntry(app::Program& prog, int n, int red, int green, int blue) {
+void SetPaletteEntry(program::Program& prog, int n, int red, int green, int blue) {
   platform::OutPort(prog.platform, kPaletteNumberPort, uint8_t(n));
   platform::OutPort(prog.platform, kPaletteGreenPort, uint8_t(green));
   platform::OutPort(prog.platform, kPaletteRedPort, uint8_t(red));

@@ -16,7 +16,7 @@
 //   row 16        authorship notice at 50
 #include <cstdint>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::display {
 
@@ -39,6 +39,6 @@ constexpr int kListTop = 18, kListBottom = 23;
 
 // The current drive and directory ("A:\SONGS") into cwdText, at most 25 characters. A
 // longer path keeps its drive and its last characters, with "..." between them.
-void ReadCwdText(app::Program& prog);
+void ReadCwdText(program::Program& prog);
 
 }  // namespace zovi::display

@@ -1,6 +1,5 @@
 #include "display/screen_layout.h"
 
-#include "app/graphic_labels.h"
 #include "display/graphics_clear.h"
 #include "display/graphics_pages.h"
 #include "display/palette.h"
@@ -10,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "playback/controls.h"
+#include "program/graphic_labels.h"
 
 namespace zovi::display {
 namespace {
@@ -25,14 +25,14 @@ void PutAt(platform::Platform& p, int column, int row, const char* text) {
   platform::ConPuts(p, text);
 }
 
-void SetUpGraphics(app::Program& prog) {
+void SetUpGraphics(program::Program& prog) {
   platform::Platform& p = prog.platform;
   SelectGraphicsPages(prog);
   platform::OutPort(p, kColourModePort, 1);
   platform::GfxSetMode(p, kMode640x400Colour);
-  if (!(prog.runFlags & app::RF_NO_PALETTE)) {
+  if (!(prog.runFlags & program::RF_NO_PALETTE)) {
     SetDefaultPalette(prog);
-    const app::BackColour& back = prog.backColour;
+    const program::BackColour& back = prog.backColour;
     SetPaletteEntry(prog, 0, back.red, back.green, back.blue);
   }
   platform::GfxShow(p);
@@ -46,7 +46,7 @@ void DrawRules(platform::Platform& p) {
   for (int row : {1, 2, 4}) PutAt(p, 48, row, " ");
 }
 
-void DrawValueRows(app::Program& prog) {
+void DrawValueRows(program::Program& prog) {
   platform::Platform& p = prog.platform;
   platform::ConGotoXY(p, 50, kSpeedRow);
   platform::ConPrintf(p, "%-13s:%+03d%s", "BASE SPEED", playback::StepBaseSpeed(prog, 0),
@@ -63,10 +63,10 @@ void DrawValueRows(app::Program& prog) {
 
 }  // namespace
 
-void DrawScreenLayout(app::Program& prog) {
+void DrawScreenLayout(program::Program& prog) {
   platform::Platform& p = prog.platform;
   // The pointer stays hidden: start-up shows it again once the first screen is complete.
-  if (prog.runFlags & app::RF_MOUSE) platform::MouseHide(p);
+  if (prog.runFlags & program::RF_MOUSE) platform::MouseHide(p);
   SetUpGraphics(prog);
   platform::ConWindow(p, 1, 1, 80, 24);
   platform::ConSetAttr(p, kAttrMeter);
@@ -75,7 +75,7 @@ void DrawScreenLayout(app::Program& prog) {
   ClearGraphics(prog);
   platform::ConSetAttr(p, kAttrLabels);
   PutAt(p, 49, 4, kChannelLetters);
-  app::DrawGraphicLabels(prog);
+  program::DrawGraphicLabels(prog);
   DrawRules(p);
   platform::ConNormalAttr(p);
   PutAt(p, 49, 1, kHeader);

@@ -1,7 +1,7 @@
 #pragma once
 // The program's screen, drawn once at start-up: the graphics screen set up and cleared, the
 // graphic labels, and the whole status panel.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::display {
 
@@ -9,6 +9,6 @@ namespace zovi::display {
 inline constexpr char kHeader[] = "\xEB\x9F\xEB\xA0\xEB\xA1\xEB\xA2 MDX ORVANEL v1.10";
 inline constexpr char kAuthorship[] = "zovi for Linux, the zovi team";
 
-void DrawScreenLayout(app::Program& prog);
+void DrawScreenLayout(program::Program& prog);
 
 }  // namespace zovi::display

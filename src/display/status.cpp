@@ -10,7 +10,7 @@
 namespace zovi::display {
 namespace {
 
-void ShowState(app::Program& prog, const char* text) {
+void ShowState(program::Program& prog, const char* text) {
   platform::Platform& p = prog.platform;
   if (text == nullptr) return;
   if (std::strcmp(text, playback::kTextStopped) == 0) platform::ConSetAttr(p, kAttrStopped);
@@ -19,14 +19,14 @@ void ShowState(app::Program& prog, const char* text) {
   platform::ConPuts(p, text);
 }
 
-void ShowValue(app::Program& prog, int row, int value) {
+void ShowValue(program::Program& prog, int row, int value) {
   platform::ConGotoXY(prog.platform, kValueColumn, row);
   platform::ConPrintf(prog.platform, "%+03d", value);
 }
 
 }  // namespace
 
-void UpdateStatus(app::Program& prog) {
+void UpdateStatus(program::Program& prog) {
   platform::Platform& p = prog.platform;
   platform::ConWindow(p, 1, 1, 80, 23);
   platform::ConNormalAttr(p);

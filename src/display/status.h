@@ -1,10 +1,10 @@
 #pragma once
 // The refresh of the status panel's changing fields, once per main-loop pass.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::display {
 
 // Play state (the end-of-song poll runs here), the three live values and the directory.
-void UpdateStatus(app::Program& prog);
+void UpdateStatus(program::Program& prog);
 
 }  // namespace zovi::display

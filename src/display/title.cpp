@@ -16,7 +16,7 @@ constexpr int kPdxNameChars = 15;
 
 }  // namespace
 
-void BuildTitleText(app::Program& prog, platform::FarPtr title, char (&text)[kTitleChars + 1]) {
+void BuildTitleText(program::Program& prog, platform::FarPtr title, char (&text)[kTitleChars + 1]) {
   int n = 0;
   for (platform::FarPtr at = title; n < kTitleChars; at = at + 1) {
     char c = char(platform::PeekByte(prog.platform, at));
@@ -30,7 +30,7 @@ void BuildTitleText(app::Program& prog, platform::FarPtr title, char (&text)[kTi
   text[n] = '\0';
 }
 
-platform::FarPtr ShowTitle(app::Program& prog) {
+platform::FarPtr ShowTitle(program::Program& prog) {
   platform::Platform& p = prog.platform;
   platform::FarPtr title = platform::DriverGetTitle(p);
   platform::ConWindow(p, 50, 13, 80, 15);
@@ -47,7 +47,7 @@ platform::FarPtr ShowTitle(app::Program& prog) {
   return title;
 }
 
-platform::FarPtr ShowPdxName(app::Program& prog) {
+platform::FarPtr ShowPdxName(program::Program& prog) {
   platform::Platform& p = prog.platform;
   platform::ConWindow(p, 1, 1, 80, 23);
   platform::FarPtr name = platform::DriverGetPdxName(p);

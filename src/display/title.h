@@ -1,7 +1,7 @@
 #pragma once
 // The song title (columns 50-80, rows 13-15) and the PDX name (row 9) of the status panel.
-#include "app/program.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 namespace zovi::display {
 
@@ -9,12 +9,12 @@ constexpr int kTitleChars = 88;
 
 // The driver's title, cut at CR or LF and at 88 characters, TABs as spaces. A title other
 // than the one shown blanks the window first. Returns the driver's title pointer.
-platform::FarPtr ShowTitle(app::Program& prog);
+platform::FarPtr ShowTitle(program::Program& prog);
 // The driver's PDX name, at most 15 characters, in white. Returns the driver's pointer.
-platform::FarPtr ShowPdxName(app::Program& prog);
+platform::FarPtr ShowPdxName(program::Program& prog);
 
 // The text ShowTitle shows for the title at `title`: copying stops at CR, LF, 00h or after
 // 88 characters; a TAB gives up to eight spaces, none beyond position 86.
-void BuildTitleText(app::Program& prog, platform::FarPtr title, char (&text)[kTitleChars + 1]);
+void BuildTitleText(program::Program& prog, platform::FarPtr title, char (&text)[kTitleChars + 1]);
 
 }  // namespace zovi::display

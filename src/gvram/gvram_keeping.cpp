@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "app/shutdown.h"
-#include "app/std_output.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
 #include "platform/far_memory.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "program/shutdown.h"
+#include "program/std_output.h"
 
 namespace zovi::gvram {
 namespace {
@@ -20,37 +20,37 @@ constexpr uint16_t kPlaneParagraphs = kPlaneBytes / 16;
 constexpr uint16_t kEmsVersion4 = 0x40;
 
 // A key wait after each message of a set-up that the run survives.
-int SetUpRefused(app::Program& prog, const char* message) {
-  app::PrintOut(prog, "%s", message);
+int SetUpRefused(program::Program& prog, const char* message) {
+  program::PrintOut(prog, "%s", message);
   platform::KbdWaitKey(prog.platform);
   return -1;
 }
 
-[[noreturn]] void SetUpFatal(app::Program& prog, const char* message) {
-  app::PrintOut(prog, "%s", message);
-  app::Shutdown(prog, app::kExitEms);
+[[noreturn]] void SetUpFatal(program::Program& prog, const char* message) {
+  program::PrintOut(prog, "%s", message);
+  program::Shutdown(prog, program::kExitEms);
 }
 
-void CopyPlaneToFar(app::Program& prog, platform::FarPtr from, platform::FarPtr to, size_t n) {
+void CopyPlaneToFar(program::Program& prog, platform::FarPtr from, platform::FarPtr to, size_t n) {
   std::vector<uint8_t> bytes(n);
   platform::GfxReadBlock(prog.platform, from, bytes.data(), n);
   platform::PokeBlock(prog.platform, to, bytes.data(), n);
 }
 
-void CopyFarToPlane(app::Program& prog, platform::FarPtr from, platform::FarPtr to, size_t n) {
+void CopyFarToPlane(program::Program& prog, platform::FarPtr from, platform::FarPtr to, size_t n) {
   std::vector<uint8_t> bytes(n);
   platform::PeekBlock(prog.platform, from, bytes.data(), n);
   platform::GfxWriteBlock(prog.platform, to, bytes.data(), n);
 }
 
 // Maps logical page `page` of the copy into physical page 0.
-bool MapCopyPage(app::Program& prog, int page) {
+bool MapCopyPage(program::Program& prog, int page) {
   return platform::EmsMapPage(prog.platform, prog.emsHandle, kFramePage, uint16_t(page)) == 0;
 }
 
 }  // namespace
 
-int EmsSetUp(app::Program& prog) {
+int EmsSetUp(program::Program& prog) {
   platform::Platform& p = prog.platform;
   if (platform::EmsCheck(p) != 0) return SetUpRefused(prog, "\nEMM error.\nhit any key.\n");
   uint16_t version = 0;
@@ -72,17 +72,17 @@ int EmsSetUp(app::Program& prog) {
   if (platform::EmsGetPageFrame(p, prog.emsFrameSegment) != 0) {
     SetUpFatal(prog, "Fatal:can't get page address.\n");
   }
-  prog.runFlags |= app::RF_EMS_READY;
+  prog.runFlags |= program::RF_EMS_READY;
   return 0;
 }
 
-void SaveGvramToEms(app::Program& prog) {
+void SaveGvramToEms(program::Program& prog) {
   const platform::FarPtr frame{prog.emsFrameSegment, 0};
   for (int k = 0; k < kGvramPlanes; ++k) {
     for (int half = 0; half < 2; ++half) {
       if (!MapCopyPage(prog, 2 * k + half)) {
-        app::PrintOut(prog, "map handle page fault\n");
-        app::Shutdown(prog, app::kExitEms);
+        program::PrintOut(prog, "map handle page fault\n");
+        program::Shutdown(prog, program::kExitEms);
       }
       const platform::FarPtr plane{kPlaneSegments[k], uint16_t(half * kHalfPlaneBytes)};
       CopyPlaneToFar(prog, plane, frame, kHalfPlaneBytes);
@@ -90,13 +90,13 @@ void SaveGvramToEms(app::Program& prog) {
   }
 }
 
-void RestoreGvramFromEms(app::Program& prog) {
+void RestoreGvramFromEms(program::Program& prog) {
   const platform::FarPtr frame{prog.emsFrameSegment, 0};
   for (int k = 0; k < kGvramPlanes; ++k) {
     for (int half = 0; half < 2; ++half) {
       if (!MapCopyPage(prog, 2 * k + half)) {
-        app::PrintOut(prog, "map handle page fault\n");
-        platform::DosExit(prog.platform, app::kExitEms);  // already inside the shutdown
+        program::PrintOut(prog, "map handle page fault\n");
+        platform::DosExit(prog.platform, program::kExitEms);  // already inside the shutdown
       }
       const platform::FarPtr plane{kPlaneSegments[k], uint16_t(half * kHalfPlaneBytes)};
       CopyFarToPlane(prog, frame, plane, kHalfPlaneBytes);
@@ -104,13 +104,13 @@ void RestoreGvramFromEms(app::Program& prog) {
   }
 }
 
-void EmsRelease(app::Program& prog) {
+void EmsRelease(program::Program& prog) {
   platform::Platform& p = prog.platform;
-  if (platform::EmsRestorePageMap(p, prog.emsHandle) != 0) platform::DosExit(p, app::kExitEms);
-  if (platform::EmsFree(p, prog.emsHandle) != 0) platform::DosExit(p, app::kExitEms);
+  if (platform::EmsRestorePageMap(p, prog.emsHandle) != 0) platform::DosExit(p, program::kExitEms);
+  if (platform::EmsFree(p, prog.emsHandle) != 0) platform::DosExit(p, program::kExitEms);
 }
 
-void SaveGvramToMain(app::Program& prog) {
+void SaveGvramToMain(program::Program& prog) {
   platform::Platform& p = prog.platform;
   std::array<platform::FarPtr, kGvramPlanes> blocks{};
   bool all = true;
@@ -126,8 +126,8 @@ void SaveGvramToMain(app::Program& prog) {
     for (auto& block : blocks) {
       if (!block.IsNull()) platform::DosFreeMem(p, block.seg);
     }
-    app::PrintOut(prog, "malloc error\r\n");
-    app::Shutdown(prog, app::kExitMemory);
+    program::PrintOut(prog, "malloc error\r\n");
+    program::Shutdown(prog, program::kExitMemory);
   }
   prog.gvramCopy = blocks;
   for (int k = 0; k < kGvramPlanes; ++k) {
@@ -135,11 +135,11 @@ void SaveGvramToMain(app::Program& prog) {
   }
 }
 
-bool GvramSavedToMain(const app::Program& prog) {
+bool GvramSavedToMain(const program::Program& prog) {
   return !prog.gvramCopy[0].IsNull();
 }
 
-void RestoreGvramFromMain(app::Program& prog) {
+void RestoreGvramFromMain(program::Program& prog) {
   for (int k = 0; k < kGvramPlanes; ++k) {
     CopyFarToPlane(prog, prog.gvramCopy[k], platform::FarPtr{kPlaneSegments[k], 0}, kPlaneBytes);
   }

@@ -6,7 +6,7 @@
 // The EMS copy is one handle named "__ZOVI__" of 8 logical pages of 16 KB: plane k (blue,
 // red, green, intensity) holds its first 16000 bytes at offset 0 of page 2k and its second
 // 16000 bytes at offset 0 of page 2k + 1. All copying goes through physical page 0.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::gvram {
 
@@ -18,17 +18,17 @@ constexpr const char kEmsHandleName[8] = {'_', '_', 'Z', 'O', 'V', 'I', '_', '_'
 
 // 0: EMS ready (RF_EMS_READY set). -1: EMS not usable, the message shown and a key waited
 // for; the run goes on without a copy. Failures after the allocation end the program (3).
-int EmsSetUp(app::Program& prog);
-void SaveGvramToEms(app::Program& prog);
+int EmsSetUp(program::Program& prog);
+void SaveGvramToEms(program::Program& prog);
 // Runs inside the shutdown: a mapping failure ends the process at once with status 3.
-void RestoreGvramFromEms(app::Program& prog);
+void RestoreGvramFromEms(program::Program& prog);
 // Puts the page frame's earlier mapping back and frees the handle; a failure ends the
 // process at once with status 3.
-void EmsRelease(app::Program& prog);
+void EmsRelease(program::Program& prog);
 
 // Four blocks of 32000 bytes, all obtained before copying; none obtained ends with status 5.
-void SaveGvramToMain(app::Program& prog);
-bool GvramSavedToMain(const app::Program& prog);
-void RestoreGvramFromMain(app::Program& prog);
+void SaveGvramToMain(program::Program& prog);
+bool GvramSavedToMain(const program::Program& prog);
+void RestoreGvramFromMain(program::Program& prog);
 
 }  // namespace zovi::gvram

@@ -2,9 +2,6 @@
 
 #include <array>
 
-#include "app/graphic_labels.h"
-#include "app/run_flags.h"
-#include "app/shutdown.h"
 #include "devices/device_lines.h"
 #include "display/keyboard_display.h"
 #include "input/help_table.h"
@@ -15,6 +12,9 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "playback/control_block.h"
+#include "program/graphic_labels.h"
+#include "program/run_flags.h"
+#include "program/shutdown.h"
 
 namespace zovi::input {
 
@@ -29,7 +29,7 @@ constexpr uint16_t kPromptAttr = 0x30F;  // white, blinking, reversed
 constexpr uint8_t kBoxAttr = 0x24;       // blue, reversed, not visible
 
 // Dots 112..511 of lines 5..277 in the blue, red and green planes.
-void ClearGraphicsUnderBox(app::Program& p) {
+void ClearGraphicsUnderBox(program::Program& p) {
   for (uint16_t seg : {platform::kGvramBlue, platform::kGvramRed, platform::kGvramGreen}) {
     for (int line = 5; line <= 277; ++line) {
       platform::GfxFill(p.platform, {seg, static_cast<uint16_t>(line * 80 + 14)}, 0, 50);
@@ -38,7 +38,7 @@ void ClearGraphicsUnderBox(app::Program& p) {
 }
 
 // Rows 5..20, columns 15..65: both bytes of each attribute word.
-void PaintBox(app::Program& p) {
+void PaintBox(program::Program& p) {
   for (int row = 5; row <= 20; ++row) {
     for (int col = 15; col <= 65; ++col) {
       uint16_t off = static_cast<uint16_t>(((row - 1) * 80 + col - 1) * 2);
@@ -47,13 +47,13 @@ void PaintBox(app::Program& p) {
   }
 }
 
-void Prompt(app::Program& p) {
+void Prompt(program::Program& p) {
   platform::ConSetAttr(p.platform, kPromptAttr);
   platform::ConGotoXY(p.platform, 20, 14);
   platform::ConPuts(p.platform, "HIT ANY KEY");
 }
 
-void NextPage(app::Program& p) {
+void NextPage(program::Program& p) {
   Prompt(p);
   platform::KbdWaitKey(p.platform);
   platform::ConSetAttr(p.platform, kTextAttr);
@@ -62,7 +62,7 @@ void NextPage(app::Program& p) {
   platform::ConGotoXY(p.platform, 1, 14);
 }
 
-void ShowPages(app::Program& p) {
+void ShowPages(program::Program& p) {
   platform::ConWindow(p.platform, 16, 6, 64, 19);
   platform::ConClear(p.platform);
   platform::ConSetAttr(p.platform, kTextAttr);
@@ -81,16 +81,16 @@ void ShowPages(app::Program& p) {
 
 }  // namespace
 
-void HelpScreen(app::Program& p) {
-  bool mouse = p.runFlags & app::RF_MOUSE;
+void HelpScreen(program::Program& p) {
+  bool mouse = p.runFlags & program::RF_MOUSE;
   if (mouse) platform::MouseHide(p.platform);
-  if (!(p.runFlags & app::RF_NO_GRAPHICS)) ClearGraphicsUnderBox(p);
+  if (!(p.runFlags & program::RF_NO_GRAPHICS)) ClearGraphicsUnderBox(p);
   platform::ConWindow(p.platform, 1, 1, 80, 24);
 
   uint16_t block = 0;
   if (platform::DosAllocMem(p.platform, (kSavedBytes + 15) / 16, block) != 0) {
     platform::ConPuts(p.platform, "malloc error\r\n");
-    app::Shutdown(p, app::kExitMemory);
+    program::Shutdown(p, program::kExitMemory);
   }
   std::array<uint8_t, kSavedBytes> saved;
   platform::ConSaveRect(p.platform, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, saved.data());
@@ -108,7 +108,7 @@ void HelpScreen(app::Program& p) {
   display::KeyboardPass(p);
   devices::DrawDeviceLines(p);
   if (mouse) platform::MouseShow(p.platform);
-  app::DrawGraphicLabels(p);
+  program::DrawGraphicLabels(p);
 }
 
 }  // namespace zovi::input

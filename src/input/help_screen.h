@@ -1,10 +1,10 @@
 #pragma once
 // The help screen: the key table shown page by page in a box over the list.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::input {
 
 // Returns when the user has pressed a key after the last page.
-void HelpScreen(app::Program& p);
+void HelpScreen(program::Program& p);
 
 }  // namespace zovi::input

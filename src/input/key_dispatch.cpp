@@ -1,7 +1,5 @@
 #include "input/key_dispatch.h"
 
-#include "app/run_flags.h"
-#include "app/shutdown.h"
 #include "browser/drive_box.h"
 #include "browser/file_list.h"
 #include "browser/list_view.h"
@@ -18,6 +16,8 @@
 #include "playback/devices_refresh.h"
 #include "playback/part_selection.h"
 #include "playback/play_selected.h"
+#include "program/run_flags.h"
+#include "program/shutdown.h"
 
 namespace zovi::input {
 
@@ -25,7 +25,7 @@ namespace {
 
 constexpr uint8_t kEscChar = 0x1B;
 
-void Return(app::Program& p, uint8_t shift) {
+void Return(program::Program& p, uint8_t shift) {
   const browser::DirEntry& entry = p.fileList.entries[p.fileList.cursor];
   if (entry.flags & browser::DE_DIR) {
     browser::EnterSelected(p);
@@ -35,12 +35,12 @@ void Return(app::Program& p, uint8_t shift) {
   playback::PlaySelected(p);
 }
 
-void Mxr(app::Program& p, void (*call)(platform::Platform&)) {
-  if (p.envFlags & app::EF_MXR_RESIDENT) call(p.platform);
+void Mxr(program::Program& p, void (*call)(platform::Platform&)) {
+  if (p.envFlags & program::EF_MXR_RESIDENT) call(p.platform);
 }
 
 // Keys 1..8 and A S D F G H J K: the part letters.
-bool PartKey(app::Program& p, uint8_t scan) {
+bool PartKey(program::Program& p, uint8_t scan) {
   if (scan >= 0x01 && scan <= 0x08) {
     playback::TogglePartMask(p, scan);
     return true;
@@ -54,7 +54,7 @@ bool PartKey(app::Program& p, uint8_t scan) {
 
 }  // namespace
 
-void FunctionKey(app::Program& p, int f) {
+void FunctionKey(program::Program& p, int f) {
   switch (f) {
     case 1:
       playback::StepVolume(p, +1);
@@ -105,10 +105,10 @@ void FunctionKey(app::Program& p, int f) {
       playback::StepDetune(p, -1);
       break;
     case 16:
-      p.runFlags |= app::RF_FADE_END;
+      p.runFlags |= program::RF_FADE_END;
       break;
     case 17:
-      p.runFlags &= ~app::RF_FADE_END;
+      p.runFlags &= ~program::RF_FADE_END;
       break;
     case 18:
       playback::ResetDevices(p);
@@ -118,13 +118,13 @@ void FunctionKey(app::Program& p, int f) {
       browser::PlayRandom(p);
       break;
     case 20:
-      app::Shutdown(p, app::kExitNormal);
+      program::Shutdown(p, program::kExitNormal);
   }
 }
 
 namespace {
 
-void Act(app::Program& p, uint8_t scan, uint8_t shift) {
+void Act(program::Program& p, uint8_t scan, uint8_t shift) {
   if (PartKey(p, scan)) return;
   if (scan >= kScanF1 && scan < kScanF1 + 10) return FunctionKey(p, scan - kScanF1 + 1);
   if (scan >= kScanF11 && scan < kScanF11 + 10) return FunctionKey(p, scan - kScanF11 + 11);
@@ -136,7 +136,7 @@ void Act(app::Program& p, uint8_t scan, uint8_t shift) {
       browser::GoToParent(p);
       break;
     case kScanQ:
-      app::Shutdown(p, app::kExitInPlace);
+      program::Shutdown(p, program::kExitInPlace);
     case kScanReturn:
       Return(p, shift);
       break;
@@ -201,7 +201,7 @@ void Act(app::Program& p, uint8_t scan, uint8_t shift) {
 
 }  // namespace
 
-int16_t KeyDispatch(app::Program& p) {
+int16_t KeyDispatch(program::Program& p) {
   uint16_t key = platform::KbdPollKey(p.platform);
   uint8_t shift = platform::KbdShiftState(p.platform);
   if (key == 0) return 0;
@@ -210,7 +210,7 @@ int16_t KeyDispatch(app::Program& p) {
   return 0;
 }
 
-void DriveSelection(app::Program& p) {
+void DriveSelection(program::Program& p) {
   browser::SelectDrive(p);
   playback::SetCbFlags(p, playback::CB_DISPLAY_ON | playback::CB_REDRAW);
   display::KeyboardPass(p);

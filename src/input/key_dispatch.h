@@ -3,7 +3,7 @@
 // (ESC by its character).
 #include <cstdint>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::input {
 
@@ -36,15 +36,15 @@ constexpr uint8_t kScanF1 = 0x62;   // f1..f10: 62h..6Bh
 constexpr uint8_t kScanF11 = 0x82;  // f11..f20 (SHIFT+f1..f10): 82h..8Bh
 
 // Takes one key if one waits and acts on it. Returns -1 for ESC, else 0.
-int16_t KeyDispatch(app::Program& p);
+int16_t KeyDispatch(program::Program& p);
 
 // The action of function key f (1..20; 11..20 are SHIFT+f1..f10), shared by the keys and the
 // labels of the function-key line.
-void FunctionKey(app::Program& p, int f);
+void FunctionKey(program::Program& p, int f);
 // The drive selection of L, HOME/CLR and f10: the box, a fresh keyboard display and device
 // lines, and the list of the drive now current.
-void DriveSelection(app::Program& p);
+void DriveSelection(program::Program& p);
 // The outside viewer "mxpv.com", run with the text screen kept.
-void RunViewer(app::Program& p);
+void RunViewer(program::Program& p);
 
 }  // namespace zovi::input

@@ -1,7 +1,5 @@
 #include "input/mouse_dispatch.h"
 
-#include "app/run_flags.h"
-#include "app/shutdown.h"
 #include "browser/list_view.h"
 #include "browser/navigation.h"
 #include "input/key_dispatch.h"
@@ -9,6 +7,8 @@
 #include "playback/controls.h"
 #include "playback/part_selection.h"
 #include "playback/play_selected.h"
+#include "program/run_flags.h"
+#include "program/shutdown.h"
 
 namespace zovi::input {
 
@@ -21,7 +21,7 @@ bool In(int v, int lo, int hi) {
 }
 
 // Rows 6..8 of the panel: base speed, volume (+1 louder), detune.
-void StepPanelValue(app::Program& p, int16_t y, int dir) {
+void StepPanelValue(program::Program& p, int16_t y, int dir) {
   if (In(y, 80, 96)) {
     playback::StepBaseSpeed(p, dir);
   } else if (In(y, 97, 112)) {
@@ -50,7 +50,7 @@ int LabelAt(int16_t x) {
   return In(x, 616, 640) ? 11 : 0;
 }
 
-void SelectInList(app::Program& p, int16_t x, int16_t y) {
+void SelectInList(program::Program& p, int16_t x, int16_t y) {
   int column = (x / 8) / 10, row = (y - 272) / 16;
   int index = row * 8 + column + p.fileList.top * 8;
   if (index >= p.fileList.count) return;
@@ -69,14 +69,14 @@ void SelectInList(app::Program& p, int16_t x, int16_t y) {
 
 }  // namespace
 
-void ClickDispatch(app::Program& p, int16_t x, int16_t y) {
+void ClickDispatch(program::Program& p, int16_t x, int16_t y) {
   p.pdxLoadMode = 0;
   if (In(y, 368, 384)) {
     browser::CursorDown(p);
-    p.runFlags &= ~app::RF_MOUSE_HELD;
+    p.runFlags &= ~program::RF_MOUSE_HELD;
   } else if (In(y, 256, 272)) {
     browser::CursorUp(p);
-    p.runFlags &= ~app::RF_MOUSE_HELD;
+    p.runFlags &= ~program::RF_MOUSE_HELD;
   } else if (In(x, 592, 624) && In(y, 80, 128)) {
     StepPanelValue(p, y, +1);
   } else if (In(x, 544, 576) && In(y, 80, 128)) {
@@ -89,8 +89,8 @@ void ClickDispatch(app::Program& p, int16_t x, int16_t y) {
     // The labels act as their keys do, SHIFT giving f11..f20; "END" always quits.
     bool shift = platform::PeekByte(p.platform, kShiftByte) & 0x01;
     int label = LabelAt(x);
-    if (label == kEndLabel) app::Shutdown(p, app::kExitNormal);
-    if (label == 10 && shift) app::Shutdown(p, app::kExitNormal);
+    if (label == kEndLabel) program::Shutdown(p, program::kExitNormal);
+    if (label == 10 && shift) program::Shutdown(p, program::kExitNormal);
     if (label) FunctionKey(p, shift ? label + 10 : label);
   } else if (In(y, 272, 384)) {
     SelectInList(p, x, y);

@@ -14,7 +14,7 @@ constexpr uint16_t kCopyParagraphs = 8000 / 16;
 constexpr platform::FarPtr kTextCodes{0xA000, 0};
 constexpr platform::FarPtr kTextAttrs{0xA200, 0};
 
-void Copy(app::Program& p, platform::FarPtr from, platform::FarPtr to) {
+void Copy(program::Program& p, platform::FarPtr from, platform::FarPtr to) {
   uint8_t bytes[kTextBytes];
   platform::PeekBlock(p.platform, from, bytes, sizeof bytes);
   platform::PokeBlock(p.platform, to, bytes, sizeof bytes);
@@ -22,7 +22,7 @@ void Copy(app::Program& p, platform::FarPtr from, platform::FarPtr to) {
 
 }  // namespace
 
-void RunViewer(app::Program& p) {
+void RunViewer(program::Program& p) {
   uint16_t seg = 0;
   if (platform::DosAllocMem(p.platform, kCopyParagraphs, seg) != 0) return;
   platform::FarPtr codes{seg, 0}, attrs{seg, kTextBytes};

@@ -9,8 +9,8 @@
 //   0Ah  uint8     flags (CB_ bits)
 #include <cstdint>
 
-#include "app/program.h"
 #include "platform/far_memory.h"
+#include "program/program.h"
 
 namespace zovi::playback {
 
@@ -27,21 +27,21 @@ constexpr uint8_t CB_MXKOM = 0x10;
 constexpr uint8_t CB_DRAW_ENABLE = 0x40;
 constexpr uint8_t CB_MXKB = 0x80;
 
-inline uint8_t CbByte(app::Program& p, int off) {
+inline uint8_t CbByte(program::Program& p, int off) {
   return platform::PeekByte(p.platform, p.driverControlBlock + off);
 }
-inline void SetCbByte(app::Program& p, int off, uint8_t v) {
+inline void SetCbByte(program::Program& p, int off, uint8_t v) {
   platform::PokeByte(p.platform, p.driverControlBlock + off, v);
 }
 // 16-bit fields are read as two bytes and written low byte first, then high byte.
-inline int16_t CbWord(app::Program& p, int off) {
+inline int16_t CbWord(program::Program& p, int off) {
   return static_cast<int16_t>(CbByte(p, off) | (CbByte(p, off + 1) << 8));
 }
-inline void SetCbWord(app::Program& p, int off, int16_t v) {
+inline void SetCbWord(program::Program& p, int off, int16_t v) {
   SetCbByte(p, off, static_cast<uint16_t>(v) & 0xFF);
   SetCbByte(p, off + 1, static_cast<uint16_t>(v) >> 8);
 }
-inline void SetCbFlags(app::Program& p, uint8_t bits) {
+inline void SetCbFlags(program::Program& p, uint8_t bits) {
   SetCbByte(p, kCbFlags, CbByte(p, kCbFlags) | bits);
 }
 

@@ -1,8 +1,8 @@
 #include "playback/controls.h"
 
-#include "app/run_flags.h"
 #include "platform/driver.h"
 #include "playback/control_block.h"
+#include "program/run_flags.h"
 
 namespace zovi::playback {
 
@@ -12,7 +12,7 @@ constexpr int kAttenuationMax = 127;
 constexpr int kDetuneBound = 767;  // exclusive
 }  // namespace
 
-int StepBaseSpeed(app::Program& p, int dir) {
+int StepBaseSpeed(program::Program& p, int dir) {
   int v = CbWord(p, kCbBaseSpeed);
   if (dir < 0 && v > -kBaseSpeedLimit) {
     SetCbWord(p, kCbBaseSpeed, static_cast<int16_t>(v - 1));
@@ -25,7 +25,7 @@ int StepBaseSpeed(app::Program& p, int dir) {
   return v;
 }
 
-int StepVolume(app::Program& p, int dir) {
+int StepVolume(program::Program& p, int dir) {
   int v = static_cast<int8_t>(CbByte(p, kCbAttenuation));
   if (dir > 0 && v <= 0) return v;
   if (dir < 0 && v == kAttenuationMax) return v;
@@ -35,7 +35,7 @@ int StepVolume(app::Program& p, int dir) {
   return v;
 }
 
-int StepDetune(app::Program& p, int dir) {
+int StepDetune(program::Program& p, int dir) {
   int v = CbWord(p, kCbMasterDetune);
   if (dir == 0) return v;
   int next = v + dir;
@@ -44,22 +44,22 @@ int StepDetune(app::Program& p, int dir) {
   return next;
 }
 
-void FadeOut(app::Program& p) {
+void FadeOut(program::Program& p) {
   platform::DriverFadeOut(p.platform);
 }
-void StopSong(app::Program& p) {
+void StopSong(program::Program& p) {
   platform::DriverStop(p.platform);
 }
 
-void PauseSong(app::Program& p) {
-  if (p.runFlags & app::RF_SONG_ENDED) return;
+void PauseSong(program::Program& p) {
+  if (p.runFlags & program::RF_SONG_ENDED) return;
   platform::DriverPause(p.platform);
 }
 
-void ResumeSong(app::Program& p) {
+void ResumeSong(program::Program& p) {
   platform::DriverResume(p.platform);
 }
-void ClearPcm(app::Program& p) {
+void ClearPcm(program::Program& p) {
   platform::DriverClearPcm(p.platform);
 }
 

@@ -4,20 +4,20 @@
 // value as it was.
 #include <cstdint>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::playback {
 
 // Base speed is kept within -255..+255, attenuation within 0..127, master detune within
 // -766..+766 (strictly inside +-767). Each returns the value after the step; 0 only reads.
-int StepBaseSpeed(app::Program& p, int dir);
-int StepVolume(app::Program& p, int dir);
-int StepDetune(app::Program& p, int dir);
+int StepBaseSpeed(program::Program& p, int dir);
+int StepVolume(program::Program& p, int dir);
+int StepDetune(program::Program& p, int dir);
 
-void FadeOut(app::Program& p);
-void StopSong(app::Program& p);
-void PauseSong(app::Program& p);  // refused while RF_SONG_ENDED is set
-void ResumeSong(app::Program& p);
-void ClearPcm(app::Program& p);
+void FadeOut(program::Program& p);
+void StopSong(program::Program& p);
+void PauseSong(program::Program& p);  // refused while RF_SONG_ENDED is set
+void ResumeSong(program::Program& p);
+void ClearPcm(program::Program& p);
 
 }  // namespace zovi::playback

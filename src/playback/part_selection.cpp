@@ -1,10 +1,10 @@
 #include "playback/part_selection.h"
 
-#include "app/data_segment.h"
 #include "platform/console.h"
 #include "platform/driver.h"
 #include "platform/program_data.h"
 #include "playback/control_block.h"
+#include "program/data_segment.h"
 
 namespace zovi::playback {
 
@@ -20,7 +20,7 @@ constexpr int kListTop = 18, kListBottom = 23;
 // Eight letters, each followed by a space in the "on" attribute; `lit(i)` picks the
 // letter's attribute.
 template <typename Lit>
-void DrawLetters(app::Program& p, int column, char first, Lit lit) {
+void DrawLetters(program::Program& p, int column, char first, Lit lit) {
   platform::ConWindow(p.platform, 1, 1, 80, 24);
   for (int i = 0; i < 8; ++i) {
     char letter[2] = {static_cast<char>(first + i), 0};
@@ -34,7 +34,7 @@ void DrawLetters(app::Program& p, int column, char first, Lit lit) {
 
 }  // namespace
 
-uint8_t SelectPcmParts(app::Program& p, int n) {
+uint8_t SelectPcmParts(program::Program& p, int n) {
   uint8_t mask = CbByte(p, kCbPcmPartMask);
   if (n == 0) {
     mask = 0xFF;
@@ -47,9 +47,9 @@ uint8_t SelectPcmParts(app::Program& p, int n) {
   return mask;
 }
 
-uint8_t TogglePartMask(app::Program& p, int n) {
+uint8_t TogglePartMask(program::Program& p, int n) {
   uint8_t devices[8];
-  platform::FarPtr buffer = platform::ProgramData(p.platform, app::kDsPartDevices);
+  platform::FarPtr buffer = platform::ProgramData(p.platform, program::kDsPartDevices);
   platform::FarPtr at = platform::DriverGetPartDevices(p.platform, buffer);
   platform::PeekBlock(p.platform, at, devices, sizeof devices);
 

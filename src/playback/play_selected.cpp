@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "app/run_flags.h"
 #include "devices/device_lines.h"
 #include "devices/device_table.h"
 #include "display/keyboard_display.h"
@@ -17,6 +16,7 @@
 #include "playback/controls.h"
 #include "playback/devices_refresh.h"
 #include "playback/song_loader.h"
+#include "program/run_flags.h"
 
 namespace zovi::playback {
 namespace {
@@ -26,12 +26,12 @@ constexpr int kFadeQuietAttenuation = 40;
 constexpr uint16_t kLoadingAttr = 0x104;  // red, blinking
 constexpr int kStateColumn = 50, kStateRow = 11;
 
-bool SongEnded(const app::Program& prog) {
-  return (prog.runFlags & app::RF_SONG_ENDED) != 0;
+bool SongEnded(const program::Program& prog) {
+  return (prog.runFlags & program::RF_SONG_ENDED) != 0;
 }
 
-void EndCurrentSong(app::Program& prog) {
-  if ((prog.runFlags & app::RF_FADE_END) && !SongEnded(prog)) {
+void EndCurrentSong(program::Program& prog) {
+  if ((prog.runFlags & program::RF_FADE_END) && !SongEnded(prog)) {
     FadeOut(prog);
     // The driver fades from its own interrupt; the status refresh notices a song that comes
     // to its end meanwhile. No stop follows: the load replaces the fading song.
@@ -45,26 +45,26 @@ void EndCurrentSong(app::Program& prog) {
   StopSong(prog);
 }
 
-void RequestKeyboardRedraw(app::Program& prog) {
+void RequestKeyboardRedraw(program::Program& prog) {
   SetCbFlags(prog, CB_DISPLAY_ON | CB_REDRAW);
   display::KeyboardPass(prog);
   SetCbFlags(prog, CB_DISPLAY_ON | CB_REDRAW);
 }
 
-void ShowLoadError(app::Program& prog) {
+void ShowLoadError(program::Program& prog) {
   platform::ConGotoXY(prog.platform, kStateColumn, kStateRow);
   platform::ConPuts(prog.platform, "Error...      ");
   platform::ConWindow(prog.platform, 50, 13, 80, 15);
   platform::ConNormalAttr(prog.platform);
   platform::ConClear(prog.platform);
   StopSong(prog);
-  prog.runFlags |= app::RF_SONG_ENDED;
+  prog.runFlags |= program::RF_SONG_ENDED;
   platform::ConPuts(prog.platform, LoadErrorText(prog.loadResult));
 }
 
 }  // namespace
 
-void PlaySelected(app::Program& prog) {
+void PlaySelected(program::Program& prog) {
   SetCbWord(prog, kCbMasterDetune, 0);
   EndCurrentSong(prog);
   RequestKeyboardRedraw(prog);
@@ -82,7 +82,7 @@ void PlaySelected(app::Program& prog) {
   LoadSong(prog);
 
   if (prog.loadResult == 0) {
-    prog.runFlags &= ~app::RF_SONG_ENDED;
+    prog.runFlags &= ~program::RF_SONG_ENDED;
     RestartSong(prog);
     devices::LookupSongDevices(prog);
     RefreshDevices(prog);

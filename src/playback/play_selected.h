@@ -1,9 +1,9 @@
 #pragma once
 // Starting the song at the list cursor. Every caller has made sure that entry is a song.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::playback {
 
-void PlaySelected(app::Program& prog);
+void PlaySelected(program::Program& prog);
 
 }  // namespace zovi::playback

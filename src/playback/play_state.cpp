@@ -1,9 +1,9 @@
 #include "playback/play_state.h"
 
-#include "app/run_flags.h"
 #include "display/keyboard_display.h"
 #include "platform/driver.h"
 #include "playback/control_block.h"
+#include "program/run_flags.h"
 
 namespace zovi::playback {
 
@@ -22,7 +22,7 @@ bool IsPlaying(uint16_t s) {
   return !(s & kNotPlaying);
 }
 
-void StopEndedSong(app::Program& p) {
+void StopEndedSong(program::Program& p) {
   platform::DriverStop(p.platform);
   SetCbWord(p, kCbBaseSpeed, 0);
   SetCbByte(p, kCbAttenuation, 0);
@@ -33,25 +33,25 @@ void StopEndedSong(app::Program& p) {
 
 }  // namespace
 
-const char* PollPlayState(app::Program& p) {
+const char* PollPlayState(program::Program& p) {
   const char* text = nullptr;
   uint16_t s = platform::DriverGetStatus(p.platform);
   bool ended = IsStopped(s) || platform::DriverGetEndState(p.platform) != 0;
-  if (ended && !(p.runFlags & app::RF_SONG_ENDED)) {
+  if (ended && !(p.runFlags & program::RF_SONG_ENDED)) {
     StopEndedSong(p);
     text = kTextErased;
   }
   if (ended) {
     platform::DriverEndNotice(p.platform);
-    p.runFlags |= app::RF_SONG_ENDED;
+    p.runFlags |= program::RF_SONG_ENDED;
   }
   if (IsPaused(platform::DriverGetStatus(p.platform))) {
     text = kTextStopped;
-    p.runFlags &= ~app::RF_SONG_ENDED;
+    p.runFlags &= ~program::RF_SONG_ENDED;
   }
   if (IsPlaying(platform::DriverGetStatus(p.platform))) {
     text = kTextPlaying;
-    p.runFlags &= ~app::RF_SONG_ENDED;
+    p.runFlags &= ~program::RF_SONG_ENDED;
   }
   return text;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The end-of-song poll, run once per main-loop pass by the status refresh.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::playback {
 
@@ -12,6 +12,6 @@ inline constexpr const char kTextErased[] = "              ";
 // Stops an ended song once (zeroing speed, volume and detune and redrawing the keyboards),
 // acknowledges the end on every pass while it lasts, and returns the state text to show:
 // kTextPlaying, kTextStopped, kTextErased, or nullptr when nothing is to be written.
-const char* PollPlayState(app::Program& p);
+const char* PollPlayState(program::Program& p);
 
 }  // namespace zovi::playback

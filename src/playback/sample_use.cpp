@@ -11,7 +11,7 @@ namespace {
 // Positions are 16-bit and wrap within the work block.
 class Block {
  public:
-  Block(app::Program& p, uint16_t seg) : p_(p), seg_(seg) {}
+  Block(program::Program& p, uint16_t seg) : p_(p), seg_(seg) {}
   uint8_t Byte(uint16_t pos) { return platform::PeekByte(p_.platform, {seg_, pos}); }
   void SetByte(uint16_t pos, uint8_t v) { platform::PokeByte(p_.platform, {seg_, pos}, v); }
   uint16_t Word(uint16_t pos) {  // big-endian
@@ -19,7 +19,7 @@ class Block {
   }
 
  private:
-  app::Program& p_;
+  program::Program& p_;
   uint16_t seg_;
 };
 
@@ -81,7 +81,7 @@ void WalkTrack(Block& data, uint16_t pos, std::array<uint16_t, kSampleNumbers>& 
 
 }  // namespace
 
-SampleUse CountSamplesInUse(app::Program& p, uint16_t block) {
+SampleUse CountSamplesInUse(program::Program& p, uint16_t block) {
   Block data(p, block);
   uint16_t base = 0;
   while (data.Byte(base) != 0 && base != 0xFFFF) ++base;

@@ -3,7 +3,7 @@
 // copy of the MDX data.
 #include <cstdint>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::playback {
 
@@ -20,6 +20,6 @@ struct SampleUse {
 
 // `block` is the segment of the 64 KB work block holding the MDX data from offset 0. The walk
 // writes the repeat counters into that copy, as the driver would.
-SampleUse CountSamplesInUse(app::Program& p, uint16_t block);
+SampleUse CountSamplesInUse(program::Program& p, uint16_t block);
 
 }  // namespace zovi::playback

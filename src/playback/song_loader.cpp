@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/data_segment.h"
-#include "app/run_flags.h"
 #include "platform/dos.h"
 #include "platform/driver.h"
 #include "platform/far_memory.h"
 #include "platform/program_data.h"
 #include "playback/sample_use.h"
+#include "program/data_segment.h"
+#include "program/run_flags.h"
 
 namespace zovi::playback {
 
@@ -27,8 +27,8 @@ uint32_t Be32(const uint8_t* b) {
   return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
 }
 
-bool DriverTakesSamples(app::Program& p) {
-  platform::FarPtr info = platform::ProgramData(p.platform, app::kDsDriverInfo);
+bool DriverTakesSamples(program::Program& p) {
+  platform::FarPtr info = platform::ProgramData(p.platform, program::kDsDriverInfo);
   platform::DriverGetInfo(p.platform, info);
   return platform::PeekByte(p.platform, info + 5) & 0x01;
 }
@@ -36,7 +36,7 @@ bool DriverTakesSamples(app::Program& p) {
 // PdxDirectory, the driver's PDX name, and ".PDX" unless the fourth character from the end
 // is a dot. A path that would be longer than the loader's 130 characters is not cut down to
 // some other name: it is treated like a missing bank (false).
-bool BuildPdxPath(app::Program& p, char* path) {
+bool BuildPdxPath(program::Program& p, char* path) {
   std::string full = p.pdxDirectory;
   platform::FarPtr at = platform::DriverGetPdxName(p.platform);
   for (int i = 0; i <= kPdxPathMax; ++i) {
@@ -52,9 +52,9 @@ bool BuildPdxPath(app::Program& p, char* path) {
 
 // Reads the header copy into entries. Lengths of 65536 or more become FFFFh, the most the
 // driver takes in one call.
-void ReadPdxEntries(app::Program& p, PdxEntry* entries) {
+void ReadPdxEntries(program::Program& p, PdxEntry* entries) {
   uint8_t header[kPdxHeaderBytes];
-  platform::PeekBlock(p.platform, platform::ProgramData(p.platform, app::kDsPdxHeader), header,
+  platform::PeekBlock(p.platform, platform::ProgramData(p.platform, program::kDsPdxHeader), header,
                       sizeof header);
   for (int i = 0; i < 96; ++i) {
     entries[i].start = Be32(header + 8 * i);
@@ -73,7 +73,7 @@ uint16_t BudgetTotal(const SampleUse& use, const PdxEntry* entries) {
   return static_cast<uint16_t>(total);
 }
 
-uint16_t SendSamples(app::Program& p, int handle, uint16_t block, const SampleUse& use,
+uint16_t SendSamples(program::Program& p, int handle, uint16_t block, const SampleUse& use,
                      const PdxEntry* entries) {
   uint32_t total = BudgetTotal(use, entries);
   platform::DriverClearPcm(p.platform);
@@ -97,7 +97,7 @@ uint16_t SendSamples(app::Program& p, int handle, uint16_t block, const SampleUs
 }
 
 // Steps from the driver information on; the work block holds the MDX data.
-uint16_t LoadSamples(app::Program& p, uint16_t block) {
+uint16_t LoadSamples(program::Program& p, uint16_t block) {
   if (!DriverTakesSamples(p) || p.pdxLoadMode == 2) return 0;
   SampleUse use = CountSamplesInUse(p, block);
   if (use.usedCount == 0) return 0;
@@ -105,7 +105,7 @@ uint16_t LoadSamples(app::Program& p, uint16_t block) {
   if (!BuildPdxPath(p, path)) return 0;
   int handle = platform::DosOpenRead(p.platform, path);
   if (handle < 0) return 0;  // a missing bank is no error
-  platform::FarPtr header = platform::ProgramData(p.platform, app::kDsPdxHeader);
+  platform::FarPtr header = platform::ProgramData(p.platform, program::kDsPdxHeader);
   uint16_t result = kLoadPdxHeader;
   if (platform::DosRead(p.platform, handle, header, kPdxHeaderBytes) >= 0) {
     PdxEntry entries[96];
@@ -116,7 +116,7 @@ uint16_t LoadSamples(app::Program& p, uint16_t block) {
   return result;
 }
 
-uint16_t ReadAndSendMdx(app::Program& p, uint16_t block) {
+uint16_t ReadAndSendMdx(program::Program& p, uint16_t block) {
   int handle = platform::DosOpenRead(p.platform, p.songFileName);
   if (handle < 0) return kLoadNoFile;
   int got = platform::DosRead(p.platform, handle, {block, 0}, kMdxReadLimit);
@@ -130,9 +130,9 @@ uint16_t ReadAndSendMdx(app::Program& p, uint16_t block) {
 
 }  // namespace
 
-void LoadSong(app::Program& p) {
+void LoadSong(program::Program& p) {
   p.loadResult = 0;
-  platform::FarPtr preset = platform::ProgramData(p.platform, app::kDsDevicePreset);
+  platform::FarPtr preset = platform::ProgramData(p.platform, program::kDsDevicePreset);
   platform::PokeBlock(p.platform, preset, "\0\0\0\0\0\0\0\0", 8);
   platform::DriverClearDevicePreset(p.platform, preset);
 
@@ -143,7 +143,8 @@ void LoadSong(app::Program& p) {
   }
   uint16_t result = ReadAndSendMdx(p, block);
   if (result == 0) result = LoadSamples(p, block);
-  if (result == 0 && !(p.envFlags & app::EF_KEEP_DEVICE)) platform::DriverInitDevices(p.platform);
+  if (result == 0 && !(p.envFlags & program::EF_KEEP_DEVICE))
+    platform::DriverInitDevices(p.platform);
   platform::DosFreeMem(p.platform, block);
   p.loadResult = result;
 }

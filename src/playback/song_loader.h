@@ -3,7 +3,7 @@
 // its PCM tracks play, most used first.
 #include <cstdint>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zovi::playback {
 
@@ -20,7 +20,7 @@ constexpr uint16_t kPcmBudget = 0x2000;  // units of 32 bytes: 256 KB
 constexpr int kPdxPathMax = 130;
 
 // Loads `songFileName` with `pdxLoadMode`; sets `loadResult`.
-void LoadSong(app::Program& p);
+void LoadSong(program::Program& p);
 // The message shown for a load error code.
 const char* LoadErrorText(uint16_t code);
 

@@ -1,13 +1,13 @@
-#include "app/graphic_labels.h"
+#include "program/graphic_labels.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "app/run_flags.h"
 #include "app/small_font.h"
 #include "machine/memory_map.h"
 #include "platform/font.h"
+#include "program/run_flags.h"
 #include "support/program_fixture.h"
 
 namespace zovi::app {
@@ -22,11 +22,11 @@ uint8_t PlaneByte(ProgramFixture& f, int plane, int line, int byte) {
 
 TEST(SmallFontTest, LetterAIsTheHalfWidthAFoldedToEightRowsUnderAnEmptyTopRow) {
   ProgramFixture f;
-  Program& prog = f.program();
+  program::Program& prog = f.program();
   BuildSmallFont(prog);
   uint8_t source[18] = {};
   platform::FontRead(prog.platform, 0x8560, source);
-  const uint8_t* glyph = SmallLetter(prog, 'A');
+  const uint8_t* glyph = program::SmallLetter(prog, 'A');
   EXPECT_EQ(glyph[0], 0);
   for (int k = 1; k < 8; ++k) {
     EXPECT_EQ(glyph[k], source[2 + 2 * k - 2] | source[2 + 2 * k - 1]) << "row " << k;
@@ -38,7 +38,7 @@ TEST(SmallFontTest, LetterAIsTheHalfWidthAFoldedToEightRowsUnderAnEmptyTopRow) {
 
 TEST(SmallFontTest, DigitsAndSymbolsComeFromTheirOwnCodes) {
   ProgramFixture f;
-  Program& prog = f.program();
+  program::Program& prog = f.program();
   BuildSmallFont(prog);
   uint8_t seven[18] = {};
   platform::FontRead(prog.platform, 0x8037, seven);
@@ -53,11 +53,11 @@ TEST(SmallFontTest, DigitsAndSymbolsComeFromTheirOwnCodes) {
 class GraphicLabelsTest : public ::testing::Test {
  protected:
   void Draw(uint16_t runFlags, uint16_t envFlags) {
-    Program& prog = f.program();
+    program::Program& prog = f.program();
     BuildSmallFont(prog);
     prog.runFlags = runFlags;
     prog.envFlags = envFlags;
-    DrawGraphicLabels(prog);
+    program::DrawGraphicLabels(prog);
   }
   ProgramFixture f;
 };
@@ -74,12 +74,12 @@ TEST_F(GraphicLabelsTest, ScrollBarsAreDottedBandsOnEverySecondLine) {
 
 TEST_F(GraphicLabelsTest, UpAndDownReplaceTheBandUnderThem) {
   Draw(0, 0);
-  const Program& prog = f.program();
+  const program::Program& prog = f.program();
   for (int row = 0; row < 8; ++row) {
-    EXPECT_EQ(PlaneByte(f, 0, 260 + row, 39), SmallLetter(prog, 'U')[row]);
-    EXPECT_EQ(PlaneByte(f, 0, 260 + row, 40), SmallLetter(prog, 'P')[row]);
-    EXPECT_EQ(PlaneByte(f, 0, 372 + row, 38), SmallLetter(prog, 'D')[row]);
-    EXPECT_EQ(PlaneByte(f, 0, 372 + row, 41), SmallLetter(prog, 'N')[row]);
+    EXPECT_EQ(PlaneByte(f, 0, 260 + row, 39), program::SmallLetter(prog, 'U')[row]);
+    EXPECT_EQ(PlaneByte(f, 0, 260 + row, 40), program::SmallLetter(prog, 'P')[row]);
+    EXPECT_EQ(PlaneByte(f, 0, 372 + row, 38), program::SmallLetter(prog, 'D')[row]);
+    EXPECT_EQ(PlaneByte(f, 0, 372 + row, 41), program::SmallLetter(prog, 'N')[row]);
   }
 }
 
@@ -88,14 +88,14 @@ TEST_F(GraphicLabelsTest, MxrAndEndMarksFollowMxrAndTheMouse) {
     uint16_t runFlags, envFlags;
     bool mxr, end;
   };
-  for (Case c : {Case{0, 0, false, false}, Case{RF_MOUSE, 0, false, true},
-                 Case{0, EF_MXR_RESIDENT, true, false}}) {
+  for (Case c : {Case{0, 0, false, false}, Case{program::RF_MOUSE, 0, false, true},
+                 Case{0, program::EF_MXR_RESIDENT, true, false}}) {
     ProgramFixture g;
-    Program& prog = g.program();
+    program::Program& prog = g.program();
     BuildSmallFont(prog);
     prog.runFlags = c.runFlags;
     prog.envFlags = c.envFlags;
-    DrawGraphicLabels(prog);
+    program::DrawGraphicLabels(prog);
     bool mxr = false, end = false;
     for (int row = 0; row < 8; ++row) {
       mxr |= PlaneByte(g, 2, 388 + row, 1) != 0;
@@ -103,7 +103,7 @@ TEST_F(GraphicLabelsTest, MxrAndEndMarksFollowMxrAndTheMouse) {
     }
     EXPECT_EQ(mxr, c.mxr);
     EXPECT_EQ(end, c.end);
-    EXPECT_EQ(PlaneByte(g, 2, 388 + 3, 1), c.mxr ? SmallLetter(prog, 'X')[3] : 0);
+    EXPECT_EQ(PlaneByte(g, 2, 388 + 3, 1), c.mxr ? program::SmallLetter(prog, 'X')[3] : 0);
   }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using testing::ProgramFixture;
 
-FontPattern ReadPattern(Program& prog, uint16_t code) {
+FontPattern ReadPattern(program::Program& prog, uint16_t code) {
   FontPattern p{};
   platform::FontRead(prog.platform, code, p.data());
   return p;
@@ -19,15 +19,15 @@ FontPattern ReadPattern(Program& prog, uint16_t code) {
 
 TEST(LogoTest, InstallKeepsTheUsersPatternsAndRestoreGivesThemBack) {
   ProgramFixture f;
-  Program& prog = f.program();
+  program::Program& prog = f.program();
   FontPattern users{};
   users[0] = 0x02;
   users[1] = 0x02;
-  for (int i = 2; i < kFontPatternBytes; ++i) users[i] = uint8_t(i * 7);
+  for (int i = 2; i < program::kFontPatternBytes; ++i) users[i] = uint8_t(i * 7);
   platform::FontDefine(prog.platform, 0x7622, users.data());
 
   InstallLogo(prog);
-  for (int i = 0; i < kLogoChars; ++i) {
+  for (int i = 0; i < program::kLogoChars; ++i) {
     EXPECT_EQ(ReadPattern(prog, kLogoCodes[i]), LogoPattern(i)) << "character " << i;
   }
   EXPECT_EQ(prog.startupState.logoPatterns[1], users);
@@ -41,7 +41,7 @@ TEST(LogoTest, InstallKeepsTheUsersPatternsAndRestoreGivesThemBack) {
 }
 
 TEST(LogoTest, TheFourCharactersAreSixteenBySixteenAndDiffer) {
-  for (int i = 0; i < kLogoChars; ++i) {
+  for (int i = 0; i < program::kLogoChars; ++i) {
     EXPECT_EQ(LogoPattern(i)[0], 0x02);
     EXPECT_EQ(LogoPattern(i)[1], 0x02);
     for (int j = 0; j < i; ++j) EXPECT_NE(LogoPattern(i), LogoPattern(j));
@@ -50,7 +50,7 @@ TEST(LogoTest, TheFourCharactersAreSixteenBySixteenAndDiffer) {
 
 TEST(FkeyLabelsTest, EachSetLandsOnTheTenKeysAndShowsOnTheFunctionKeyLine) {
   ProgramFixture f;
-  Program& prog = f.program();
+  program::Program& prog = f.program();
   platform::FkeyLineShow(prog.platform);
   for (LabelSet set : {LabelSet::Shift, LabelSet::Normal}) {
     WriteFkeyLabels(prog, set);

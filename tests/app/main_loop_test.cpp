@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/fkey_labels.h"
-#include "app/run_flags.h"
 #include "browser/file_list.h"
 #include "machine/bios/keyboard.h"
 #include "machine/mouse/mouse.h"
@@ -18,6 +17,7 @@
 #include "playback/control_block.h"
 #include "playback/devices_refresh.h"
 #include "playback/play_selected.h"
+#include "program/run_flags.h"
 #include "support/mdx_builder.h"
 #include "support/program_fixture.h"
 
@@ -33,13 +33,13 @@ std::string Label(LabelSet set) {
 
 class LoopRig {
  public:
-  Program& Ready() {
+  program::Program& Ready() {
     testing::MdxSong song;
     song.tracks[0] = {0xB6, 0x1F, 0xF1, 0x00};  // 32 ticks, then the end
     f.WriteFile("SONG.MDX", testing::BuildMdx(song));
-    Program& p = f.program();
+    program::Program& p = f.program();
     p.driverControlBlock = platform::DriverGetControlBlock(p.platform);
-    p.runFlags |= RF_DRIVER_FOUND;
+    p.runFlags |= program::RF_DRIVER_FOUND;
     platform::DriverInitDevices(p.platform);
     playback::RefreshDevices(p);
     browser::ScanDirectory(p);
@@ -59,8 +59,8 @@ class LoopRig {
 
 TEST(MainLoopTest, GrphHoldsPlus50AndItsReleaseRestoresTheSpeedExactly) {
   LoopRig r;
-  Program& p = r.Ready();
-  p.runFlags |= RF_SONG_ENDED;  // no song: the poll leaves the values alone
+  program::Program& p = r.Ready();
+  p.runFlags |= program::RF_SONG_ENDED;  // no song: the poll leaves the values alone
   for (int16_t speed : {-20, 200, -200}) {
     playback::SetCbWord(p, kCbBaseSpeed, speed);
     r.f.machine().keyboard().KeyDown(machine::kKeyGrph);
@@ -90,7 +90,7 @@ TEST(MainLoopTest, ShiftSwapsTheLabelsWithinOnePassEachWay) {
 
 TEST(MainLoopTest, AFadedSongIsStoppedAtAttenuation120) {
   LoopRig r;
-  Program& p = r.Ready();
+  program::Program& p = r.Ready();
   playback::PlaySelected(p);
   r.Pass();
   ASSERT_EQ(platform::DriverGetStatus(p.platform), 0x0000);
@@ -99,15 +99,15 @@ TEST(MainLoopTest, AFadedSongIsStoppedAtAttenuation120) {
   EXPECT_EQ(platform::DriverGetStatus(p.platform), 0x4000);
   r.Pass();  // the poll handles the end and sets the attenuation back to 0
   EXPECT_EQ(playback::CbByte(p, kCbAttenuation), 0);
-  EXPECT_TRUE(p.runFlags & RF_SONG_ENDED);
+  EXPECT_TRUE(p.runFlags & program::RF_SONG_ENDED);
 }
 
 TEST(MainLoopTest, AnEndedSongStartsAgainOnlyWithRepeat) {
   LoopRig r;
   for (bool repeat : {false, true}) {
     LoopRig t;
-    Program& p = t.Ready();
-    if (repeat) p.envFlags |= EF_REPEAT;
+    program::Program& p = t.Ready();
+    if (repeat) p.envFlags |= program::EF_REPEAT;
     playback::PlaySelected(p);
     for (int i = 0; i < 1000; ++i) t.Pass();  // 1 ms a pass: the song is long over
     bool playing = false;
@@ -124,8 +124,8 @@ TEST(MainLoopTest, HoldingTheDownBarMovesARowEveryPassUntilTheListEnds) {
   for (int i = 0; i < 30; ++i) {
     r.f.WriteFile("M" + std::to_string(i) + ".MDX", "x\r\n\x1a");
   }
-  Program& p = r.Ready();  // SONG.MDX and M0..M29: 31 entries, rows of eight
-  p.runFlags |= RF_MOUSE | RF_SONG_ENDED;
+  program::Program& p = r.Ready();  // SONG.MDX and M0..M29: 31 entries, rows of eight
+  p.runFlags |= program::RF_MOUSE | program::RF_SONG_ENDED;
   r.f.machine().mouse().SetPosition(100, 370);
   r.f.machine().mouse().SetButtons(true, false);
   std::vector<int> cursors;
@@ -136,12 +136,12 @@ TEST(MainLoopTest, HoldingTheDownBarMovesARowEveryPassUntilTheListEnds) {
   EXPECT_EQ(cursors, (std::vector<int>{8, 16, 24, 24, 24}));  // no row below 24 + 8
   r.f.machine().mouse().SetButtons(false, false);
   r.Pass();
-  EXPECT_FALSE(p.runFlags & RF_MOUSE_HELD);
+  EXPECT_FALSE(p.runFlags & program::RF_MOUSE_HELD);
 }
 
 TEST(MainLoopTest, EscEndsTheLoop) {
   LoopRig r;
-  Program& p = r.Ready();
+  program::Program& p = r.Ready();
   r.f.machine().keyboard().PressKey(0x00, 0x1B);
   MainLoop(p);  // returns
   SUCCEED();
@@ -150,8 +150,8 @@ TEST(MainLoopTest, EscEndsTheLoop) {
 TEST(MainLoopTest, WithMxrADeviceChangeBehindOurBackIsPickedUp) {
   LoopRig r;
   r.f.config.mxr.present = true;
-  Program& p = r.Ready();
-  p.envFlags |= EF_MXR_RESIDENT;
+  program::Program& p = r.Ready();
+  p.envFlags |= program::EF_MXR_RESIDENT;
   r.Pass();
   uint8_t devices[8] = {2, 1, 3, 4, 5, 6, 7, 8};
   platform::FarPtr at = platform::ProgramData(p.platform, 0x1000);

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/run_flags.h"
 #include "app/startup.h"
 #include "machine/bios/keyboard.h"
 #include "machine/dos/dos.h"
 #include "platform/dos.h"
+#include "program/run_flags.h"
 #include "support/program_fixture.h"
 
 namespace zovi::app {
@@ -23,7 +23,7 @@ std::optional<int> Parse(ProgramFixture& f, std::vector<std::string> args) {
   std::string name = "zovi";
   argv.push_back(name.data());
   for (std::string& a : args) argv.push_back(a.data());
-  Program& prog = f.program();
+  program::Program& prog = f.program();
   RecordUserState(prog);
   return f.ExitStatusOf([&] { ParseOptions(prog, int(argv.size()), argv.data()); });
 }
@@ -32,7 +32,7 @@ struct OptionCase {
   std::vector<std::string> args;
   uint16_t runFlags;
   uint16_t envFlags;
-  BackColour colour;
+  program::BackColour colour;
   std::optional<int> exit;  // nullopt: parsing returned
 };
 
@@ -50,37 +50,38 @@ TEST_P(OptionTableTest, GivesFlagsColourAndExit) {
   EXPECT_EQ(f.program().backColour.blue, c.colour.blue);
 }
 
-constexpr BackColour kDefault{5, 5, 6};
+constexpr program::BackColour kDefault{5, 5, 6};
 
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionTableTest,
     ::testing::Values(
         OptionCase{{}, 0, 0, kDefault, std::nullopt},
-        OptionCase{{"-e", "-m"}, RF_GVRAM_EMS, 0, kDefault, std::nullopt},
-        OptionCase{{"-m", "-e"}, RF_GVRAM_MAIN, 0, kDefault, std::nullopt},
-        OptionCase{{"/E"}, RF_GVRAM_EMS, 0, kDefault, std::nullopt},
-        OptionCase{{"/G"}, RF_NO_GRAPHICS, 0, kDefault, std::nullopt},
-        OptionCase{{"-gxyz"}, RF_NO_GRAPHICS, 0, kDefault, std::nullopt},
+        OptionCase{{"-e", "-m"}, program::RF_GVRAM_EMS, 0, kDefault, std::nullopt},
+        OptionCase{{"-m", "-e"}, program::RF_GVRAM_MAIN, 0, kDefault, std::nullopt},
+        OptionCase{{"/E"}, program::RF_GVRAM_EMS, 0, kDefault, std::nullopt},
+        OptionCase{{"/G"}, program::RF_NO_GRAPHICS, 0, kDefault, std::nullopt},
+        OptionCase{{"-gxyz"}, program::RF_NO_GRAPHICS, 0, kDefault, std::nullopt},
         OptionCase{{"-n", "-Oops", "/p"},
-                   RF_NO_SORT | RF_NO_PALETTE,
-                   EF_KEEP_DEVICE,
+                   program::RF_NO_SORT | program::RF_NO_PALETTE,
+                   program::EF_KEEP_DEVICE,
                    kDefault,
                    std::nullopt},
-        OptionCase{{"-mm"}, 0, EF_REPEAT, kDefault, std::nullopt},
-        OptionCase{{"-mMx"}, 0, EF_REPEAT, kDefault, std::nullopt},
-        OptionCase{{"-e", "-mm", "-m"}, RF_GVRAM_EMS, EF_REPEAT, kDefault, std::nullopt},
+        OptionCase{{"-mm"}, 0, program::EF_REPEAT, kDefault, std::nullopt},
+        OptionCase{{"-mMx"}, 0, program::EF_REPEAT, kDefault, std::nullopt},
+        OptionCase{
+            {"-e", "-mm", "-m"}, program::RF_GVRAM_EMS, program::EF_REPEAT, kDefault, std::nullopt},
         OptionCase{{"-mx"}, 0, 0, kDefault, 1},
-        OptionCase{{"-s0aF"}, 0, 0, BackColour{0, 10, 15}, std::nullopt},
-        OptionCase{{"-S1234"}, 0, 0, BackColour{1, 2, 3}, std::nullopt},
+        OptionCase{{"-s0aF"}, 0, 0, program::BackColour{0, 10, 15}, std::nullopt},
+        OptionCase{{"-S1234"}, 0, 0, program::BackColour{1, 2, 3}, std::nullopt},
         OptionCase{{"-s12"}, 0, 0, kDefault, 1}, OptionCase{{"-s12G"}, 0, 0, kDefault, 1},
         OptionCase{{"-s"}, 0, 0, kDefault, 1}, OptionCase{{"-h"}, 0, 0, kDefault, 1},
         OptionCase{{"-x"}, 0, 0, kDefault, 1}, OptionCase{{"foo"}, 0, 0, kDefault, 1},
         OptionCase{{"-"}, 0, 0, kDefault, 1},
         // Options before the bad one have taken effect; those after it are not looked at.
-        OptionCase{{"-n", "-H", "-g"}, RF_NO_SORT, 0, kDefault, 1},
+        OptionCase{{"-n", "-H", "-g"}, program::RF_NO_SORT, 0, kDefault, 1},
         OptionCase{{"-d1:"}, 0, 0, kDefault, 7}));
 
-std::string CurrentDir(Program& prog) {
+std::string CurrentDir(program::Program& prog) {
   char path[64] = {};
   platform::DosGetCurDir(prog.platform, 0, path);
   return path;
@@ -109,7 +110,7 @@ TEST_F(OptionDTest, UsageScreenIsPrintedForABadArgument) {
 }
 
 TEST_F(OptionDTest, DriveLetterOutOfRangeIsAnIllegalDrive) {
-  Program& prog = f.program();
+  program::Program& prog = f.program();
   int drives = platform::DosSetDrive(prog.platform, platform::DosGetDrive(prog.platform));
   std::string past = std::string("-d") + char('A' + drives) + ":";
   for (const std::string& arg : {std::string("-d1:"), past, std::string("-dQ:")}) {
@@ -145,7 +146,7 @@ TEST_F(OptionDTest, RelativeDirectoryOnTheCurrentDrive) {
 
 TEST_F(OptionDTest, DriveAloneChangesOnlyTheDrive) {
   EXPECT_EQ(Parse(f, {"-dc:"}), std::nullopt);
-  Program& prog = f.program();
+  program::Program& prog = f.program();
   EXPECT_EQ(platform::DosGetDrive(prog.platform), 2);
   char path[64] = {};
   platform::DosGetCurDir(prog.platform, 1, path);
@@ -172,7 +173,7 @@ TEST(OptionDNotReadyTest, ReportsTheErrorThenLetsTheUserChooseAnotherDriveAndGoe
   EXPECT_EQ(Parse(f, {"-dB:", "-n"}), std::nullopt);
   EXPECT_EQ(platform::DosGetDrive(f.program().platform), 0);
   EXPECT_EQ(f.program().critErrorSeen, 0);
-  EXPECT_TRUE(f.program().runFlags & RF_NO_SORT) << "parsing went on after the box";
+  EXPECT_TRUE(f.program().runFlags & program::RF_NO_SORT) << "parsing went on after the box";
   EXPECT_GE(f.machine().dos().criticalErrors(), 1);
 }
 

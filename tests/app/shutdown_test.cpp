@@ -1,4 +1,4 @@
-#include "app/shutdown.h"
+#include "program/shutdown.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include "app/entry.h"
 #include "app/fkey_labels.h"
 #include "app/logo.h"
-#include "app/run_flags.h"
 #include "app/startup.h"
 #include "display/palette.h"
 #include "machine/bios/keyboard.h"
@@ -22,6 +21,7 @@
 #include "platform/fkey.h"
 #include "platform/font.h"
 #include "playback/control_block.h"
+#include "program/run_flags.h"
 #include "support/program_fixture.h"
 
 namespace zovi::app {
@@ -41,8 +41,8 @@ class ShutdownTest : public ::testing::Test {
     f.MakeDir("OTHER");
     f.config.dos.startDirectory = (f.root() / "START").string();
   }
-  Program& Start() {
-    Program& prog = f.program();
+  program::Program& Start() {
+    program::Program& prog = f.program();
     platform::FkeyReadAll(prog.platform, userKeys.data());
     RecordUserState(prog);
     WriteFkeyLabels(prog, LabelSet::Shift);
@@ -50,7 +50,7 @@ class ShutdownTest : public ::testing::Test {
     return prog;
   }
   std::optional<int> Exit(int code) {
-    return f.ExitStatusOf([&] { Shutdown(f.program(), code); });
+    return f.ExitStatusOf([&] { program::Shutdown(f.program(), code); });
   }
   std::string CurrentDir() {
     char path[64] = {};
@@ -75,7 +75,7 @@ TEST(ShutdownStartDriveTest, AStartDriveThatNoLongerAnswersIsReplacedThroughTheD
   f.MakeDir("AHERE");
   f.config.dos.drives.push_back({'B', (f.root() / "floppy").string()});
   f.config.dos.startDirectory = (f.root() / "floppy" / "SUB").string();
-  Program& prog = f.program();
+  program::Program& prog = f.program();
   RecordUserState(prog);
   ASSERT_EQ(prog.startupState.drive, 1);
   EXPECT_STREQ(prog.startupState.directory, "\\SUB");
@@ -83,7 +83,7 @@ TEST(ShutdownStartDriveTest, AStartDriveThatNoLongerAnswersIsReplacedThroughTheD
   platform::DosChDir(prog.platform, "\\AHERE");
   std::filesystem::remove_all(f.root() / "floppy");  // the disk is taken out
   f.machine().keyboard().PressKey(0x1D, 'a');
-  EXPECT_EQ(f.ExitStatusOf([&] { Shutdown(prog, kExitNormal); }), 0);
+  EXPECT_EQ(f.ExitStatusOf([&] { program::Shutdown(prog, program::kExitNormal); }), 0);
   EXPECT_EQ(platform::DosGetDrive(prog.platform), 0);
   char path[64] = {};
   platform::DosGetCurDir(prog.platform, 0, path);
@@ -94,15 +94,15 @@ TEST(ShutdownStartDriveTest, AStartDriveThatNoLongerAnswersIsReplacedThroughTheD
 TEST_F(ShutdownTest, ExitStatusIsTheCodeGiven) {
   for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 255}) {
     ProgramFixture g;
-    Program& prog = g.program();
+    program::Program& prog = g.program();
     RecordUserState(prog);
-    EXPECT_EQ(g.ExitStatusOf([&] { Shutdown(prog, code); }), code);
+    EXPECT_EQ(g.ExitStatusOf([&] { program::Shutdown(prog, code); }), code);
   }
 }
 
 TEST_F(ShutdownTest, NormalEndGoesBackToTheStartDirectoryAndSaysGoodbye) {
-  Program& prog = Start();
-  EXPECT_EQ(Exit(kExitNormal), 0);
+  program::Program& prog = Start();
+  EXPECT_EQ(Exit(program::kExitNormal), 0);
   EXPECT_EQ(CurrentDir(), "START");
   EXPECT_TRUE(f.StandardOutput().ends_with(kFarewell)) << f.StandardOutput();
   std::array<uint8_t, platform::kFkeyAllBytes> keys{};
@@ -112,16 +112,16 @@ TEST_F(ShutdownTest, NormalEndGoesBackToTheStartDirectoryAndSaysGoodbye) {
 
 TEST_F(ShutdownTest, QuitInPlaceSaysGoodbyeButStaysInTheDirectoryShown) {
   Start();
-  EXPECT_EQ(Exit(kExitInPlace), 255);
+  EXPECT_EQ(Exit(program::kExitInPlace), 255);
   EXPECT_EQ(CurrentDir(), "OTHER");
   EXPECT_TRUE(f.StandardOutput().ends_with(kFarewell));
 }
 
 TEST_F(ShutdownTest, UsageExitNeitherClearsGraphicsNorSaysGoodbyeButBlackensTheBackground) {
-  Program& prog = Start();
+  program::Program& prog = Start();
   display::SetPaletteEntry(prog, 0, 5, 5, 6);
   PaintPlane0();
-  EXPECT_EQ(Exit(kExitUsage), 1);
+  EXPECT_EQ(Exit(program::kExitUsage), 1);
   EXPECT_TRUE(Plane0Painted());
   EXPECT_EQ(f.StandardOutput().find("MDX has been"), std::string::npos);
   EXPECT_EQ(f.machine().graphics().PaletteRgb(0), 0u);
@@ -129,12 +129,12 @@ TEST_F(ShutdownTest, UsageExitNeitherClearsGraphicsNorSaysGoodbyeButBlackensTheB
 }
 
 TEST_F(ShutdownTest, OptionPKeepsThePaletteAndOptionGKeepsTheGraphics) {
-  Program& prog = Start();
+  program::Program& prog = Start();
   display::SetPaletteEntry(prog, 0, 5, 5, 6);
   const uint32_t colour = f.machine().graphics().PaletteRgb(0);
   PaintPlane0();
-  prog.runFlags |= RF_NO_PALETTE | RF_NO_GRAPHICS;
-  EXPECT_EQ(Exit(kExitOption), 7);
+  prog.runFlags |= program::RF_NO_PALETTE | program::RF_NO_GRAPHICS;
+  EXPECT_EQ(Exit(program::kExitOption), 7);
   EXPECT_EQ(f.machine().graphics().PaletteRgb(0), colour);
   EXPECT_TRUE(Plane0Painted());
 }
@@ -142,13 +142,13 @@ TEST_F(ShutdownTest, OptionPKeepsThePaletteAndOptionGKeepsTheGraphics) {
 TEST_F(ShutdownTest, OtherExitsClearGraphics) {
   Start();
   PaintPlane0();
-  EXPECT_EQ(Exit(kExitOption), 7);
+  EXPECT_EQ(Exit(program::kExitOption), 7);
   EXPECT_FALSE(Plane0Painted());
 }
 
 TEST_F(ShutdownTest, LogoCharactersBreakCheckingCursorAndKeysComeBack) {
-  Program& prog = f.program();
-  std::array<uint8_t, kFontPatternBytes> users{};
+  program::Program& prog = f.program();
+  std::array<uint8_t, program::kFontPatternBytes> users{};
   users[0] = users[1] = 2;
   users[10] = 0x7E;
   platform::FontDefine(prog.platform, kLogoCodes[3], users.data());
@@ -157,8 +157,8 @@ TEST_F(ShutdownTest, LogoCharactersBreakCheckingCursorAndKeysComeBack) {
   platform::DosSetBreak(prog.platform, 0);
   platform::ConSetCursor(prog.platform, 0);
   f.machine().keyboard().PressKey(0x1C, 0x0D);
-  EXPECT_EQ(Exit(kExitNormal), 0);
-  std::array<uint8_t, kFontPatternBytes> now{};
+  EXPECT_EQ(Exit(program::kExitNormal), 0);
+  std::array<uint8_t, program::kFontPatternBytes> now{};
   platform::FontRead(prog.platform, kLogoCodes[3], now.data());
   EXPECT_EQ(now, users);
   EXPECT_EQ(platform::DosGetBreak(prog.platform), 1);
@@ -169,11 +169,11 @@ TEST_F(ShutdownTest, LogoCharactersBreakCheckingCursorAndKeysComeBack) {
 TEST_F(ShutdownTest, FunctionKeyLineIsHiddenAgainOnlyIfItWasHidden) {
   for (bool hiddenAtStart : {true, false}) {
     ProgramFixture g;
-    Program& prog = g.program();
+    program::Program& prog = g.program();
     RecordUserState(prog);
     platform::FkeyLineShow(prog.platform);
-    if (hiddenAtStart) prog.runFlags |= RF_FKEY_LINE_HIDDEN;
-    g.ExitStatusOf([&] { Shutdown(prog, kExitNormal); });
+    if (hiddenAtStart) prog.runFlags |= program::RF_FKEY_LINE_HIDDEN;
+    g.ExitStatusOf([&] { program::Shutdown(prog, program::kExitNormal); });
     EXPECT_EQ(platform::FkeyLineShown(prog.platform), !hiddenAtStart);
   }
 }
@@ -181,11 +181,11 @@ TEST_F(ShutdownTest, FunctionKeyLineIsHiddenAgainOnlyIfItWasHidden) {
 TEST_F(ShutdownTest, BiosFlagBitIsClearedOnlyWhenTheProgramSetIt) {
   for (bool setByUs : {true, false}) {
     ProgramFixture g;
-    Program& prog = g.program();
+    program::Program& prog = g.program();
     RecordUserState(prog);
     platform::PokeByte(prog.platform, kBiosFlagByte, 0x21);
-    if (setByUs) prog.runFlags |= RF_BIOS_FLAG_SET;
-    g.ExitStatusOf([&] { Shutdown(prog, kExitNormal); });
+    if (setByUs) prog.runFlags |= program::RF_BIOS_FLAG_SET;
+    g.ExitStatusOf([&] { program::Shutdown(prog, program::kExitNormal); });
     EXPECT_EQ(platform::PeekByte(prog.platform, kBiosFlagByte), setByUs ? 0x01 : 0x21);
   }
 }
@@ -196,23 +196,23 @@ TEST_F(ShutdownTest, ControlBlockFlagsReturnExceptDrawEnable) {
   };
   for (Case c : {Case{0x80, 0x43, 0xC0}, Case{0x40, 0x03, 0x40}, Case{0x11, 0x00, 0x11}}) {
     ProgramFixture g;
-    Program& prog = g.program();
+    program::Program& prog = g.program();
     RecordUserState(prog);
     prog.driverControlBlock = platform::DriverGetControlBlock(prog.platform);
     prog.savedCbFlags = c.atStart;
-    prog.runFlags |= RF_DRIVER_FOUND;
+    prog.runFlags |= program::RF_DRIVER_FOUND;
     playback::SetCbByte(prog, playback::kCbFlags, c.now);
-    g.ExitStatusOf([&] { Shutdown(prog, kExitNormal); });
+    g.ExitStatusOf([&] { program::Shutdown(prog, program::kExitNormal); });
     EXPECT_EQ(playback::CbByte(prog, playback::kCbFlags), c.atExit);
   }
 }
 
 TEST_F(ShutdownTest, ControlBlockIsNotTouchedWithoutTheDriver) {
-  Program& prog = Start();
+  program::Program& prog = Start();
   prog.driverControlBlock = platform::DriverGetControlBlock(prog.platform);
   playback::SetCbByte(prog, playback::kCbFlags, 0x04);
   prog.driverControlBlock = platform::FarPtr{};
-  EXPECT_EQ(Exit(kExitOption), 7);
+  EXPECT_EQ(Exit(program::kExitOption), 7);
   EXPECT_EQ(platform::PeekByte(prog.platform,
                                platform::DriverGetControlBlock(prog.platform) + playback::kCbFlags),
             0x04);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "browser/file_list.h"
+#include "program/program.h"
 #include "support/program_fixture.h"
 
 namespace zovi::browser {
@@ -16,7 +16,7 @@ class BrowserTest : public ::testing::Test {
  protected:
   testing::ProgramFixture env;
 
-  app::Program& prog() { return env.program(); }
+  program::Program& prog() { return env.program(); }
   FileList& list() { return prog().fileList; }
 
   // Names of entries 0 to count - 1.

@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "app/run_flags.h"
 #include "browser_fixture.h"
 #include "diskerr/critical_error.h"
 #include "machine/memory_map.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/mouse.h"
+#include "program/run_flags.h"
 #include "scripted_user.h"
 
 namespace zovi::browser {
@@ -128,7 +128,7 @@ TEST_F(DriveBoxTest, LowerCaseLetterChoosesToo) {
 }
 
 TEST_F(DriveBoxTest, EscapeClosesOnTheEntryDriveAndGivesTheMouseBack) {
-  prog().runFlags |= app::RF_MOUSE;
+  prog().runFlags |= program::RF_MOUSE;
   platform::DosSetDrive(prog().platform, 1);
   platform::MouseSetRange(prog().platform, 8, 631, 48, 399);
   platform::MouseSetPos(prog().platform, 500, 350);
@@ -163,7 +163,7 @@ class DriveBoxClickTest : public DriveBoxTest, public ::testing::WithParamInterf
 
 TEST_P(DriveBoxClickTest, ClickChoosesTheLetterUnderThePointer) {
   const ClickCase c = GetParam();
-  prog().runFlags |= app::RF_MOUSE;
+  prog().runFlags |= program::RF_MOUSE;
   machine::Mouse& mouse = env.machine().mouse();
   user->Then(Showing('A'), [] {});
   user->Then(ScriptedUser::Passes(5), [&] {
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DriveBoxTest, RightClickAfterRefusedLetterLeavesTheDriveUnchanged) {
-  prog().runFlags |= app::RF_MOUSE;
+  prog().runFlags |= program::RF_MOUSE;
   machine::Mouse& mouse = env.machine().mouse();
   user->Then(Showing('A'), [&] { user->Press("Z"); });
   user->Then(Showing('Z'), [] {});
@@ -233,7 +233,7 @@ class DriveBoxGraphicsTest : public DriveBoxTest, public ::testing::WithParamInt
 
 TEST_P(DriveBoxGraphicsTest, RectanglesAreBlankedAndRestoredOnlyWhenKept) {
   const bool kept = GetParam();
-  if (kept) prog().runFlags |= app::RF_NO_GRAPHICS;
+  if (kept) prog().runFlags |= program::RF_NO_GRAPHICS;
   FillPlanes();
   struct Probe {
     int line, byte;

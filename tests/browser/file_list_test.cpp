@@ -1,10 +1,10 @@
 // Building the directory list from the disk.
 #include <cstring>
 
-#include "app/run_flags.h"
 #include "browser/navigation.h"
 #include "browser_fixture.h"
 #include "platform/dos.h"
+#include "program/run_flags.h"
 
 namespace zovi::browser {
 namespace {
@@ -105,7 +105,7 @@ TEST_F(FileListTest, OptionNoSortKeepsSearchOrderDirectoriesFirst) {
   for (const std::string& s : Search("*.MDX", 0, false)) expected.push_back(s);
   ASSERT_EQ(expected.size(), 8u);
 
-  prog().runFlags |= app::RF_NO_SORT;
+  prog().runFlags |= program::RF_NO_SORT;
   ScanDirectory(prog());
   EXPECT_EQ(Names(), expected);
 }
@@ -175,7 +175,7 @@ TEST_F(FileListTest, UnsortedScanStillPlacesCursorOnDirectoryLeft) {
   env.MakeDir("MDX");
   env.MakeDir("A");
   std::strcpy(prog().leftDirPath, "\\X\\MDX");
-  prog().runFlags |= app::RF_NO_SORT;
+  prog().runFlags |= program::RF_NO_SORT;
   ScanDirectory(prog());
   EXPECT_STREQ(list().entries[list().cursor].name, "MDX");
 }

@@ -150,7 +150,7 @@ TEST_F(ListViewTest, RightStopsAtTheLastEntry) {
 
 struct MoveCase {
   const char* name;
-  void (*move)(app::Program&);
+  void (*move)(program::Program&);
   int count, top, cursor;   // before
   int wantTop, wantCursor;  // after
   bool scrolls;

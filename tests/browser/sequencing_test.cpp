@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "app/program.h"
 #include "browser/list_view.h"
 #include "browser/random.h"
 #include "browser_fixture.h"
 #include "platform/driver.h"
 #include "playback/control_block.h"
+#include "program/program.h"
 
 namespace zovi::browser {
 namespace {

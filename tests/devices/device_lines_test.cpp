@@ -20,7 +20,7 @@ class DeviceLinesTest : public DevicesTest {
  protected:
   // Glyphs that differ from each other in every row, so a wrong glyph or row shows.
   void MarkFont() {
-    app::SmallFont& f = prog().smallFont;
+    program::SmallFont& f = prog().smallFont;
     for (int i = 0; i < 26; ++i)
       for (int r = 0; r < 8; ++r) f.letters[i][r] = uint8_t(0x80 | (i << 2) | (r & 3));
     for (int i = 0; i < 10; ++i)
@@ -47,7 +47,7 @@ class DeviceLinesTest : public DevicesTest {
   // The glyph the font gives `c`, or a blank one.
   const uint8_t* Glyph(char c) {
     static const uint8_t blank[8] = {};
-    const app::SmallFont& f = prog().smallFont;
+    const program::SmallFont& f = prog().smallFont;
     if (c >= 'A' && c <= 'Z') return f.letters[c - 'A'];
     if (c >= '0' && c <= '9') return f.digits[c - '0'];
     const char* symbols = ":=[]_ ()";
@@ -77,7 +77,7 @@ class DeviceLinesTest : public DevicesTest {
 };
 
 TEST_F(DeviceLinesTest, DrawsEachPartsLineFromTheSmallFontInItsColours) {
-  app::Program& p = Ready();
+  program::Program& p = Ready();
   MarkFont();
   FillPlanes();
   SetName(0, "NONE");
@@ -103,7 +103,7 @@ TEST_F(DeviceLinesTest, DrawsEachPartsLineFromTheSmallFontInItsColours) {
 }
 
 TEST_F(DeviceLinesTest, CharactersWithoutAGlyphAreBlankCells) {
-  app::Program& p = Ready();
+  program::Program& p = Ready();
   MarkFont();
   FillPlanes();
   SetName(5, "Op-m.9");
@@ -119,7 +119,7 @@ TEST_F(DeviceLinesTest, CharactersWithoutAGlyphAreBlankCells) {
 // A name filling all 8 bytes of its entry has no 00h: at most 7 characters are shown, and
 // padding spaces are dropped; a number beyond the 32 names shows as its digits.
 TEST_F(DeviceLinesTest, NamesAreBoundedAndUnnamedNumbersShowTheirValue) {
-  app::Program& p = Ready();
+  program::Program& p = Ready();
   MarkFont();
   FillPlanes();
   std::memcpy(p.deviceTypeNames[6].data(), "OPM6    ", 8);

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/run_flags.h"
 #include "devices/devices_fixture.h"
 #include "machine/console/console.h"
 #include "platform/dos.h"
 #include "platform/far_memory.h"
 #include "platform/graphics.h"
+#include "program/run_flags.h"
 
 namespace zovi::devices {
 namespace {
@@ -90,7 +90,7 @@ TEST_F(DeviceScreenTest, BoxShowsTheTitleThePartsAndTheirDeviceNames) {
 }
 
 TEST_F(DeviceScreenTest, EscLeavesTheScreenTheDriverAndTheFileAsTheyWere) {
-  app::Program& p = Ready();
+  program::Program& p = Ready();
   FillTextVram();
   const std::vector<uint8_t> screen = TextVram();
   const std::string file = Record("*", {1, 1, 1, 1, 1, 1, 1, 1}) + Record("SONG", kZeros);
@@ -152,7 +152,7 @@ class KeyChoiceTest : public DeviceScreenTest, public ::testing::WithParamInterf
 
 TEST_P(KeyChoiceTest, ReturnSendsTheChoiceAndLeaves) {
   const KeyCase& c = GetParam();
-  app::Program& p = Ready();
+  program::Program& p = Ready();
   SetDriverDevices(c.start);
   FillTextVram();
   const std::vector<uint8_t> under = UnderTheBox();
@@ -199,7 +199,7 @@ TEST_F(DeviceScreenTest, ADeviceOnTwoPartsIsRefusedAndNothingIsSentOrStored) {
 }
 
 TEST_F(DeviceScreenTest, SpaceStoresTheSongsRecordAndTheScreenStaysOpen) {
-  app::Program& p = Ready();
+  program::Program& p = Ready();
   for (int r = 0; r < 8; ++r) p.smallFont.letters['N' - 'A'][r] = uint8_t(0xA0 + r);
   UserScript user(env.machine());
   bool openAfterStore = false;
@@ -269,8 +269,8 @@ class ClickTest : public DeviceScreenTest, public ::testing::WithParamInterface<
 
 TEST_P(ClickTest, LeftButtonStepsThePartUnderThePointerAndRightButtonDecides) {
   const ClickCase& c = GetParam();
-  app::Program& p = Ready();
-  p.runFlags |= app::RF_MOUSE;
+  program::Program& p = Ready();
+  p.runFlags |= program::RF_MOUSE;
   SetDriverDevices(kZeros);
   FillTextVram();
   const std::vector<uint8_t> under = UnderTheBox();
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Points, ClickTest, ::testing::ValuesIn(kClicks), [](con
 });
 
 TEST_F(DeviceScreenTest, NoMemoryForTheSavedTextEndsTheProgramWithStatus5) {
-  app::Program& p = Ready();
+  program::Program& p = Ready();
   uint16_t seg = 0, largest = 0;
   platform::DosAllocMem(p.platform, 0xFFFF, seg, &largest);
   ASSERT_EQ(platform::DosAllocMem(p.platform, largest, seg), 0);

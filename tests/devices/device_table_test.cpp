@@ -17,8 +17,8 @@ const Devices kStart = {8, 7, 6, 5, 4, 3, 2, 1};
 // The table operations write their messages into the device box; the box is the window.
 class DeviceTableTest : public DevicesTest {
  protected:
-  app::Program& Box() {
-    app::Program& p = Ready();
+  program::Program& Box() {
+    program::Program& p = Ready();
     platform::ConWindow(p.platform, 55, 10, 73, 21);
     return p;
   }
@@ -145,7 +145,7 @@ class LookupTest : public DeviceTableTest, public ::testing::WithParamInterface<
 
 TEST_P(LookupTest, AppliesTheSongsRecordOrTheDefault) {
   const LookupCase& c = GetParam();
-  app::Program& p = Ready();
+  program::Program& p = Ready();
   if (c.hasFile) WriteTable(c.file);
   SetSong(c.song);
   SetDriverDevices(kStart);
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LookupTest, ::testing::ValuesIn(kLookups),
                          });
 
 TEST_F(DeviceTableTest, LookupFindsTheSongFarIntoALargeFile) {
-  app::Program& p = Ready();
+  program::Program& p = Ready();
   std::string file = Record("*", {1, 1, 1, 1, 1, 1, 1, 1});
   for (int i = 1; i < 5000; ++i) file += Record("S" + std::to_string(i), {9, 9, 9, 9, 9, 9, 9, 9});
   file += Record("SONG", {3, 4, 5, 6, 7, 8, 9, 10});
@@ -178,7 +178,7 @@ TEST_F(DeviceTableTest, LookupFindsTheSongFarIntoALargeFile) {
 }
 
 TEST_F(DeviceTableTest, CreateEmptiesTheFileDownToTheDefaultRecord) {
-  app::Program& p = Box();
+  program::Program& p = Box();
   WriteTable(Record("*", {9, 9, 9, 9, 9, 9, 9, 9}) + Record("SONG", {1, 2, 3, 4, 5, 6, 7, 8}));
   SetDriverDevices({1, 0, 2, 0, 0, 0, 0, 0});
 
@@ -190,7 +190,7 @@ TEST_F(DeviceTableTest, CreateEmptiesTheFileDownToTheDefaultRecord) {
 }
 
 TEST_F(DeviceTableTest, CreateMakesTheFileWhenThereIsNone) {
-  app::Program& p = Box();
+  program::Program& p = Box();
   SetDriverDevices({0, 0, 0, 0, 0, 0, 0, 11});
   EXPECT_EQ(CreateDeviceTable(p), 0);
   EXPECT_EQ(TableBytes(), Record("*", {0, 0, 0, 0, 0, 0, 0, 11}));
@@ -198,7 +198,7 @@ TEST_F(DeviceTableTest, CreateMakesTheFileWhenThereIsNone) {
 
 // A directory in the way: neither open nor create can have the file.
 TEST_F(DeviceTableTest, WritingOperationsFailWithoutAMessageWhenTheFileCannotBeHad) {
-  app::Program& p = Box();
+  program::Program& p = Box();
   env.MakeDir("ZADO.MDV");
   const std::string before = MessageLineText();
   EXPECT_EQ(CreateDeviceTable(p), -1);
@@ -208,7 +208,7 @@ TEST_F(DeviceTableTest, WritingOperationsFailWithoutAMessageWhenTheFileCannotBeH
 }
 
 TEST_F(DeviceTableTest, StoreWithoutAFileCreatesItWithTheDefaultThenTheSong) {
-  app::Program& p = Box();
+  program::Program& p = Box();
   SetDriverDevices({1, 0, 2, 0, 0, 0, 0, 0});
   EXPECT_EQ(StoreSongDevices(p), 0);
   EXPECT_EQ(TableBytes(),
@@ -219,7 +219,7 @@ TEST_F(DeviceTableTest, StoreWithoutAFileCreatesItWithTheDefaultThenTheSong) {
 }
 
 TEST_F(DeviceTableTest, StoreAppendsARecordForANewSong) {
-  app::Program& p = Box();
+  program::Program& p = Box();
   const std::string before =
       Record("*", {1, 2, 3, 4, 5, 6, 7, 8}) + Record("OTHER", {2, 2, 2, 2, 2, 2, 2, 2});
   WriteTable(before);
@@ -233,7 +233,7 @@ TEST_F(DeviceTableTest, StoreAppendsARecordForANewSong) {
 }
 
 TEST_F(DeviceTableTest, StoreReplacesTheFirstRecordOfTheSongInPlace) {
-  app::Program& p = Box();
+  program::Program& p = Box();
   const std::string head = Record("*", {1, 2, 3, 4, 5, 6, 7, 8});
   const std::string tail =
       Record("SONG", {7, 7, 7, 7, 7, 7, 7, 7}) + Record("OTHER", {2, 2, 2, 2, 2, 2, 2, 2});
@@ -247,7 +247,7 @@ TEST_F(DeviceTableTest, StoreReplacesTheFirstRecordOfTheSongInPlace) {
 }
 
 TEST_F(DeviceTableTest, StoreReplacesARecordBeyondTheFirst64KiloBytes) {
-  app::Program& p = Box();
+  program::Program& p = Box();
   std::string file = Record("*", {1, 1, 1, 1, 1, 1, 1, 1});
   for (int i = 1; i < 6000; ++i) {
     file += Record(i == 5000 ? "SONG" : "S" + std::to_string(i), {9, 9, 9, 9, 9, 9, 9, 9});
@@ -267,7 +267,7 @@ TEST_F(DeviceTableTest, StoreReplacesARecordBeyondTheFirst64KiloBytes) {
 TEST_F(DeviceTableTest, StoreWritesNothingForADirectoryOrAPseudoEntry) {
   for (const char* name : {"SUBDIR", "UP_DIR<", "NoFile<"}) {
     SCOPED_TRACE(name);
-    app::Program& p = Box();
+    program::Program& p = Box();
     SetSong(name, browser::DE_DIR);
     const std::string before = MessageLineText();
     EXPECT_EQ(StoreSongDevices(p), -1);
@@ -277,7 +277,7 @@ TEST_F(DeviceTableTest, StoreWritesNothingForADirectoryOrAPseudoEntry) {
 }
 
 TEST_F(DeviceTableTest, StoreReplacesBeforeAShortTailAndLeavesTheTail) {
-  app::Program& p = Box();
+  program::Program& p = Box();
   const std::string tail("SONG\x01\x02", 6);
   WriteTable(Record("*", {1, 1, 1, 1, 1, 1, 1, 1}) + Record("SONG", {9, 9, 9, 9, 9, 9, 9, 9}) +
              tail);
@@ -290,7 +290,7 @@ TEST_F(DeviceTableTest, StoreReplacesBeforeAShortTailAndLeavesTheTail) {
 // A record appended behind a short tail would stand off the 16-byte grid and never be
 // read back; the store refuses and the file stays as it was.
 TEST_F(DeviceTableTest, StoreAppendsNothingBehindAShortTail) {
-  app::Program& p = Box();
+  program::Program& p = Box();
   const std::string file = Record("*", {1, 1, 1, 1, 1, 1, 1, 1}) + std::string("OTH", 3);
   WriteTable(file);
   const std::string before = MessageLineText();
@@ -301,7 +301,7 @@ TEST_F(DeviceTableTest, StoreAppendsNothingBehindAShortTail) {
 
 // A write the disk does not take is no stored record: no message claims it was.
 TEST_F(DeviceTableTest, WritesThatFailShowNoMessage) {
-  app::Program& p = Box();
+  program::Program& p = Box();
   std::filesystem::create_symlink("/dev/full", env.root() / "ZADO.MDV");
   const std::string before = MessageLineText();
   EXPECT_EQ(StoreSongDevices(p), -1);

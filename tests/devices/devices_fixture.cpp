@@ -55,8 +55,8 @@ void UserScript::TakeInput() {
   step.act();
 }
 
-app::Program& DevicesTest::Ready() {
-  app::Program& p = env.program();
+program::Program& DevicesTest::Ready() {
+  program::Program& p = env.program();
   p.driverControlBlock = platform::DriverGetControlBlock(p.platform);
   playback::RefreshDevices(p);
   SetSong("SONG.MDX");
@@ -72,14 +72,14 @@ void DevicesTest::SetSong(const char* name, uint8_t flags) {
 }
 
 void DevicesTest::SetDriverDevices(const Devices& d) {
-  app::Program& p = prog();
+  program::Program& p = prog();
   platform::FarPtr at{0x6000, 0};
   platform::PokeBlock(p.platform, at, d.data(), d.size());
   platform::DriverSetPartDevices(p.platform, at);
 }
 
 Devices DevicesTest::DriverDevices() {
-  app::Program& p = prog();
+  program::Program& p = prog();
   Devices d{};
   platform::FarPtr at = platform::DriverGetPartDevices(p.platform, platform::FarPtr{0x6000, 0});
   platform::PeekBlock(p.platform, at, d.data(), d.size());

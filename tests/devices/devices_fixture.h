@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "machine/machine.h"
 #include "machine/serviced.h"
+#include "program/program.h"
 #include "support/program_fixture.h"
 
 namespace zovi::devices {
@@ -59,8 +59,8 @@ class DevicesTest : public ::testing::Test {
 
   // The control block held, the devices read from the driver, the console window on the
   // list, and SONG.MDX under the list cursor.
-  app::Program& Ready();
-  app::Program& prog() { return env.program(); }
+  program::Program& Ready();
+  program::Program& prog() { return env.program(); }
 
   void SetSong(const char* name, uint8_t flags = 0);
   void SetDriverDevices(const Devices& d);

@@ -3,21 +3,21 @@
 // driver's hook chain run the way the driver runs it on every tick.
 #include <gtest/gtest.h>
 
-#include "app/program.h"
 #include "machine/machine.h"
 #include "machine/memory_map.h"
 #include "platform/driver.h"
 #include "platform/far_memory.h"
 #include "platform/far_routine.h"
 #include "playback/control_block.h"
+#include "program/program.h"
 #include "support/program_fixture.h"
 
 namespace zovi::testing {
 
 class DisplayFixture : public ::testing::Test, public ProgramFixture {
  public:
-  app::Program& Ready() {
-    app::Program& p = program();
+  program::Program& Ready() {
+    program::Program& p = program();
     p.driverControlBlock = platform::DriverGetControlBlock(p.platform);
     work = platform::DriverGetChannelWork(p.platform, &recordSize);
     return p;

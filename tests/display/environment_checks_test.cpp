@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "app/run_flags.h"
-#include "app/shutdown.h"
 #include "machine/console/console.h"
 #include "machine/mouse/mouse.h"
 #include "platform/dos.h"
@@ -16,6 +14,8 @@
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "playback/control_block.h"
+#include "program/run_flags.h"
+#include "program/shutdown.h"
 #include "support/program_fixture.h"
 
 namespace zovi::app {
@@ -48,7 +48,7 @@ class ScopedDor {
 
 class EnvironmentChecksTest : public ::testing::Test {
  protected:
-  Program& p() { return f.program(); }
+  program::Program& p() { return f.program(); }
   std::optional<int> SetUpStatus() {
     return f.ExitStatusOf([&] { SetUpEnvironment(p()); });
   }
@@ -81,12 +81,12 @@ TEST_F(EnvironmentChecksTest, DriverVersionBelow206OrNoDriverEndsWithStatus2) {
     std::optional<int> status = g.ExitStatusOf([&] { CheckDriver(g.program()); });
     if (c.accepted) {
       EXPECT_EQ(status, std::nullopt);
-      EXPECT_TRUE(g.program().runFlags & RF_DRIVER_FOUND);
+      EXPECT_TRUE(g.program().runFlags & program::RF_DRIVER_FOUND);
     } else {
-      EXPECT_EQ(status, kExitDriver);
+      EXPECT_EQ(status, program::kExitDriver);
       EXPECT_NE(g.StandardOutput().find("This needs mxdrv98 above version 2.06\n"),
                 std::string::npos);
-      EXPECT_FALSE(g.program().runFlags & RF_DRIVER_FOUND);
+      EXPECT_FALSE(g.program().runFlags & program::RF_DRIVER_FOUND);
     }
   }
 }
@@ -96,7 +96,7 @@ TEST_F(EnvironmentChecksTest, DriverCheckKeepsTheFlagByteAndTurnsTheDisplayOn) {
   uint8_t saved = p().savedCbFlags;
   uint8_t now = playback::CbByte(p(), playback::kCbFlags);
   EXPECT_EQ(now, saved | playback::CB_DISPLAY_ON | playback::CB_REDRAW);
-  EXPECT_FALSE(p().envFlags & EF_MXR_RESIDENT);
+  EXPECT_FALSE(p().envFlags & program::EF_MXR_RESIDENT);
 }
 
 TEST_F(EnvironmentChecksTest, KeyboardDisplayToolsAreRefusedWithStatus4) {
@@ -115,7 +115,7 @@ TEST_F(EnvironmentChecksTest, KeyboardDisplayToolsAreRefusedWithStatus4) {
     testing::ProgramFixture g;
     g.config.driver.mxkb = c.mxkb;
     g.config.driver.mxkom = c.mxkom;
-    EXPECT_EQ(g.ExitStatusOf([&] { SetUpEnvironment(g.program()); }), kExitResident);
+    EXPECT_EQ(g.ExitStatusOf([&] { SetUpEnvironment(g.program()); }), program::kExitResident);
     EXPECT_NE(g.StandardOutput().find(c.message), std::string::npos);
     EXPECT_EQ(g.StandardOutput().find(c.absent), std::string::npos);
   }
@@ -124,16 +124,16 @@ TEST_F(EnvironmentChecksTest, KeyboardDisplayToolsAreRefusedWithStatus4) {
 TEST_F(EnvironmentChecksTest, MxrResidentTakesTheMouseAwayAndIsLabelled) {
   f.config.mxr.present = true;
   EXPECT_EQ(SetUpStatus(), std::nullopt);
-  EXPECT_TRUE(p().envFlags & EF_MXR_RESIDENT);
-  EXPECT_FALSE(p().runFlags & RF_MOUSE);
+  EXPECT_TRUE(p().envFlags & program::EF_MXR_RESIDENT);
+  EXPECT_FALSE(p().runFlags & program::RF_MOUSE);
   EXPECT_TRUE(Label(platform::kGvramGreen, 0));  // "MXR"
   EXPECT_FALSE(Label(platform::kGvramRed, 77));  // no "END"
 }
 
 TEST_F(EnvironmentChecksTest, MouseIsSetUpWithoutMxr) {
   EXPECT_EQ(SetUpStatus(), std::nullopt);
-  EXPECT_TRUE(p().runFlags & RF_MOUSE);
-  EXPECT_FALSE(p().envFlags & EF_MXR_RESIDENT);
+  EXPECT_TRUE(p().runFlags & program::RF_MOUSE);
+  EXPECT_FALSE(p().envFlags & program::EF_MXR_RESIDENT);
   machine::Mouse& mouse = f.machine().mouse();
   EXPECT_EQ(mouse.X(), 320);
   EXPECT_EQ(mouse.Y(), 300);
@@ -149,7 +149,7 @@ TEST_F(EnvironmentChecksTest, MouseIsSetUpWithoutMxr) {
 TEST_F(EnvironmentChecksTest, NoMouseDriverMeansNoMouse) {
   f.config.mouse.present = false;
   EXPECT_EQ(SetUpStatus(), std::nullopt);
-  EXPECT_FALSE(p().runFlags & RF_MOUSE);
+  EXPECT_FALSE(p().runFlags & program::RF_MOUSE);
 }
 
 TEST_F(EnvironmentChecksTest, DorGivesThePdxDirectoryWithABackslash) {
@@ -185,14 +185,14 @@ TEST_F(EnvironmentChecksTest, BiosFlagBitIsSetAndNotedOnlyWhenItWasClear) {
                        wasSet ? before | 0x20 : before & ~0x20);
     SetUpEnvironment(g.program());
     EXPECT_TRUE(platform::PeekByte(g.program().platform, kBiosFlagByte) & 0x20);
-    EXPECT_EQ(bool(g.program().runFlags & RF_BIOS_FLAG_SET), !wasSet);
+    EXPECT_EQ(bool(g.program().runFlags & program::RF_BIOS_FLAG_SET), !wasSet);
   }
 }
 
 TEST_F(EnvironmentChecksTest, HiddenFunctionKeyLineIsNotedAndShown) {
   platform::FkeyLineHide(p().platform);
   SetUpEnvironment(p());
-  EXPECT_TRUE(p().runFlags & RF_FKEY_LINE_HIDDEN);
+  EXPECT_TRUE(p().runFlags & program::RF_FKEY_LINE_HIDDEN);
   EXPECT_TRUE(platform::FkeyLineShown(p().platform));
 }
 

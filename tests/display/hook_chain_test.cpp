@@ -19,7 +19,7 @@ using playback::CB_DRAW_ENABLE;
 class HookChainTest : public testing::DisplayFixture {
  protected:
   void SetUp() override {
-    app::Program& p = Ready();
+    program::Program& p = Ready();
     platform::DriverGetHooks(p.platform, &driverFirst, &driverSecond);
     foreign = platform::InstallFarRoutine(
         p.platform,

@@ -22,7 +22,7 @@ constexpr uint16_t kGreen = platform::kGvramGreen, kIntensity = platform::kGvram
 
 class KeyboardDisplayTest : public ::testing::Test {
  protected:
-  app::Program& p() { return f.program(); }
+  program::Program& p() { return f.program(); }
   void SetUp() override {
     p().driverControlBlock = platform::DriverGetControlBlock(p().platform);
     work = platform::DriverGetChannelWork(p().platform, &size);

@@ -25,7 +25,7 @@ class ScreenLayoutTest : public testing::DisplayFixture {
   }
   // As after a song's end has been seen: the play-state poll leaves the values alone.
   void Draw() {
-    program().runFlags |= app::RF_SONG_ENDED;
+    program().runFlags |= program::RF_SONG_ENDED;
     DrawScreenLayout(program());
   }
   void Speed(int16_t v) { playback::SetCbWord(program(), playback::kCbBaseSpeed, v); }
@@ -87,7 +87,7 @@ TEST_F(ScreenLayoutTest, PanelCellsCarryTheirAttributes) {
 TEST_F(ScreenLayoutTest, GraphicsAreSetUpClearedAndLabelled) {
   for (int off = 0; off < 32000; off += 97)
     machine().memory().Write8(machine::FarPtr{platform::kGvramGreen, uint16_t(off)}, 0xFF);
-  program().backColour = app::BackColour{1, 2, 3};
+  program().backColour = program::BackColour{1, 2, 3};
   Draw();
   machine::Graphics& g = machine().graphics();
   EXPECT_TRUE(g.Shown());
@@ -107,7 +107,7 @@ TEST_F(ScreenLayoutTest, NoPaletteOptionLeavesThePaletteAlone) {
   platform::OutPort(program().platform, 0xAC, 9);
   platform::OutPort(program().platform, 0xAE, 9);
   uint32_t before = machine().graphics().PaletteRgb(3);
-  program().runFlags |= app::RF_NO_PALETTE;
+  program().runFlags |= program::RF_NO_PALETTE;
   Draw();
   EXPECT_EQ(machine().graphics().PaletteRgb(0), 0x999999u);
   EXPECT_EQ(machine().graphics().PaletteRgb(3), before);

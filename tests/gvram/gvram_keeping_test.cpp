@@ -5,12 +5,12 @@
 #include <array>
 #include <vector>
 
-#include "app/run_flags.h"
 #include "app/startup.h"
 #include "machine/bios/keyboard.h"
 #include "machine/ems/ems.h"
 #include "machine/memory_map.h"
 #include "platform/ems.h"
+#include "program/run_flags.h"
 #include "support/program_fixture.h"
 
 namespace zovi::gvram {
@@ -53,9 +53,9 @@ void WipePlanes(machine::Machine& m) {
 
 class GvramKeepingTest : public ::testing::Test {
  protected:
-  app::Program& Boot(EmsSettings::Mode mode = EmsSettings::Mode::Present) {
+  program::Program& Boot(EmsSettings::Mode mode = EmsSettings::Mode::Present) {
     f.config.ems.mode = mode;
-    app::Program& prog = f.program();
+    program::Program& prog = f.program();
     app::RecordUserState(prog);
     return prog;
   }
@@ -64,11 +64,11 @@ class GvramKeepingTest : public ::testing::Test {
 };
 
 TEST_F(GvramKeepingTest, EmsCopyBringsEveryPlaneBackDotForDot) {
-  app::Program& prog = Boot();
+  program::Program& prog = Boot();
   PaintPlanes(f.machine());
   const Planes before = ReadPlanes(f.machine());
   ASSERT_EQ(EmsSetUp(prog), 0);
-  EXPECT_TRUE(prog.runFlags & app::RF_EMS_READY);
+  EXPECT_TRUE(prog.runFlags & program::RF_EMS_READY);
   SaveGvramToEms(prog);
   WipePlanes(f.machine());
   RestoreGvramFromEms(prog);
@@ -78,7 +78,7 @@ TEST_F(GvramKeepingTest, EmsCopyBringsEveryPlaneBackDotForDot) {
 }
 
 TEST_F(GvramKeepingTest, EmsReleaseGivesThePagesBackAndThePageFrameMappingBack) {
-  app::Program& prog = Boot();
+  program::Program& prog = Boot();
   int freeBefore = f.machine().ems().freePages();
   ASSERT_EQ(EmsSetUp(prog), 0);
   EXPECT_EQ(f.machine().ems().freePages(), freeBefore - kEmsCopyPages);
@@ -102,10 +102,10 @@ class EmsRefusalTest : public GvramKeepingTest,
 
 TEST_P(EmsRefusalTest, ShowsItsMessageWaitsForAKeyAndRunsOnWithoutACopy) {
   f.config.ems.failFunction = GetParam().failFunction;
-  app::Program& prog = Boot(GetParam().mode);
+  program::Program& prog = Boot(GetParam().mode);
   PressAnyKey();
   EXPECT_EQ(EmsSetUp(prog), -1);
-  EXPECT_FALSE(prog.runFlags & app::RF_EMS_READY);
+  EXPECT_FALSE(prog.runFlags & program::RF_EMS_READY);
   EXPECT_EQ(f.StandardOutput(), GetParam().message);
   EXPECT_FALSE(f.machine().keyboard().HasWaitingKey()) << "the key was waited for";
 }
@@ -128,11 +128,11 @@ class EmsFatalTest : public GvramKeepingTest, public ::testing::WithParamInterfa
 
 TEST_P(EmsFatalTest, EndsTheProgramWithStatusThreeBeforeTheCopyIsReady) {
   f.config.ems.failFunction = GetParam().failFunction;
-  app::Program& prog = Boot();
-  prog.runFlags |= app::RF_GVRAM_EMS;
+  program::Program& prog = Boot();
+  prog.runFlags |= program::RF_GVRAM_EMS;
   EXPECT_EQ(f.ExitStatusOf([&] { EmsSetUp(prog); }), 3);
   EXPECT_EQ(f.StandardOutput(), GetParam().message);
-  EXPECT_FALSE(prog.runFlags & app::RF_EMS_READY);
+  EXPECT_FALSE(prog.runFlags & program::RF_EMS_READY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, EmsFatalTest,
@@ -144,15 +144,15 @@ INSTANTIATE_TEST_SUITE_P(Failures, EmsFatalTest,
 // mapping still failing that ends the process at once, a second message printed.
 TEST_F(GvramKeepingTest, MappingFailureWhileSavingShutsDownAndTheRestoreMeetsItAgain) {
   f.config.ems.failFunction = 0x44;
-  app::Program& prog = Boot();
-  prog.runFlags |= app::RF_GVRAM_EMS;
+  program::Program& prog = Boot();
+  prog.runFlags |= program::RF_GVRAM_EMS;
   ASSERT_EQ(EmsSetUp(prog), 0);
   EXPECT_EQ(f.ExitStatusOf([&] { SaveGvramToEms(prog); }), 3);
   EXPECT_EQ(f.StandardOutput(), "map handle page fault\nmap handle page fault\n");
 }
 
 TEST_F(GvramKeepingTest, MappingFailureWhileRestoringEndsAtOnce) {
-  app::Program& prog = Boot();
+  program::Program& prog = Boot();
   PaintPlanes(f.machine());
   ASSERT_EQ(EmsSetUp(prog), 0);
   SaveGvramToEms(prog);
@@ -165,7 +165,7 @@ TEST_F(GvramKeepingTest, MappingFailureWhileRestoringEndsAtOnce) {
 }
 
 TEST_F(GvramKeepingTest, ReleaseFailureEndsAtOnceWithThreeAndPrintsNothing) {
-  app::Program& prog = Boot();
+  program::Program& prog = Boot();
   ASSERT_EQ(EmsSetUp(prog), 0);
   SaveGvramToEms(prog);
   // The saved mapping is used up behind the program's back: restoring it fails.
@@ -177,7 +177,7 @@ TEST_F(GvramKeepingTest, ReleaseFailureEndsAtOnceWithThreeAndPrintsNothing) {
 }
 
 TEST_F(GvramKeepingTest, MainMemoryCopyBringsEveryPlaneBackAndIsReleased) {
-  app::Program& prog = Boot();
+  program::Program& prog = Boot();
   PaintPlanes(f.machine());
   const Planes before = ReadPlanes(f.machine());
   SaveGvramToMain(prog);
@@ -193,8 +193,8 @@ TEST_F(GvramKeepingTest, MainMemoryCopyBringsEveryPlaneBackAndIsReleased) {
 
 TEST_F(GvramKeepingTest, TooLittleMemoryForTheFourthBlockEndsWithFiveAndCopiesNothing) {
   f.config.dos.arenaParagraphs = 3 * (kPlaneBytes / 16) + 64;
-  app::Program& prog = Boot();
-  prog.runFlags |= app::RF_GVRAM_MAIN | app::RF_NO_GRAPHICS;  // -g: the exit does not clear
+  program::Program& prog = Boot();
+  prog.runFlags |= program::RF_GVRAM_MAIN | program::RF_NO_GRAPHICS;  // -g: the exit does not clear
   PaintPlanes(f.machine());
   const Planes before = ReadPlanes(f.machine());
   EXPECT_EQ(f.ExitStatusOf([&] { SaveGvramToMain(prog); }), 5);

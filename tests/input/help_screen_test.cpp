@@ -20,7 +20,7 @@ std::vector<uint8_t> TextVram(InputFixture& f) {
 }
 
 // Runs the help screen, taking a text dump at each prompt before its key is pressed.
-std::vector<std::string> Pages(InputFixture& f, app::Program& p) {
+std::vector<std::string> Pages(InputFixture& f, program::Program& p) {
   std::vector<std::string> pages;
   struct Pager : machine::Serviced {
     InputFixture* f;
@@ -45,7 +45,7 @@ std::vector<std::string> Pages(InputFixture& f, app::Program& p) {
 
 TEST(HelpScreenTest, FourPagesOfThirteenLinesAndTheScreenComesBack) {
   InputFixture f;
-  app::Program& p = f.Ready();
+  program::Program& p = f.Ready();
   std::vector<uint8_t> before = TextVram(f);
   std::vector<std::string> pages = Pages(f, p);
   ASSERT_EQ(pages.size(), 4u);
@@ -64,7 +64,7 @@ TEST(HelpScreenTest, FourPagesOfThirteenLinesAndTheScreenComesBack) {
 
 TEST(HelpScreenTest, ThePromptBlinksInReverseWhiteAtWindowColumn20) {
   InputFixture f;
-  app::Program& p = f.Ready();
+  program::Program& p = f.Ready();
   struct Check : machine::Serviced {
     InputFixture* f;
     uint8_t attr = 0;
@@ -86,7 +86,7 @@ TEST(HelpScreenTest, ThePromptBlinksInReverseWhiteAtWindowColumn20) {
 TEST(HelpScreenTest, NoMemoryForTheBoxEndsWithExitCode5) {
   InputFixture f;
   f.config.dos.arenaParagraphs = 8;
-  app::Program& p = f.Ready(0);
+  program::Program& p = f.Ready(0);
   EXPECT_EQ(f.ExitStatusOf([&] { HelpScreen(p); }), 5);
   EXPECT_NE(machine::video::TextScreenUtf8(f.machine()).find("malloc error"), std::string::npos);
 }

@@ -2,11 +2,11 @@
 // A running program on a folder of songs: control block held, devices read, list drawn.
 #include <string>
 
-#include "app/program.h"
 #include "browser/file_list.h"
 #include "machine/bios/keyboard.h"
 #include "platform/driver.h"
 #include "playback/devices_refresh.h"
+#include "program/program.h"
 #include "support/mdx_builder.h"
 #include "support/program_fixture.h"
 
@@ -14,7 +14,7 @@ namespace zovi::testing {
 
 class InputFixture : public ProgramFixture {
  public:
-  app::Program& Ready(int songs = 3) {
+  program::Program& Ready(int songs = 3) {
     for (int i = 0; i < songs; ++i) {
       MdxSong song;
       song.title = "SONG " + std::to_string(i);
@@ -22,9 +22,9 @@ class InputFixture : public ProgramFixture {
       WriteFile("S" + std::to_string(i) + ".MDX", BuildMdx(song));
     }
     MakeDir("SUB");
-    app::Program& p = program();
+    program::Program& p = program();
     p.driverControlBlock = platform::DriverGetControlBlock(p.platform);
-    p.runFlags |= app::RF_DRIVER_FOUND;
+    p.runFlags |= program::RF_DRIVER_FOUND;
     platform::DriverInitDevices(p.platform);
     playback::RefreshDevices(p);
     browser::ScanDirectory(p);

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "app/run_flags.h"
 #include "browser/list_view.h"
 #include "browser/navigation.h"
 #include "input_fixture.h"
@@ -12,6 +11,7 @@
 #include "machine/mxr/mxr.h"
 #include "playback/control_block.h"
 #include "playback/play_selected.h"
+#include "program/run_flags.h"
 
 namespace zovi::input {
 namespace {
@@ -61,9 +61,9 @@ std::vector<KeyCase> Cases() {
       {"f15 lowers the detune", 0x86, Nothing,
        [](F& f) { return f.CbWord(playback::kCbMasterDetune) == -1; }},
       {"f16 sets fade-end", 0x87, Nothing,
-       [](F& f) { return f.program().runFlags & app::RF_FADE_END; }},
-      {"f17 clears fade-end", 0x88, [](F& f) { f.program().runFlags |= app::RF_FADE_END; },
-       [](F& f) { return !(f.program().runFlags & app::RF_FADE_END); }},
+       [](F& f) { return f.program().runFlags & program::RF_FADE_END; }},
+      {"f17 clears fade-end", 0x88, [](F& f) { f.program().runFlags |= program::RF_FADE_END; },
+       [](F& f) { return !(f.program().runFlags & program::RF_FADE_END); }},
       {"cursor right", 0x3C, Nothing, [=](F& f) { return cursor(f) == 1; }},
       {"cursor down", 0x3D, Nothing, [=](F& f) { return cursor(f) == 0; }},
       {"cursor left", 0x3B, [](F& f) { browser::CursorRight(f.program()); },
@@ -115,7 +115,7 @@ std::vector<KeyCase> Cases() {
 TEST(KeyDispatchTest, EveryBoundKeyReachesItsAction) {
   for (const KeyCase& c : Cases()) {
     InputFixture f;
-    app::Program& p = f.Ready();
+    program::Program& p = f.Ready();
     c.before(f);
     f.Press(c.scan);
     EXPECT_EQ(KeyDispatch(p), 0) << c.what;
@@ -125,7 +125,7 @@ TEST(KeyDispatchTest, EveryBoundKeyReachesItsAction) {
 
 TEST(KeyDispatchTest, EscIsKnownByItsCharacterWhateverTheScanCode) {
   InputFixture f;
-  app::Program& p = f.Ready();
+  program::Program& p = f.Ready();
   f.Press(0x62, 0x1B);
   EXPECT_EQ(KeyDispatch(p), -1);
   EXPECT_EQ(f.Cb(playback::kCbAttenuation), 0);  // f1's action did not run
@@ -135,7 +135,7 @@ TEST(KeyDispatchTest, EscIsKnownByItsCharacterWhateverTheScanCode) {
 TEST(KeyDispatchTest, QuitKeysEndWithTheirExitCodes) {
   for (auto [scan, code] : {std::pair<uint8_t, int>{0x10, 255}, {0x8B, 0}}) {
     InputFixture f;
-    app::Program& p = f.Ready();
+    program::Program& p = f.Ready();
     f.Press(scan);
     EXPECT_EQ(f.ExitStatusOf([&] { KeyDispatch(p); }), code);
   }
@@ -148,7 +148,7 @@ TEST(KeyDispatchTest, ReturnSetsTheLoadModeFromShiftAndCtrl) {
   } cases[] = {{false, false, 0}, {false, true, 1}, {true, false, 2}, {true, true, 2}};
   for (const Case& c : cases) {
     InputFixture f;
-    app::Program& p = f.Ready();
+    program::Program& p = f.Ready();
     p.fileList.cursor = 1;
     auto& kb = f.machine().keyboard();
     if (c.shift) kb.KeyDown(machine::kKeyShift);
@@ -161,7 +161,7 @@ TEST(KeyDispatchTest, ReturnSetsTheLoadModeFromShiftAndCtrl) {
 
 TEST(KeyDispatchTest, ReturnOnADirectoryEntersItWhateverTheShiftKeys) {
   InputFixture f;
-  app::Program& p = f.Ready();
+  program::Program& p = f.Ready();
   p.fileList.cursor = 0;  // SUB
   p.pdxLoadMode = 1;
   f.machine().keyboard().KeyDown(machine::kKeyShift);
@@ -173,10 +173,10 @@ TEST(KeyDispatchTest, ReturnOnADirectoryEntersItWhateverTheShiftKeys) {
 
 TEST(KeyDispatchTest, F7AfterTheEndDoesNothingAndF8AlwaysResumes) {
   InputFixture f;
-  app::Program& p = f.Ready();
+  program::Program& p = f.Ready();
   p.fileList.cursor = 1;
   playback::PlaySelected(p);
-  p.runFlags |= app::RF_SONG_ENDED;
+  p.runFlags |= program::RF_SONG_ENDED;
   f.Press(0x68);
   KeyDispatch(p);
   EXPECT_EQ(platform::DriverGetStatus(p.platform), 0x0000);
@@ -192,8 +192,8 @@ TEST(KeyDispatchTest, MxrKeysCallMxrOnlyWhileItIsResident) {
   for (bool resident : {true, false}) {
     InputFixture f;
     f.config.mxr.present = true;
-    app::Program& p = f.Ready();
-    if (resident) p.envFlags |= app::EF_MXR_RESIDENT;
+    program::Program& p = f.Ready();
+    if (resident) p.envFlags |= program::EF_MXR_RESIDENT;
     for (uint8_t k : keys) {
       f.Press(k);
       KeyDispatch(p);
@@ -204,7 +204,7 @@ TEST(KeyDispatchTest, MxrKeysCallMxrOnlyWhileItIsResident) {
 
 TEST(KeyDispatchTest, TheViewerKeyLeavesTheTextScreenAsItWas) {
   InputFixture f;
-  app::Program& p = f.Ready();
+  program::Program& p = f.Ready();
   std::vector<uint8_t> before(8000);
   f.machine().memory().ReadBlock(machine::FarPtr{0xA000, 0}, before.data(), 4000);
   f.machine().memory().ReadBlock(machine::FarPtr{0xA200, 0}, before.data() + 4000, 4000);

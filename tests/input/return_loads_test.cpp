@@ -40,7 +40,7 @@ std::vector<uint8_t> SentSamples(bool shift, bool ctrl) {
   }
   song.tracks[8].insert(song.tracks[8].end(), {0xF1, 0x00});
   f.WriteFile("BUDGET.MDX", testing::BuildMdx(song));
-  app::Program& p = f.Ready(0);  // SUB, BUDGET.MDX
+  program::Program& p = f.Ready(0);  // SUB, BUDGET.MDX
   p.fileList.cursor = 1;
   testing::DriverCallLog log(f.machine());
   auto& kb = f.machine().keyboard();

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_flags.h"
 #include "playback/control_block.h"
 #include "playback_fixture.h"
+#include "program/run_flags.h"
 
 namespace zovi::playback {
 namespace {
@@ -24,7 +24,7 @@ TEST(StepBaseSpeedTest, StepsWithinMinus255ToPlus255AndWritesBothBytes) {
                      {-1, +1, 0},
                      {255, -1, 254}}) {
     PlaybackFixture f;
-    app::Program& p = f.Ready();
+    program::Program& p = f.Ready();
     f.SetCbWord(kCbBaseSpeed, static_cast<int16_t>(c.start));
     EXPECT_EQ(StepBaseSpeed(p, c.dir), c.expected) << c.start << " " << c.dir;
     EXPECT_EQ(f.CbWord(kCbBaseSpeed), c.expected);
@@ -40,7 +40,7 @@ TEST(StepVolumeTest, LouderStopsAtZeroAndQuieterAt127) {
                      {1, +1, 0},
                      {40, 0, 40}}) {
     PlaybackFixture f;
-    app::Program& p = f.Ready();
+    program::Program& p = f.Ready();
     f.SetCbByte(kCbAttenuation, static_cast<uint8_t>(c.start));
     EXPECT_EQ(StepVolume(p, c.dir), c.expected) << c.start << " " << c.dir;
     EXPECT_EQ(static_cast<int8_t>(f.CbByte(kCbAttenuation)), c.expected);
@@ -55,7 +55,7 @@ TEST(StepDetuneTest, StaysStrictlyInsidePlusMinus767) {
                      {300, 0, 300},
                      {766, -1, 765}}) {
     PlaybackFixture f;
-    app::Program& p = f.Ready();
+    program::Program& p = f.Ready();
     f.SetCbWord(kCbMasterDetune, static_cast<int16_t>(c.start));
     EXPECT_EQ(StepDetune(p, c.dir), c.expected) << c.start << " " << c.dir;
     EXPECT_EQ(f.CbWord(kCbMasterDetune), c.expected);
@@ -67,12 +67,12 @@ TEST(PauseSongTest, IsRefusedOnceTheSongHasEnded) {
   testing::MdxSong song;
   song.tracks[0] = {0xB6, 0xFF, 0xF1, 0x00};
   ASSERT_EQ(f.LoadAndPlay(song), 0);
-  app::Program& p = f.program();
+  program::Program& p = f.program();
   f.RunMs(20);
-  p.runFlags |= app::RF_SONG_ENDED;
+  p.runFlags |= program::RF_SONG_ENDED;
   PauseSong(p);
   EXPECT_EQ(platform::DriverGetStatus(p.platform), 0x0000);  // still playing
-  p.runFlags &= ~app::RF_SONG_ENDED;
+  p.runFlags &= ~program::RF_SONG_ENDED;
   PauseSong(p);
   EXPECT_EQ(platform::DriverGetStatus(p.platform), 0x6000);
   ResumeSong(p);

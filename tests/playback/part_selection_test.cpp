@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_segment.h"
 #include "platform/program_data.h"
 #include "playback/control_block.h"
 #include "playback/devices_refresh.h"
 #include "playback_fixture.h"
+#include "program/data_segment.h"
 
 namespace zovi::playback {
 namespace {
@@ -17,7 +17,7 @@ using testing::PlaybackFixture;
 constexpr uint8_t kOn = 0xA9;
 constexpr uint8_t kOff = 0x6D;
 
-std::array<uint8_t, 8> DriverDevices(app::Program& p) {
+std::array<uint8_t, 8> DriverDevices(program::Program& p) {
   std::array<uint8_t, 8> d{};
   platform::FarPtr at =
       platform::DriverGetPartDevices(p.platform, platform::ProgramData(p.platform, 0x100));
@@ -27,7 +27,7 @@ std::array<uint8_t, 8> DriverDevices(app::Program& p) {
 
 TEST(SelectPcmPartsTest, ZeroTurnsAllOnDigitsToggleOthersOnlyRedraw) {
   PlaybackFixture f;
-  app::Program& p = f.Ready();
+  program::Program& p = f.Ready();
   f.SetCbByte(kCbPcmPartMask, 0x0F);
   EXPECT_EQ(SelectPcmParts(p, 3), 0x0B);
   EXPECT_EQ(SelectPcmParts(p, 9), 0x0B);
@@ -44,7 +44,7 @@ TEST(SelectPcmPartsTest, ZeroTurnsAllOnDigitsToggleOthersOnlyRedraw) {
 
 TEST(TogglePartMaskTest, MutesByDeviceZeroAndDrawsTheLetter) {
   PlaybackFixture f;
-  app::Program& p = f.Ready();
+  program::Program& p = f.Ready();
   platform::DriverInitDevices(p.platform);
   RefreshDevices(p);
   ASSERT_EQ(p.assignedDevices[2], 3);
@@ -60,7 +60,7 @@ TEST(TogglePartMaskTest, MutesByDeviceZeroAndDrawsTheLetter) {
 
 TEST(TogglePartMaskTest, APartMutedBeforeARefreshStaysOnDeviceZero) {
   PlaybackFixture f;
-  app::Program& p = f.Ready();
+  program::Program& p = f.Ready();
   platform::DriverInitDevices(p.platform);
   RefreshDevices(p);
   TogglePartMask(p, 3);
@@ -73,7 +73,7 @@ TEST(TogglePartMaskTest, APartMutedBeforeARefreshStaysOnDeviceZero) {
 
 TEST(RefreshDevicesTest, CopiesDevicesAndTypeNames) {
   PlaybackFixture f;
-  app::Program& p = f.Ready();
+  program::Program& p = f.Ready();
   platform::DriverInitDevices(p.platform);
   RefreshDevices(p);
   EXPECT_EQ(p.assignedDevices, (std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
@@ -85,7 +85,7 @@ TEST(RefreshDevicesTest, CopiesDevicesAndTypeNames) {
 
 TEST(ResetDevicesTest, TurnsEveryPcmPartOnAgain) {
   PlaybackFixture f;
-  app::Program& p = f.Ready();
+  program::Program& p = f.Ready();
   f.SetCbByte(kCbPcmPartMask, 0x01);
   ResetDevices(p);
   EXPECT_EQ(f.CbByte(kCbPcmPartMask), 0xFF);

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/run_flags.h"
 #include "browser/file_list.h"
 #include "playback/control_block.h"
 #include "playback/song_loader.h"
 #include "playback_fixture.h"
+#include "program/run_flags.h"
 
 namespace zovi::playback {
 namespace {
@@ -27,15 +27,15 @@ MdxSong LongSong(const std::string& title) {
 
 class PlaySelectedTest : public ::testing::Test {
  protected:
-  app::Program& Ready() {
+  program::Program& Ready() {
     f.WriteFile("ONE.MDX", testing::BuildMdx(LongSong("FIRST SONG")));
     f.WriteFile("TWO.MDX", testing::BuildMdx(LongSong("SECOND SONG")));
     f.WriteFile("BAD.MDX", "not a song");
-    app::Program& p = f.Ready();
+    program::Program& p = f.Ready();
     browser::ScanDirectory(p);
     return p;
   }
-  void Select(app::Program& p, const char* name) {
+  void Select(program::Program& p, const char* name) {
     for (int i = 0; i < p.fileList.count; ++i) {
       if (std::string(p.fileList.entries[i].name) == name) p.fileList.cursor = i;
     }
@@ -44,13 +44,13 @@ class PlaySelectedTest : public ::testing::Test {
 };
 
 TEST_F(PlaySelectedTest, ASongPlaysWithItsTitleShown) {
-  app::Program& p = Ready();
+  program::Program& p = Ready();
   Select(p, "ONE.MDX");
-  p.runFlags |= app::RF_SONG_ENDED;
+  p.runFlags |= program::RF_SONG_ENDED;
   f.SetCbWord(kCbMasterDetune, 30);
   PlaySelected(p);
   EXPECT_EQ(p.loadResult, 0);
-  EXPECT_FALSE(p.runFlags & app::RF_SONG_ENDED);
+  EXPECT_FALSE(p.runFlags & program::RF_SONG_ENDED);
   EXPECT_EQ(f.CbWord(kCbMasterDetune), 0);
   EXPECT_EQ(platform::DriverGetStatus(p.platform), 0x0000);
   EXPECT_EQ(f.TextAt(50, 13, 10), "FIRST SONG");
@@ -58,11 +58,11 @@ TEST_F(PlaySelectedTest, ASongPlaysWithItsTitleShown) {
 }
 
 TEST_F(PlaySelectedTest, AFailedLoadShowsErrorAndItsMessageAndStops) {
-  app::Program& p = Ready();
+  program::Program& p = Ready();
   Select(p, "BAD.MDX");
   PlaySelected(p);
   EXPECT_EQ(p.loadResult, kLoadRefused);
-  EXPECT_TRUE(p.runFlags & app::RF_SONG_ENDED);
+  EXPECT_TRUE(p.runFlags & program::RF_SONG_ENDED);
   EXPECT_EQ(f.TextAt(50, 11, 14), "Error...      ");
   EXPECT_EQ(f.AttrAt(50, 11), 0x43);  // 104h: red, blinking
   EXPECT_EQ(f.TextAt(50, 13, 15), "can't MML store");
@@ -87,22 +87,22 @@ TEST(PlaySelectedErrorsTest, EachLoadErrorShowsItsMessageInTheTitleWindow) {
     PlaybackFixture f;
     f.WriteFile("ONE.MDX", testing::BuildMdx(LongSong("FIRST SONG")));
     if (c.beforeBoot) c.spoil(f);
-    app::Program& p = f.Ready();
+    program::Program& p = f.Ready();
     browser::ScanDirectory(p);
     p.fileList.cursor = 0;
     if (!c.beforeBoot) c.spoil(f);
     PlaySelected(p);
-    EXPECT_TRUE(p.runFlags & app::RF_SONG_ENDED) << c.what;
+    EXPECT_TRUE(p.runFlags & program::RF_SONG_ENDED) << c.what;
     EXPECT_EQ(f.TextAt(50, 11, 14), "Error...      ") << c.what;
     EXPECT_EQ(f.TextAt(50, 13, static_cast<int>(std::strlen(c.message))), c.message) << c.what;
   }
 }
 
 TEST_F(PlaySelectedTest, FadeEndFadesTheSongUntilItIsQuieterThan40) {
-  app::Program& p = Ready();
+  program::Program& p = Ready();
   Select(p, "ONE.MDX");
   PlaySelected(p);
-  p.runFlags |= app::RF_FADE_END;
+  p.runFlags |= program::RF_FADE_END;
   uint64_t before = f.machine().clock().Now();
   Select(p, "TWO.MDX");
   PlaySelected(p);

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "app/run_flags.h"
 #include "playback/control_block.h"
 #include "playback/controls.h"
 #include "playback/devices_refresh.h"
 #include "playback_fixture.h"
+#include "program/run_flags.h"
 
 namespace zovi::playback {
 namespace {
@@ -24,18 +24,18 @@ testing::MdxSong ShortSong() {
 TEST(PollPlayStateTest, APlayingSongReadsNowPlaying) {
   PlaybackFixture f;
   ASSERT_EQ(f.LoadAndPlay(ShortSong()), 0);
-  app::Program& p = f.program();
-  p.runFlags |= app::RF_SONG_ENDED;
+  program::Program& p = f.program();
+  p.runFlags |= program::RF_SONG_ENDED;
   const char* text = PollPlayState(p);
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text, "Now playing...");
-  EXPECT_FALSE(p.runFlags & app::RF_SONG_ENDED);
+  EXPECT_FALSE(p.runFlags & program::RF_SONG_ENDED);
 }
 
 TEST(PollPlayStateTest, APausedSongReadsNowStop) {
   PlaybackFixture f;
   ASSERT_EQ(f.LoadAndPlay(ShortSong()), 0);
-  app::Program& p = f.program();
+  program::Program& p = f.program();
   PauseSong(p);
   const char* text = PollPlayState(p);
   ASSERT_NE(text, nullptr);
@@ -46,7 +46,7 @@ TEST(PollPlayStateTest, APausedSongReadsNowStop) {
 TEST(PollPlayStateTest, AnEndedSongIsStoppedOnceAndNoticedOnEveryPass) {
   PlaybackFixture f;
   ASSERT_EQ(f.LoadAndPlay(ShortSong()), 0);
-  app::Program& p = f.program();
+  program::Program& p = f.program();
   f.RunMs(2000);
   f.SetCbWord(kCbBaseSpeed, 12);
   f.SetCbByte(kCbAttenuation, 30);
@@ -55,7 +55,7 @@ TEST(PollPlayStateTest, AnEndedSongIsStoppedOnceAndNoticedOnEveryPass) {
   const char* text = PollPlayState(p);
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text, "              ");
-  EXPECT_TRUE(p.runFlags & app::RF_SONG_ENDED);
+  EXPECT_TRUE(p.runFlags & program::RF_SONG_ENDED);
   EXPECT_EQ(f.CbWord(kCbBaseSpeed), 0);
   EXPECT_EQ(f.CbByte(kCbAttenuation), 0);
   EXPECT_EQ(f.CbWord(kCbMasterDetune), 0);
@@ -65,18 +65,18 @@ TEST(PollPlayStateTest, AnEndedSongIsStoppedOnceAndNoticedOnEveryPass) {
   f.SetCbWord(kCbBaseSpeed, 7);
   EXPECT_EQ(PollPlayState(p), nullptr);
   EXPECT_EQ(f.CbWord(kCbBaseSpeed), 7);
-  EXPECT_TRUE(p.runFlags & app::RF_SONG_ENDED);
+  EXPECT_TRUE(p.runFlags & program::RF_SONG_ENDED);
 }
 
 TEST(RestartSongTest, PlaysTheSongAgainFromItsStart) {
   PlaybackFixture f;
   ASSERT_EQ(f.LoadAndPlay(ShortSong()), 0);
-  app::Program& p = f.program();
+  program::Program& p = f.program();
   f.RunMs(2000);
   PollPlayState(p);
   RestartSong(p);
   EXPECT_STREQ(PollPlayState(p), "Now playing...");
-  EXPECT_FALSE(p.runFlags & app::RF_SONG_ENDED);
+  EXPECT_FALSE(p.runFlags & program::RF_SONG_ENDED);
 }
 
 }  // namespace

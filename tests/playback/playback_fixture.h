@@ -2,10 +2,10 @@
 // A program whose driver control block is held, with helpers to load and run MDX songs.
 #include <string>
 
-#include "app/program.h"
 #include "machine/clock.h"
 #include "platform/driver.h"
 #include "platform/far_memory.h"
+#include "program/program.h"
 #include "support/mdx_builder.h"
 #include "support/program_fixture.h"
 
@@ -13,14 +13,14 @@ namespace zovi::testing {
 
 class PlaybackFixture : public ProgramFixture {
  public:
-  app::Program& Ready() {
-    app::Program& p = program();
+  program::Program& Ready() {
+    program::Program& p = program();
     p.driverControlBlock = platform::DriverGetControlBlock(p.platform);
     return p;
   }
   // Sends the song from a free block of conventional memory and starts it.
   int LoadAndPlay(const MdxSong& song) {
-    app::Program& p = Ready();
+    program::Program& p = Ready();
     std::string bytes = BuildMdx(song);
     platform::FarPtr at{0x6000, 0};
     platform::PokeBlock(p.platform, at, bytes.data(), bytes.size());
@@ -35,11 +35,11 @@ class PlaybackFixture : public ProgramFixture {
     }
   }
   uint8_t CbByte(int off) {
-    app::Program& p = program();
+    program::Program& p = program();
     return platform::PeekByte(p.platform, p.driverControlBlock + off);
   }
   void SetCbByte(int off, uint8_t v) {
-    app::Program& p = program();
+    program::Program& p = program();
     platform::PokeByte(p.platform, p.driverControlBlock + off, v);
   }
   int16_t CbWord(int off) { return static_cast<int16_t>(CbByte(off) | CbByte(off + 1) << 8); }

@@ -47,9 +47,9 @@ MdxSong PcmSong(const std::string& pdx, std::vector<uint8_t> notes) {
 // A program with its driver calls recorded, loading songs from its drive A:.
 class LoaderRig {
  public:
-  app::Program& Load(const MdxSong& song, const char* name = "SONG.MDX") {
+  program::Program& Load(const MdxSong& song, const char* name = "SONG.MDX") {
     f.WriteFile(name, testing::BuildMdx(song));
-    app::Program& p = f.Ready();
+    program::Program& p = f.Ready();
     if (!log) log = std::make_unique<DriverCallLog>(f.machine());
     std::strcpy(p.songFileName, name);
     LoadSong(p);
@@ -69,7 +69,7 @@ class LoaderRig {
 TEST(SongLoaderTest, SamplesGoMostUsedFirstTiesToTheHigherNumber) {
   LoaderRig r;
   r.f.WriteFile("BANK.PDX", BuildPdx({{1, 64}, {4, 64}, {7, 64}}));
-  app::Program& p = r.Load(PcmSong("BANK", {1, 4, 7, 4, 1, 7, 7}));
+  program::Program& p = r.Load(PcmSong("BANK", {1, 4, 7, 4, 1, 7, 7}));
   EXPECT_EQ(p.loadResult, 0);
   EXPECT_EQ(r.SentSamples(), (std::vector<int>{7, 4, 1}));
   ASSERT_NE(r.Held().Get(4), nullptr);
@@ -94,7 +94,7 @@ TEST(SongLoaderTest, ARepeatThatLeadsBackForeverStillEndsTheWalk) {
   song.pdx = "BANK";
   // The repeat end points before its own start, so its counter is reset on every pass.
   song.tracks[8] = {0xF6, 0x02, 0x00, 0x85, 0x00, 0xF5, 0xFF, 0xF8, 0xF1, 0x00};
-  app::Program& p = r.Load(song);
+  program::Program& p = r.Load(song);
   EXPECT_EQ(p.loadResult, 0);
   EXPECT_EQ(r.SentSamples(), (std::vector<int>{5}));
 }
@@ -156,7 +156,7 @@ TEST(SongLoaderTest, SkippedBanksLeaveTheDriversSamples) {
   for (Case& c : cases) {
     r.log->calls.clear();
     r.f.Ready().pdxLoadMode = c.mode;
-    app::Program& p = r.Load(c.song);
+    program::Program& p = r.Load(c.song);
     EXPECT_EQ(p.loadResult, 0) << c.what;
     EXPECT_TRUE(r.log->Of(0x0B).empty()) << c.what;  // no DriverClearPcm
     EXPECT_EQ(r.Held().Held(), 1) << c.what;
@@ -194,7 +194,7 @@ TEST(SongLoaderTest, LongMdxFilesAreCutAt32768Bytes) {
   LoaderRig r;
   MdxSong song;
   song.voices.assign(40000, 0);
-  app::Program& p = r.Load(song);
+  program::Program& p = r.Load(song);
   EXPECT_EQ(p.loadResult, 0);
   auto sent = r.log->Of(0x02);
   ASSERT_EQ(sent.size(), 1u);
@@ -205,7 +205,7 @@ TEST(SongLoaderTest, ErrorCodesAndTheirTexts) {
   LoaderRig r;
   {
     LoaderRig t;
-    app::Program& p = t.f.Ready();
+    program::Program& p = t.f.Ready();
     std::strcpy(p.songFileName, "NONE.MDX");
     LoadSong(p);
     EXPECT_EQ(p.loadResult, kLoadNoFile);
@@ -213,7 +213,7 @@ TEST(SongLoaderTest, ErrorCodesAndTheirTexts) {
   {
     LoaderRig t;
     t.f.WriteFile("BAD.MDX", "no title end");
-    app::Program& p = t.f.Ready();
+    program::Program& p = t.f.Ready();
     std::strcpy(p.songFileName, "BAD.MDX");
     LoadSong(p);
     EXPECT_EQ(p.loadResult, kLoadRefused);
@@ -221,7 +221,7 @@ TEST(SongLoaderTest, ErrorCodesAndTheirTexts) {
   {
     LoaderRig t;
     t.f.config.dos.arenaParagraphs = 0x0800;  // 32 KB: no 64 KB block
-    app::Program& p = t.Load(MdxSong{});
+    program::Program& p = t.Load(MdxSong{});
     EXPECT_EQ(p.loadResult, kLoadNoMemory);
   }
   EXPECT_STREQ(LoadErrorText(1), "buffer needs 64KB.");
@@ -238,7 +238,7 @@ TEST(SongLoaderTest, DevicesAreInitialisedUnlessKeptByOption) {
   r.Load(MdxSong{});
   EXPECT_EQ(r.log->Of(0x0D).back().al, 0x04);
   r.log->calls.clear();
-  r.f.Ready().envFlags |= app::EF_KEEP_DEVICE;
+  r.f.Ready().envFlags |= program::EF_KEEP_DEVICE;
   r.Load(MdxSong{});
   for (auto c : r.log->Of(0x0D)) EXPECT_NE(c.al, 0x04);
 }

@@ -38,9 +38,9 @@ machine::Machine& ProgramFixture::machine() {
   return *machine_;
 }
 
-app::Program& ProgramFixture::program() {
+program::Program& ProgramFixture::program() {
   if (!program_) {
-    program_ = std::make_unique<app::Program>();
+    program_ = std::make_unique<program::Program>();
     program_->platform.machine = &machine();
   }
   return *program_;

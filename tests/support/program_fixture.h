@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "app/program.h"
 #include "machine/machine.h"
 #include "machine/machine_config.h"
+#include "program/program.h"
 
 namespace zovi::testing {
 
@@ -25,7 +25,7 @@ class ProgramFixture {
   machine::MachineConfig config;
 
   machine::Machine& machine();
-  app::Program& program();
+  program::Program& program();
   const std::filesystem::path& root() const { return root_; }
 
   // Files and folders below the drive A: folder.
@@ -45,7 +45,7 @@ class ProgramFixture {
  private:
   std::filesystem::path root_;
   std::unique_ptr<machine::Machine> machine_;
-  std::unique_ptr<app::Program> program_;
+  std::unique_ptr<program::Program> program_;
   std::string stdout_;
 };
 

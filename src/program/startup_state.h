@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace zovi::app {
+namespace zovi::program {
 
 constexpr int kFkeyTableBytes = 386;
 constexpr int kFontPatternBytes = 34;  // 2 size bytes, then 16 rows of 2 bytes
@@ -17,4 +17,4 @@ struct StartupState {
   std::array<std::array<uint8_t, kFontPatternBytes>, kLogoChars> logoPatterns{};
 };
 
-}  // namespace zovi::app
+}  // namespace zovi::program

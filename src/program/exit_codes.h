@@ -1,11 +1,8 @@
 #pragma once
-// Every end of the program goes through Shutdown: it undoes what start-up changed, as far
-// as start-up got, and ends the process with the exit code. It never returns.
-#include "app/program.h"
+// The program's exit codes.
 
-namespace zovi::app {
+namespace zovi::program {
 
-// Exit codes.
 constexpr int kExitNormal = 0;     // ESC, f･20, a quit area of the mouse
 constexpr int kExitUsage = 1;      // usage screen
 constexpr int kExitDriver = 2;     // driver missing or older than 2.06
@@ -16,6 +13,4 @@ constexpr int kExitList = 6;       // directory list inconsistent
 constexpr int kExitOption = 7;     // illegal drive or directory in option -d
 constexpr int kExitInPlace = 255;  // Q: stay in the directory shown
 
-[[noreturn]] void Shutdown(Program& prog, int exitCode);
-
-}  // namespace zovi::app
+}  // namespace zovi::program

@@ -1,10 +1,10 @@
 #pragma once
 // The graphic labels drawn into graphics VRAM: the two scroll bars with "UP" and "DOWN",
 // "MXR" while MXR is resident and "END" while the mouse is used.
-#include "app/program.h"
+#include "program/program.h"
 
-namespace zovi::app {
+namespace zovi::program {
 
 void DrawGraphicLabels(Program& prog);
 
-}  // namespace zovi::app
+}  // namespace zovi::program

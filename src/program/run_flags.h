@@ -2,7 +2,7 @@
 // The two program-wide flag words. Every bit and who writes it is listed here.
 #include <cstdint>
 
-namespace zovi::app {
+namespace zovi::program {
 
 // RunFlags
 constexpr uint16_t RF_DRIVER_FOUND = 0x0001;      // driver check passed, control block held
@@ -27,4 +27,4 @@ constexpr uint16_t EF_KEEP_DEVICE = 0x0004;   // option -o: devices not re-initi
 constexpr uint16_t EF_REPEAT = 0x0008;        // option -mm: an ended song starts again
 constexpr uint16_t EF_MXR_RESIDENT = 0x0010;  // MXR on int 52h: its keys work, no mouse
 
-}  // namespace zovi::app
+}  // namespace zovi::program

@@ -4,15 +4,15 @@
 #include <array>
 #include <cstdint>
 
-#include "app/run_flags.h"
-#include "app/small_font.h"
-#include "app/startup_state.h"
 #include "browser/file_list.h"
 #include "browser/random.h"
 #include "display/hook_link.h"
 #include "platform/platform.h"
+#include "program/run_flags.h"
+#include "program/small_font.h"
+#include "program/startup_state.h"
 
-namespace zovi::app {
+namespace zovi::program {
 
 // Analog palette entry 0 as set by option -s, each component 0 to 15.
 struct BackColour {
@@ -93,4 +93,4 @@ struct Program {
   std::array<platform::FarPtr, 4> gvramCopy{};
 };
 
-}  // namespace zovi::app
+}  // namespace zovi::program

@@ -1,10 +1,10 @@
 #pragma once
 // Formatted text on standard output (the DOS console, mirrored to the host's terminal), as
 // the program prints its usage, refusals and final message.
-#include "app/program.h"
+#include "program/program.h"
 
-namespace zovi::app {
+namespace zovi::program {
 
 void PrintOut(Program& prog, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-}  // namespace zovi::app
+}  // namespace zovi::program

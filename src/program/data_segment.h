@@ -3,7 +3,7 @@
 // pointers. Each has its own place; nothing overlaps.
 #include <cstdint>
 
-namespace zovi::app {
+namespace zovi::program {
 
 constexpr uint16_t kDsPartDevices = 0x0000;   //   8 bytes: part devices from / to the driver
 constexpr uint16_t kDsDeviceNames = 0x0010;   // 256 bytes: device type names buffer
@@ -13,4 +13,4 @@ constexpr uint16_t kDsDriverInfo = 0x0130;    //  32 bytes: driver information
 constexpr uint16_t kDsPdxHeader = 0x0200;     // 768 bytes: the first 96 x 8 bytes of a PDX bank
 constexpr uint16_t kDsFree = 0x0500;          // first offset not yet given out
 
-}  // namespace zovi::app
+}  // namespace zovi::program
