@@ -1,9 +1,9 @@
 #include "app/environment_checks.h"
 
 #include <cstring>
-#include <ctime>
 #include <vector>
 
+#include "app/preferences.h"
 #include "app/small_font.h"
 #include "browser/random.h"
 #include "display/screen_layout.h"
@@ -52,6 +52,12 @@ void SetUpMouse(program::Program& prog) {
   platform::MouseSetPos(p, 320, 300);
 }
 
+// The machine's time of day in seconds: a virtual-clock run draws the same songs each time.
+void SeedFromClock(program::Program& prog) {
+  platform::DosTime t = platform::DosGetTime(prog.platform);
+  browser::SeedRandom(prog, uint16_t(t.hour * 3600 + t.minute * 60 + t.second));
+}
+
 void RefuseResidentTools(program::Program& prog) {
   if (prog.runFlags & program::RF_KBDISP_RESIDENT) {
     platform::ConClear(prog.platform);
@@ -70,7 +76,7 @@ void RefuseResidentTools(program::Program& prog) {
 void SetUpEnvironment(program::Program& prog) {
   platform::Platform& p = prog.platform;
   if (!platform::FkeyLineShown(p)) prog.runFlags |= program::RF_FKEY_LINE_HIDDEN;
-  browser::SeedRandom(prog, uint16_t(std::time(nullptr)));
+  SeedFromClock(prog);
   platform::DosSetBreak(p, 0);
   platform::ConTextMode(p);
   platform::FkeyLineShow(p);
@@ -80,6 +86,7 @@ void SetUpEnvironment(program::Program& prog) {
   SetUpMouse(prog);
   platform::ConSetCursor(p, 0);
   ReadPdxDirectory(prog);
+  ReadPreferences(prog);
   RefuseResidentTools(prog);
   platform::ConClear(p);
   BuildSmallFont(prog);

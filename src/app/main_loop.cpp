@@ -4,12 +4,14 @@
 
 #include "app/fkey_labels.h"
 #include "browser/navigation.h"
+#include "browser/sequencing.h"
 #include "devices/device_lines.h"
 #include "display/keyboard_display.h"
 #include "display/status.h"
 #include "display/title.h"
 #include "input/key_dispatch.h"
 #include "input/mouse_dispatch.h"
+#include "input/scroll_repeat.h"
 #include "platform/console.h"
 #include "platform/driver.h"
 #include "platform/far_memory.h"
@@ -21,6 +23,7 @@
 #include "playback/controls.h"
 #include "playback/devices_refresh.h"
 #include "program/data_segment.h"
+#include "program/preferences.h"
 #include "program/run_flags.h"
 
 namespace zovi::app {
@@ -57,10 +60,14 @@ void LabelSwap(program::Program& prog, MainLoopState& s, uint8_t shift) {
 
 void Mouse(program::Program& prog) {
   platform::MouseSample m = platform::MouseRead(prog.platform);
-  if (!m.left) prog.runFlags &= ~program::RF_MOUSE_HELD;
-  if (m.left && !(prog.runFlags & program::RF_MOUSE_HELD)) {
+  if (!m.left) {
+    prog.runFlags &= ~program::RF_MOUSE_HELD;
+    input::ReleaseScrollBar(prog);
+  } else if (!(prog.runFlags & program::RF_MOUSE_HELD)) {
     prog.runFlags |= program::RF_MOUSE_HELD;
     input::ClickDispatch(prog, m.x, m.y);
+  } else {
+    input::HoldScrollBar(prog, m.y);
   }
   if (m.right) {
     while (platform::MouseRead(prog.platform).right) platform::BusyWait(prog.platform);
@@ -83,6 +90,22 @@ void WatchMxrDevices(program::Program& prog) {
                       prog.seenPartDevices.size());
 }
 
+// Whether the song is at its end by itself (not stopped by the user), for ZOVI_AFTER_END
+// next and random. Asked only with one of them, before the status poll takes the end in.
+bool ReachedEnd(program::Program& prog) {
+  return prog.afterEnd != program::AE_STOP && platform::DriverGetEndState(prog.platform) != 0;
+}
+
+// Goes on as f12 or f19 would.
+void GoOnAfterEnd(program::Program& prog) {
+  if (prog.afterEnd == program::AE_NEXT) {
+    prog.pdxLoadMode = 0;
+    browser::PlayFollowing(prog);
+  } else {
+    browser::PlayRandom(prog);
+  }
+}
+
 }  // namespace
 
 bool MainLoopPass(program::Program& prog, MainLoopState& s) {
@@ -91,12 +114,15 @@ bool MainLoopPass(program::Program& prog, MainLoopState& s) {
   LabelSwap(prog, s, shift);
   if (prog.runFlags & program::RF_MOUSE) Mouse(prog);
   if (input::KeyDispatch(prog) == -1) return false;
+  bool reachedEnd = ReachedEnd(prog);
   display::UpdateStatus(prog);
   if (playback::StepVolume(prog, 0) >= kStopAttenuation) playback::StopSong(prog);
   if (!(prog.runFlags & program::RF_SONG_ENDED)) {
     display::KeyboardPass(prog);
   } else if (prog.envFlags & program::EF_REPEAT) {
     playback::RestartSong(prog);
+  } else if (reachedEnd) {
+    GoOnAfterEnd(prog);
   }
   if (prog.envFlags & program::EF_MXR_RESIDENT) WatchMxrDevices(prog);
   display::ShowTitle(prog);

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include "app/start_argument.h"
 #include "app/usage.h"
 #include "browser/drive_box.h"
 #include "diskerr/drive_probe.h"
@@ -49,7 +50,10 @@ void IllegalDirectory(program::Program& prog) {
 }
 
 void ParseOne(program::Program& prog, const char* arg) {
-  if (arg[0] != '-' && arg[0] != '/') ShowUsage(prog);
+  if (arg[0] != '-' && arg[0] != '/') {
+    StartArgument(prog, arg);
+    return;
+  }
   const char* rest = arg[1] != '\0' ? arg + 2 : arg + 1;
   switch (Upper(arg[1])) {
     case 'D':

@@ -1,7 +1,8 @@
 #pragma once
 // The command line: each argument is "-" or "/", an option letter (either case) and the
-// option's text. Options fill RunFlags, EnvFlags and the back colour; -d changes drive and
-// directory at once. A bad argument shows the usage screen and ends the program.
+// option's text, or one folder or song to start with (start_argument.h). Options fill
+// RunFlags, EnvFlags and the back colour; -d changes drive and directory at once. A bad
+// argument shows the usage screen and ends the program.
 #include "program/program.h"
 
 namespace zovi::app {

@@ -7,6 +7,7 @@
 #include "app/logo.h"
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "app/start_argument.h"
 #include "browser/file_list.h"
 #include "devices/device_lines.h"
 #include "diskerr/critical_error.h"
@@ -76,6 +77,7 @@ void StartUp(program::Program& prog, int argc, char** argv) {
   SetUpEnvironment(prog);  // ends the program itself when it refuses to run
   StartDisplays(prog);
   DrawFirstScreen(prog);
+  PlayStartSong(prog);
   MainLoop(prog);
   program::Shutdown(prog, program::kExitNormal);
 }

@@ -24,11 +24,16 @@ constexpr const char* kUsageLines[] = {
 
 }  // namespace
 
+std::vector<std::string> UsageLines() {
+  std::vector<std::string> lines{
+      std::string("zovi version ") + kVersionText + " by the zovi developers",
+      "plays MDX songs through the mxdrv98 sound driver suite"};
+  lines.insert(lines.end(), std::begin(kUsageLines), std::end(kUsageLines));
+  return lines;
+}
+
 void ShowUsage(program::Program& prog) {
-  program::PrintOut(prog, "zovi version %s", kVersionText);
-  program::PrintOut(prog, " by the zovi developers\n");
-  program::PrintOut(prog, "plays MDX songs through the mxdrv98 sound driver suite\n");
-  for (const char* line : kUsageLines) program::PrintOut(prog, "%s\n", line);
+  for (const std::string& line : UsageLines()) program::PrintOut(prog, "%s\n", line.c_str());
   program::Shutdown(prog, program::kExitUsage);
 }
 

@@ -68,4 +68,11 @@ void CursorDown(program::Program& prog) {
   }
 }
 
+void CursorTo(program::Program& prog, int index) {
+  FileList& list = prog.fileList;
+  if (index < 0 || index >= list.count) return;
+  while (list.cursor < index) CursorRight(prog);
+  while (list.cursor > index) CursorLeft(prog);
+}
+
 }  // namespace zovi::browser

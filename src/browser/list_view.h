@@ -23,5 +23,7 @@ void CursorLeft(program::Program& prog);
 void CursorRight(program::Program& prog);
 void CursorUp(program::Program& prog);
 void CursorDown(program::Program& prog);
+// Moves the cursor to entry `index` by single steps left or right, scrolling as they do.
+void CursorTo(program::Program& prog, int index);
 
 }  // namespace zovi::browser

@@ -37,6 +37,18 @@ void PlayNext(program::Program& prog) {
   if (IsSong(prog.fileList, prog.fileList.cursor)) playback::PlaySelected(prog);
 }
 
+void PlayFollowing(program::Program& prog) {
+  const FileList& list = prog.fileList;
+  int song = -1;
+  for (int i = list.cursor + 1; i < list.count && song < 0; ++i)
+    if (IsSong(list, i)) song = i;
+  for (int i = 0; i <= list.cursor && song < 0; ++i)
+    if (IsSong(list, i)) song = i;
+  if (song < 0) return;
+  CursorTo(prog, song);
+  playback::PlaySelected(prog);
+}
+
 void PlayRandom(program::Program& prog) {
   int i = 0;
   for (int draw = 0; draw < kRandomDraws; ++draw) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "host/audio_output.h"
+#include "host/command_line.h"
 #include "host/host_help.h"
 #include "host/script.h"
 #include "host/sdl_frontend.h"
@@ -21,6 +22,7 @@
 #include "machine/machine.h"
 #include "machine/mxdrv/driver_state.h"
 #include "machine/process_exit.h"
+#include "program/exit_codes.h"
 
 namespace zovi::host {
 namespace {
@@ -63,6 +65,7 @@ struct Attached {
   std::unique_ptr<ScriptRunner> script;
   // Standard output held back while the terminal shows the screen, printed after it.
   std::string heldOutput;
+  bool lineOpen = false;  // the program's output so far does not end with a line break
 };
 
 std::string WriteState(machine::Machine& m, const std::string& path) {
@@ -106,13 +109,25 @@ bool AttachParts(Attached& parts, const HostSettings& s,
   return true;
 }
 
-int Run(machine::Machine& machine, int argc, char** argv, const ProgramEntry& program) {
+int Run(machine::Machine& machine, std::vector<std::string>& args, const ProgramEntry& program) {
   platform::Platform p{&machine};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   try {
-    return program(p, argc, argv);
+    return program(p, int(args.size()), argv.data());
   } catch (const machine::ProcessExit& e) {
     return e.status;
   }
+}
+
+// The shell's prompt goes on a line of its own after the final message on a terminal; a
+// pipe or file receives the program's bytes as they are. A usage screen points on to the
+// host's help, on standard error for the same reason.
+void EndOutput(const Attached& parts, int status, std::ostream& out, std::ostream& err) {
+  if (parts.lineOpen && isatty(STDOUT_FILENO)) out << "\n" << std::flush;
+  if (status == program::kExitUsage)
+    err << "zovi: zovi --help adds the PC keys and the ZOVI_* settings to this list\n";
 }
 
 // Q ends the run in the directory shown: a shell function can go there (tty/last_dir.h).
@@ -128,8 +143,8 @@ void LeaveLastDir(machine::Machine& m, const HostSettings& s, int status, std::o
 
 int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& program,
          std::ostream& out, std::ostream& err) {
-  if (argc > 1 && std::strcmp(argv[1], kHostHelpOption) == 0) {
-    out << kHostHelp;
+  if (std::optional<std::string> reply = HostReply(argc, argv)) {
+    out << *reply;
     return 0;
   }
   SettingsResult read = ReadSettings(getenv, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
@@ -139,6 +154,11 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
     return 1;
   }
   const HostSettings& s = read.settings;
+  ProgramArguments args = ReadProgramArguments(argc, argv, s.machine.dos);
+  if (!args.error.empty()) {
+    err << "zovi: " << args.error << "\n";
+    return program::kExitOption;  // as the program's -d with a folder it cannot reach
+  }
   Attached parts;
   std::optional<std::vector<ScriptCommand>> commands;
   if (!s.script.empty() && !(commands = LoadScript(s.script, HooksFor(parts), err)))
@@ -148,18 +168,20 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
   machine::Machine& machine = *parts.machine;
   if (!machine.chargen().error().empty()) err << "zovi: " << machine.chargen().error() << "\n";
   machine.console().SetMirror([&out, &parts, &s](std::string_view text) {
+    if (!text.empty()) parts.lineOpen = text.back() != '\n';
     if (s.video == VideoMode::Tty)
       parts.heldOutput += text;
     else
       out << text << std::flush;
   });
   if (!AttachParts(parts, s, commands, err)) return 1;
-  int status = Run(machine, argc, argv, program);
+  int status = Run(machine, args.args, program);
   out.flush();
   parts.script.reset();
   parts.window.reset();
   parts.terminal.reset();
   out << parts.heldOutput << std::flush;
+  EndOutput(parts, status, out, err);
   LeaveLastDir(machine, s, status, err);
   // A sound file that could not be written is a failed run, whatever the program said.
   for (const std::string& line : parts.audio->Finish()) {

@@ -100,6 +100,20 @@ std::string ReadClock(const EnvLookup& env, HostSettings& s) {
   return {};
 }
 
+// The program reads these from its environment block; the host refuses a bad value first.
+std::string CheckProgramPreferences(const EnvLookup& env) {
+  if (const char* v = env("ZOVI_AFTER_END"); Set(v)) {
+    std::string_view a = v;
+    if (a != "stop" && a != "next" && a != "random" && a != "repeat")
+      return "ZOVI_AFTER_END must be stop, next, random or repeat, not \"" + std::string(a) + "\"";
+  }
+  if (const char* v = env("ZOVI_HELP"); Set(v)) {
+    std::string_view h = v;
+    if (h != "ja" && h != "en") return "ZOVI_HELP must be ja or en, not \"" + std::string(h) + "\"";
+  }
+  return {};
+}
+
 // The DOS layer skips entries it cannot use; a user who wrote one wants to hear of it.
 bool DriveEntriesGood(std::string_view list) {
   while (true) {
@@ -130,6 +144,7 @@ SettingsResult ReadSettings(const EnvLookup& env, bool terminal) {
   if (r.error.empty()) r.error = ReadAudio(env, r);
   if (r.error.empty()) r.error = ReadNumbers(env, s);
   if (r.error.empty()) r.error = ReadDrives(env, s);
+  if (r.error.empty()) r.error = CheckProgramPreferences(env);
   if (const char* v = env("ZOVI_SCRIPT"); Set(v)) s.script = v;
   if (const char* v = env("ZOVI_LASTDIR"); Set(v)) s.lastDir = v;
   s.machine.clock =

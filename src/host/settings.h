@@ -16,6 +16,10 @@
 //   ZOVI_LASTDIR FILE               receives the directory shown when the run ends with
 //                                   status 255 (tty/last_dir.h)
 //   ZOVI_CLOCK   wall | virtual     machine time; default wall with a window, virtual without
+//   ZOVI_AFTER_END stop | next | random | repeat   what follows a song's end, default stop
+//   ZOVI_HELP    ja | en            the help screen's language, default ja
+//                                   (these two the program reads from its environment block;
+//                                   they are only checked here)
 #include <functional>
 #include <string>
 #include <vector>

@@ -13,6 +13,7 @@
 #include "platform/mouse.h"
 #include "playback/control_block.h"
 #include "program/graphic_labels.h"
+#include "program/preferences.h"
 #include "program/run_flags.h"
 #include "program/shutdown.h"
 
@@ -67,7 +68,9 @@ void ShowPages(program::Program& p) {
   platform::ConClear(p.platform);
   platform::ConSetAttr(p.platform, kTextAttr);
   int lines = 0;
-  for (const HelpEntry& e : kHelpTable) {
+  const HelpEntry* table = p.helpLanguage == program::HL_ENGLISH ? kHelpTableEnglish : kHelpTable;
+  for (int i = 0; i < kHelpEntries; ++i) {
+    const HelpEntry& e = table[i];
     platform::ConPrintf(p.platform, "%-14s%2s%s\r\n", e.key, "", e.description);
     if (++lines == kPageLines) {
       NextPage(p);

@@ -1,5 +1,6 @@
 #pragma once
-// The help screen: the key table shown page by page in a box over the list.
+// The help screen: the key table shown page by page in a box over the list, in Japanese or
+// (ZOVI_HELP=en) in English.
 #include "program/program.h"
 
 namespace zovi::input {

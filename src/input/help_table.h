@@ -8,6 +8,7 @@ struct HelpEntry {
 };
 
 constexpr int kHelpEntries = 49;
-extern const HelpEntry kHelpTable[kHelpEntries];
+extern const HelpEntry kHelpTable[kHelpEntries];  // Japanese, as the program has always shown
+extern const HelpEntry kHelpTableEnglish[kHelpEntries];
 
 }  // namespace zovi::input

@@ -3,6 +3,7 @@
 #include "browser/list_view.h"
 #include "browser/navigation.h"
 #include "input/key_dispatch.h"
+#include "input/scroll_repeat.h"
 #include "platform/far_memory.h"
 #include "playback/controls.h"
 #include "playback/part_selection.h"
@@ -71,12 +72,8 @@ void SelectInList(program::Program& p, int16_t x, int16_t y) {
 
 void ClickDispatch(program::Program& p, int16_t x, int16_t y) {
   p.pdxLoadMode = 0;
-  if (In(y, 368, 384)) {
-    browser::CursorDown(p);
-    p.runFlags &= ~program::RF_MOUSE_HELD;
-  } else if (In(y, 256, 272)) {
-    browser::CursorUp(p);
-    p.runFlags &= ~program::RF_MOUSE_HELD;
+  if (ScrollBar bar = ScrollBarAt(y); bar != ScrollBar::None) {
+    PressScrollBar(p, bar);
   } else if (In(x, 592, 624) && In(y, 80, 128)) {
     StepPanelValue(p, y, +1);
   } else if (In(x, 544, 576) && In(y, 80, 128)) {

@@ -6,8 +6,8 @@
 
 namespace zovi::input {
 
-// A left press at dot (x, y), taken once per press; the two scroll bars clear
-// RF_MOUSE_HELD again so that holding the button repeats them.
+// A left press at dot (x, y), taken once per press; a press on a scroll bar goes on
+// repeating while it is held (scroll_repeat.h).
 void ClickDispatch(program::Program& p, int16_t x, int16_t y);
 
 }  // namespace zovi::input

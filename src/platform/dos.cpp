@@ -232,6 +232,11 @@ void DosSetBreak(Platform& p, int on) {
   Call(p, r);
 }
 
+DosTime DosGetTime(Platform& p) {
+  machine::Regs r = Call(p, Fn(0x2C));
+  return DosTime{r.ch(), r.cl(), r.dh(), r.dl()};
+}
+
 FarPtr DosGetVector(Platform& p, uint8_t n) {
   machine::Regs r = Call(p, Fn(0x35, n));
   return FarPtr{r.es, r.bx};

@@ -75,6 +75,14 @@ int DosResizeMem(Platform& p, uint16_t segment, uint16_t paragraphs);
 int DosGetBreak(Platform& p);
 // AX=3301h.
 void DosSetBreak(Platform& p, int on);
+// AH=2Ch: the time of day.
+struct DosTime {
+  uint8_t hour = 0;
+  uint8_t minute = 0;
+  uint8_t second = 0;
+  uint8_t hundredths = 0;
+};
+DosTime DosGetTime(Platform& p);
 // AH=35h: the vector of interrupt `n` (null when not installed).
 FarPtr DosGetVector(Platform& p, uint8_t n);
 // AH=25h.

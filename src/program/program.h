@@ -7,6 +7,7 @@
 #include "browser/file_list.h"
 #include "browser/random.h"
 #include "display/hook_link.h"
+#include "input/scroll_repeat.h"
 #include "platform/platform.h"
 #include "program/run_flags.h"
 #include "program/small_font.h"
@@ -59,6 +60,18 @@ struct Program {
   uint16_t pdxLoadMode = 0;
   char pdxDirectory[64] = {};
   uint16_t loadResult = 0;
+
+  // Preferences from the environment (preferences.h): AE_ and HL_ values.
+  uint8_t afterEnd = 0;
+  uint8_t helpLanguage = 0;
+
+  // A folder or song was named on the command line; the song, put under the cursor and
+  // played at start (empty when none was named).
+  bool startArgument = false;
+  char startSong[13] = {};
+
+  // The scroll bar held down with the left button, and its pace.
+  input::ScrollRepeat scrollRepeat;
 
   // The part devices the main loop last read from the driver (watched while MXR is resident).
   std::array<uint8_t, 8> seenPartDevices{};

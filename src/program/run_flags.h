@@ -24,7 +24,7 @@ constexpr uint16_t RF_RUNNING = 0x8000;           // display hooks installed
 // EnvFlags
 constexpr uint16_t EF_KOM_RESIDENT = 0x0002;  // MXKOM resident: start-up refused
 constexpr uint16_t EF_KEEP_DEVICE = 0x0004;   // option -o: devices not re-initialised on load
-constexpr uint16_t EF_REPEAT = 0x0008;        // option -mm: an ended song starts again
+constexpr uint16_t EF_REPEAT = 0x0008;  // -mm, ZOVI_AFTER_END=repeat: an ended song starts again
 constexpr uint16_t EF_MXR_RESIDENT = 0x0010;  // MXR on int 52h: its keys work, no mouse
 
 }  // namespace zovi::program

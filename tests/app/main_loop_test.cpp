@@ -119,24 +119,51 @@ TEST(MainLoopTest, AnEndedSongStartsAgainOnlyWithRepeat) {
   }
 }
 
-TEST(MainLoopTest, HoldingTheDownBarMovesARowEveryPassUntilTheListEnds) {
+// Passes until `ms` of machine time have gone by since `from` (a pass takes about 1 ms).
+void RunUntil(LoopRig& r, uint64_t from, uint64_t ms) {
+  while (r.f.machine().clock().Now() < from + machine::MsToSamples(ms)) r.Pass();
+}
+
+TEST(MainLoopTest, AHeldScrollBarStepsOnceThenAfter400MsTenRowsASecond) {
   LoopRig r;
-  for (int i = 0; i < 30; ++i) {
-    r.f.WriteFile("M" + std::to_string(i) + ".MDX", "x\r\n\x1a");
-  }
-  program::Program& p = r.Ready();  // SONG.MDX and M0..M29: 31 entries, rows of eight
+  for (int i = 0; i < 200; ++i) r.f.WriteFile("M" + std::to_string(i) + ".MDX", "x\r\n\x1a");
+  program::Program& p = r.Ready();  // 201 songs: 26 rows of eight
   p.runFlags |= program::RF_MOUSE | program::RF_SONG_ENDED;
-  r.f.machine().mouse().SetPosition(100, 370);
-  r.f.machine().mouse().SetButtons(true, false);
-  std::vector<int> cursors;
-  for (int i = 0; i < 5; ++i) {
-    r.Pass();
-    cursors.push_back(p.fileList.cursor);
-  }
-  EXPECT_EQ(cursors, (std::vector<int>{8, 16, 24, 24, 24}));  // no row below 24 + 8
-  r.f.machine().mouse().SetButtons(false, false);
+  auto rows = [&] { return p.fileList.cursor / 8; };
+  machine::Mouse& mouse = r.f.machine().mouse();
+  mouse.SetPosition(100, 370);  // DOWN bar
+  mouse.SetButtons(true, false);
   r.Pass();
+  const uint64_t pressed = r.f.machine().clock().Now();
+  EXPECT_EQ(rows(), 1);  // at once
+  RunUntil(r, pressed, 390);
+  EXPECT_EQ(rows(), 1);
+  RunUntil(r, pressed, 410);
+  EXPECT_EQ(rows(), 2);
+  RunUntil(r, pressed, 1410);  // ten more in the second after
+  EXPECT_EQ(rows(), 12);
+  mouse.SetPosition(100, 300);  // off the bar, still held: the list does not answer
+  RunUntil(r, pressed, 1910);
+  EXPECT_EQ(rows(), 12);
+  mouse.SetPosition(100, 370);  // back on it: a row at once, then the pace goes on
+  r.Pass();
+  const uint64_t back = r.f.machine().clock().Now();
+  EXPECT_EQ(rows(), 13);
+  RunUntil(r, back, 90);
+  EXPECT_EQ(rows(), 13);
+  RunUntil(r, back, 110);
+  EXPECT_EQ(rows(), 14);
+  mouse.SetButtons(false, false);
+  RunUntil(r, back, 1000);
+  EXPECT_EQ(rows(), 14);
   EXPECT_FALSE(p.runFlags & program::RF_MOUSE_HELD);
+  mouse.SetPosition(100, 260);  // UP bar: a new press steps at once, and repeats the same way
+  mouse.SetButtons(true, false);
+  r.Pass();
+  const uint64_t again = r.f.machine().clock().Now();
+  EXPECT_EQ(rows(), 13);
+  RunUntil(r, again, 610);
+  EXPECT_EQ(rows(), 10);
 }
 
 TEST(MainLoopTest, EscEndsTheLoop) {

@@ -151,13 +151,22 @@ TEST_F(BootTest, AWindowThatCannotOpenStopsTheRunWithOneLine) {
   EXPECT_EQ(err.str().find('\n'), err.str().size() - 1);
 }
 
-TEST_F(BootTest, HostHelpListsTheKeyMappingWithoutRunningTheProgram) {
-  bool ran = false;
-  EXPECT_EQ(Run([&](platform::Platform&, int, char**) { return ran = true, 0; }, {"--host-help"}),
-            0);
-  EXPECT_FALSE(ran);
-  EXPECT_NE(out.str().find("Page Down / Page Up  ROLL UP / ROLL DOWN"), std::string::npos);
-  EXPECT_NE(out.str().find("ZOVI_SCALE=1-6"), std::string::npos);
+TEST_F(BootTest, HelpVersionAndHostHelpAnswerWithZeroWithoutRunningTheProgram) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--host-help"}, {"Page Down / Page Up ROLL UP / ROLL DOWN", "ZOVI_SCALE=1-6"}},
+           {{"--help"}, {"\t-mm  :repeat\n", "\nzovi on Linux\n", "ZOVI_AFTER_END="}},
+           {{"-n", "--version"}, {"zovi 1.10\n"}}}) {
+    out.str("");
+    bool ran = false;
+    EXPECT_EQ(Run([&](platform::Platform&, int, char**) { return ran = true, 0; }, c.args), 0);
+    EXPECT_FALSE(ran);
+    for (const std::string& text : c.shown)
+      EXPECT_NE(out.str().find(text), std::string::npos) << c.args.back() << ": " << text;
+  }
 }
 
 // A scripted headless run: what a program writes reads back from the text screen.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "input/scroll_repeat.h"
 #include "input_fixture.h"
 #include "playback/control_block.h"
 #include "program/run_flags.h"
@@ -23,8 +24,8 @@ TEST(ClickDispatchTest, TheBarsComeBeforeTheList) {
   p.runFlags |= program::RF_MOUSE_HELD;
   ClickDispatch(p, 100, 272);  // UP bar
   EXPECT_EQ(p.fileList.cursor, 4);
-  EXPECT_FALSE(p.runFlags & program::RF_MOUSE_HELD);
-  ClickDispatch(p, 100, 368);  // DOWN bar
+  EXPECT_EQ(p.scrollRepeat.bar, ScrollBar::Up);  // held, it repeats
+  ClickDispatch(p, 100, 368);                    // DOWN bar
   EXPECT_EQ(p.fileList.cursor, 12);
   ClickDispatch(p, 8 * 10 * 2 + 3, 273);  // first list row, third column: enters or plays
   EXPECT_EQ(p.fileList.cursor, 2);

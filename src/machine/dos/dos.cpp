@@ -79,6 +79,8 @@ Dos::Handler Dos::HandlerFor(uint8_t ah) {
       return &Dos::SetDta;
     case 0x25:
       return &Dos::SetVector;
+    case 0x2C:
+      return &Dos::GetTime;
     case 0x2F:
       return &Dos::GetDta;
     case 0x33:

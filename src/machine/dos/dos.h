@@ -7,12 +7,16 @@
 //   09h DS:DX "$"-ended text   0Bh AL=FFh key waiting, 00h none
 //   0Eh DL drive -> AL drives  19h AL current drive       1Ah DS:DX new DTA   2Fh ES:BX DTA
 //   25h AL vector <- DS:DX     35h AL vector -> ES:BX     3300h/3301h DL break checking
+//   2Ch time of day -> CH hours, CL minutes, DH seconds, DL hundredths
 //   3Bh DS:DX chdir            47h DL drive (0 = current), DS:SI 64 bytes <- path
 //   3Ch create (CX attr)       3Dh AL access, DS:DX name -> AX handle
 //   3Eh BX close               3Fh/40h BX, CX, DS:DX -> AX bytes   42h AL origin, CX:DX -> DX:AX
 //   48h BX paragraphs -> AX    49h ES free                4Ah ES, BX resize
 //   4B00h DS:DX program, ES:BX parameter block            4Ch AL exit status
 //   4Dh AX child return code   4Eh CX mask, DS:DX pattern 4Fh next   62h BX PSP
+//
+// The time of day is the host's local time on a wall clock; on a virtual clock it is the
+// machine time since boot counted from midnight, so a virtual-clock run sees the same times.
 //
 // Output to handles 1 and 2 and by 02h/06h/09h goes to `output`; 0Bh asks `keyWaiting`.
 // Both are hooks the machine connects to the console and the keyboard BIOS.
@@ -83,6 +87,7 @@ class Dos {
   void SetVector(Regs& r);
   void GetVector(Regs& r);
   void Break(Regs& r);
+  void GetTime(Regs& r);
   void Exit(Regs& r);
   [[noreturn]] void EndProcess(uint8_t status);
   void ReturnCode(Regs& r);

@@ -1,0 +1,96 @@
+#include "host/command_line.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/usage.h"
+#include "host/host_help.h"
+#include "machine/dos/drives.h"
+
+namespace zovi::host {
+namespace {
+
+bool Exists(const std::string& path, bool directoryOnly) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && (!directoryOnly || S_ISDIR(st.st_mode));
+}
+
+std::string UsageAndHostHelp() {
+  std::string text;
+  for (const std::string& line : app::UsageLines()) text += line + "\n";
+  return text + "\n" + kHostHelp;
+}
+
+// Resolves host paths against the drives the machine will have.
+class PathMapper {
+ public:
+  explicit PathMapper(const machine::DosSettings& dos) : drives_(dos) {}
+
+  // "A:\MUSIC\MDX" for a host path on a drive; nullopt outside every drive.
+  std::optional<std::string> DosPath(const std::string& host) {
+    char real[PATH_MAX];
+    if (!realpath(host.c_str(), real)) return std::nullopt;
+    std::optional<machine::dos::DosPath> dos = drives_.FromHost(real, conv_);
+    if (!dos) return std::nullopt;
+    return machine::dos::DosPathText(*dos);
+  }
+
+ private:
+  machine::dos::Drives drives_;
+  machine::dos::SjisConverter conv_;
+};
+
+bool IsDirectoryOption(const std::string& a) {
+  return a.size() > 2 && (a[0] == '-' || a[0] == '/') && (a[1] == 'd' || a[1] == 'D');
+}
+
+// "X:" or "X:..." is a DOS drive; such a -d text is the program's.
+bool HasDrive(const std::string& text) {
+  return text.size() >= 2 && text[1] == ':';
+}
+
+std::string OutsideDrives(const std::string& path) {
+  return path + " is on no drive (A: is /, others come from ZOVI_DRIVES)";
+}
+
+}  // namespace
+
+std::optional<std::string> HostReply(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) return UsageAndHostHelp();
+    if (std::strcmp(argv[i], "--version") == 0)
+      return std::string("zovi ") + app::kVersionText + "\n";
+    if (std::strcmp(argv[i], kHostHelpOption) == 0) return std::string(kHostHelp);
+  }
+  return std::nullopt;
+}
+
+ProgramArguments ReadProgramArguments(int argc, char** argv, const machine::DosSettings& dos) {
+  ProgramArguments out;
+  PathMapper mapper(dos);
+  out.args.emplace_back(argc > 0 ? argv[0] : "zovi");
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    // "-d DIR" as other programs take it: the folder in the next argument.
+    if (a.size() == 2 && IsDirectoryOption(a + "x") && i + 1 < argc && Exists(argv[i + 1], true))
+      a += argv[++i];
+    std::string text = IsDirectoryOption(a) ? a.substr(2) : std::string();
+    if (a[0] != '-' && Exists(a, false)) {
+      std::optional<std::string> path = mapper.DosPath(a);
+      if (!path) out.error = OutsideDrives(a);
+      a = path.value_or(a);
+    } else if (!text.empty() && !HasDrive(text) && Exists(text, true)) {
+      std::optional<std::string> path = mapper.DosPath(text);
+      if (!path) out.error = OutsideDrives(text);
+      a = a.substr(0, 2) + path.value_or(text);
+    }
+    out.args.push_back(std::move(a));
+    if (!out.error.empty()) break;
+  }
+  return out;
+}
+
+}  // namespace zovi::host

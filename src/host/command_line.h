@@ -1,0 +1,34 @@
+#pragma once
+// The host's share of zovi's command line, taken before the program sees it.
+//
+// `--help` (the program's usage and the host help), `--version` and `--host-help` are
+// answered by the host, on standard output with status 0, wherever they stand.
+//
+// Host paths become the DOS paths the program takes, with the DOS names of their folders
+// (8.3 aliases included) on the drive holding them:
+//   - an argument that is no option and names an existing host folder or file: "A:\..." (the
+//     program starts in the folder, or in the song's folder with the song playing); an
+//     argument that starts with "/" is such a path when it names something, else an option;
+//   - the text of -d (or /d) when it names an existing host folder, absolute or relative to
+//     the working directory (a DOS path such as "B:\MDX" or "LONGNA~1" names none); "-d DIR"
+//     with the folder in an argument of its own is taken too.
+// Everything else goes to the program as it stands.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/machine_config.h"
+
+namespace zovi::host {
+
+// The text to print for --help, --version or --host-help; nullopt when none is given.
+std::optional<std::string> HostReply(int argc, char** argv);
+
+struct ProgramArguments {
+  std::vector<std::string> args;  // argv[0] first
+  std::string error;              // a host path outside every drive: one line
+};
+
+ProgramArguments ReadProgramArguments(int argc, char** argv, const machine::DosSettings& dos);
+
+}  // namespace zovi::host

@@ -1,0 +1,32 @@
+#pragma once
+// The two scroll bars repeat like a held key: a press moves the cursor one row at once;
+// while the button stays down on the bar, rows follow after 400 ms, then ten a second.
+// Time is the machine's time of day, so a virtual-clock run repeats at the same pace.
+#include <cstdint>
+
+namespace zovi::program {
+struct Program;
+}
+
+namespace zovi::input {
+
+enum class ScrollBar : int8_t { None, Up, Down };
+
+struct ScrollRepeat {
+  ScrollBar bar = ScrollBar::None;  // the bar the held press began on
+  uint32_t lastStep = 0;            // hundredths of a second since midnight
+  bool repeating = false;           // the first delay is over
+};
+
+// The bar under dot row y: DOWN on lines 368 to 384, UP on lines 256 to 272.
+ScrollBar ScrollBarAt(int16_t y);
+
+// A new press on `bar`: one row now, and the repeat armed.
+void PressScrollBar(program::Program& prog, ScrollBar bar);
+// The button still down at row y: a row when the pace says so and the pointer is still on
+// the bar the press began on.
+void HoldScrollBar(program::Program& prog, int16_t y);
+// The button up.
+void ReleaseScrollBar(program::Program& prog);
+
+}  // namespace zovi::input
