@@ -53,7 +53,7 @@ bool HasDrive(const std::string& text) {
 }
 
 std::string OutsideDrives(const std::string& path) {
-  return path + " is on no drive (A: is /, others come from ZOVI_DRIVES)";
+  return path + " is on none of the drives (A: and ZOVI_DRIVES)";
 }
 
 }  // namespace

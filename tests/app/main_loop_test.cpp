@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "app/fkey_labels.h"
+#include "app/preferences.h"
 #include "browser/file_list.h"
+#include "browser/list_view.h"
+#include "browser/random.h"
 #include "machine/bios/keyboard.h"
 #include "machine/mouse/mouse.h"
 #include "machine/mxdrv/driver.h"
@@ -15,6 +18,7 @@
 #include "platform/fkey.h"
 #include "platform/program_data.h"
 #include "playback/control_block.h"
+#include "playback/controls.h"
 #include "playback/devices_refresh.h"
 #include "playback/play_selected.h"
 #include "program/run_flags.h"
@@ -188,6 +192,100 @@ TEST(MainLoopTest, WithMxrADeviceChangeBehindOurBackIsPickedUp) {
   EXPECT_EQ(p.assignedDevices[0], 2);
   EXPECT_EQ(p.seenPartDevices[0], 2);
   EXPECT_GT(r.f.machine().mxr().idleCalls(), 0u);
+}
+
+// Short songs A, B, C and SONG (entries 0 to 3) under ZOVI_AFTER_END, as the environment
+// block holds it from boot.
+class AfterEndRig {
+ public:
+  explicit AfterEndRig(const char* afterEnd) {
+    if (afterEnd) setenv("ZOVI_AFTER_END", afterEnd, 1);
+    testing::MdxSong song;
+    song.tracks[0] = {0xB6, 0x1F, 0xF1, 0x00};  // 32 ticks, then the end
+    for (const char* name : {"A.MDX", "B.MDX", "C.MDX"}) {
+      song.title = name;
+      r.f.WriteFile(name, testing::BuildMdx(song));
+    }
+    p = &r.Ready();
+    unsetenv("ZOVI_AFTER_END");
+    ReadPreferences(*p);
+  }
+  // RETURN on entry `i`, then the cursor each time a song starts, until `count` starts or
+  // 5 s of passes (a song lasts about 0.4 s).
+  std::vector<int> PlaysFrom(int i, size_t count) {
+    browser::CursorTo(*p, i);
+    playback::PlaySelected(*p);
+    std::vector<int> plays{p->fileList.cursor};
+    uint32_t loads = platform::DriverGetBufferCount(p->platform);
+    const uint64_t start = r.f.machine().clock().Now();
+    while (plays.size() < count &&
+           r.f.machine().clock().Now() < start + machine::MsToSamples(5000)) {
+      r.Pass();
+      uint32_t now = platform::DriverGetBufferCount(p->platform);
+      if (now != loads || Restarted()) plays.push_back(p->fileList.cursor);
+      loads = now;
+    }
+    return plays;
+  }
+  // A restart without a load: the driver plays again after the poll saw the end.
+  bool Restarted() {
+    bool playing = platform::DriverGetStatus(p->platform) == 0x0000;
+    bool restarted = playing && wasEnded_;
+    wasEnded_ = p->runFlags & program::RF_SONG_ENDED;
+    return restarted;
+  }
+
+  LoopRig r;
+  program::Program* p = nullptr;
+
+ private:
+  bool wasEnded_ = false;
+};
+
+TEST(MainLoopTest, AfterASongsEndTheLoopStopsOrGoesOnAsZoviAfterEndSays) {
+  struct Case {
+    const char* value;
+    int from;
+    std::vector<int> plays;  // the cursor at each start, at most six
+  };
+  for (const Case& c :
+       std::vector<Case>{{nullptr, 0, {0}},
+                         {"stop", 1, {1}},
+                         {"next", 0, {0, 1, 2, 3, 0, 1}},  // the first song after the last
+                         {"next", 3, {3, 0, 1, 2, 3, 0}},
+                         {"repeat", 1, {1, 1, 1, 1, 1, 1}}}) {
+    AfterEndRig rig(c.value);
+    EXPECT_EQ(rig.PlaysFrom(c.from, 6), c.plays) << (c.value ? c.value : "unset");
+  }
+}
+
+TEST(MainLoopTest, AfterEndRandomDrawsFromTheShownRowsAndRepeatsWithTheSameSeed) {
+  std::vector<int> first;
+  for (int run = 0; run < 2; ++run) {
+    AfterEndRig rig("random");
+    browser::SeedRandom(*rig.p, 1234);
+    std::vector<int> plays = rig.PlaysFrom(0, 6);
+    ASSERT_EQ(plays.size(), 6u);
+    for (size_t i = 1; i < plays.size(); ++i) EXPECT_TRUE(plays[i] >= 1 && plays[i] <= 3);
+    if (run == 0) first = plays;
+    EXPECT_EQ(plays, first);
+  }
+}
+
+TEST(MainLoopTest, AfterEndNextLeavesASongStoppedByTheUserOrOneThatFailedToLoad) {
+  AfterEndRig stopped("next");
+  playback::PlaySelected(*stopped.p);
+  stopped.r.Pass();
+  playback::StopSong(*stopped.p);  // f6
+  for (int i = 0; i < 2500; ++i) stopped.r.Pass();
+  EXPECT_EQ(platform::DriverGetBufferCount(stopped.p->platform), 1u);
+  EXPECT_EQ(stopped.p->fileList.cursor, 0);
+
+  AfterEndRig broken("next");
+  broken.r.f.WriteFile("B.MDX", "not a song");
+  EXPECT_EQ(broken.PlaysFrom(0, 6), (std::vector<int>{0}));
+  EXPECT_EQ(broken.p->fileList.cursor, 1);  // B failed to load: nothing after it
+  EXPECT_TRUE(broken.p->runFlags & program::RF_SONG_ENDED);
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/start_argument.h"
 #include "app/startup.h"
+#include "browser/file_list.h"
 #include "machine/bios/keyboard.h"
 #include "machine/dos/dos.h"
 #include "platform/dos.h"
+#include "platform/driver.h"
 #include "program/run_flags.h"
+#include "support/mdx_builder.h"
 #include "support/program_fixture.h"
 
 namespace zovi::app {
@@ -157,6 +161,56 @@ TEST_F(OptionDTest, BadArgumentAfterAChangeStillReturnsToTheStartDirectory) {
   EXPECT_EQ(Parse(f, {"-dA:\\OTHER", "-dC:", "-z"}), 1);
   EXPECT_EQ(platform::DosGetDrive(f.program().platform), 0);
   EXPECT_EQ(CurrentDir(f.program()), "START");
+}
+
+// An argument that is no option: a folder to start in or a song to start with, by its DOS
+// path (the host has turned a host path into one).
+TEST_F(OptionDTest, AFolderOrASongNamedByItsDosPathIsWhereTheProgramStarts) {
+  f.WriteFile("OTHER/TUNE.MDX", "x");
+  f.WriteFile("START/LOCAL.MDX", "x");
+  f.WriteFile("START/NOTES.TXT", "x");
+  f.MakeDir("START/SUB.MDX");
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<int> exit;
+    std::string dir;   // the current directory afterwards
+    std::string song;  // the song kept for the start
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"A:\\OTHER"}, std::nullopt, "OTHER", ""},
+           {{"..\\OTHER", "-n"}, std::nullopt, "OTHER", ""},
+           {{"A:\\"}, std::nullopt, "", ""},
+           {{"A:\\OTHER\\TUNE.MDX"}, std::nullopt, "OTHER", "TUNE.MDX"},
+           {{"local.mdx"}, std::nullopt, "START", "LOCAL.MDX"},
+           {{"SUB.MDX"}, std::nullopt, "START\\SUB.MDX", ""},  // a folder, whatever its name
+           {{"NOSUCH.MDX"}, 1, "START", ""},
+           {{"NOTES.TXT"}, 1, "START", ""},  // no song
+           {{"*.MDX"}, 1, "START", ""},
+           {{"A:\\OTHER", "LOCAL.MDX"}, 1, "START", ""},  // one start only
+       }) {
+    ProgramFixture g;
+    g.config = f.config;
+    EXPECT_EQ(Parse(g, c.args), c.exit) << c.args[0];
+    EXPECT_EQ(CurrentDir(g.program()), c.dir) << c.args[0];
+    if (!c.exit) EXPECT_EQ(std::string(g.program().startSong), c.song) << c.args[0];
+  }
+}
+
+TEST_F(OptionDTest, TheSongNamedIsUnderTheCursorAndPlaysAtStart) {
+  testing::MdxSong song;
+  song.tracks[0] = {0xB6, 0x1F, 0xF1, 0x00};
+  for (int i = 0; i < 60; ++i) f.WriteFile("START/S" + std::to_string(i + 10) + ".MDX", "x");
+  f.WriteFile("START/S55.MDX", testing::BuildMdx(song));
+  program::Program& prog = f.program();
+  ASSERT_EQ(Parse(f, {"S55.MDX"}), std::nullopt);
+  prog.driverControlBlock = platform::DriverGetControlBlock(prog.platform);
+  browser::ScanDirectory(prog);
+  PlayStartSong(prog);
+  const browser::FileList& list = prog.fileList;
+  EXPECT_STREQ(list.entries[list.cursor].name, "S55.MDX");
+  EXPECT_LE(list.top * 8, list.cursor);  // shown
+  EXPECT_GT(list.top * 8 + 48, list.cursor);
+  EXPECT_EQ(platform::DriverGetStatus(prog.platform), 0x0000);  // playing
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -215,6 +216,27 @@ TEST_F(EnvironmentChecksTest, SmallFontLetterAIsTheHalfWidthAFoldedToEightRows) 
     lit += glyph[k] != 0;
   }
   EXPECT_GT(lit, 3);
+}
+
+// The random pick's seed is the machine's time of day in seconds: fixed by the machine time
+// on a virtual clock (a scripted run draws the same songs every time), the host's on a wall
+// clock.
+TEST_F(EnvironmentChecksTest, TheRandomSeedIsTheMachinesTimeOfDay) {
+  for (uint64_t ms : {0ull, 62500ull}) {  // at boot, and 1 min 2.5 s later
+    testing::ProgramFixture g;
+    g.machine().clock().AdvanceMs(ms);
+    SetUpEnvironment(g.program());
+    EXPECT_EQ(g.program().randomGenerator.state, ms / 1000) << ms;
+  }
+  testing::ProgramFixture wall;
+  wall.config.clock = machine::Clock::Mode::Wall;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  uint32_t seconds = uint32_t(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+  SetUpEnvironment(wall.program());
+  uint32_t seed = wall.program().randomGenerator.state;
+  EXPECT_TRUE(seed >= seconds && seed <= seconds + 2) << seed << " " << seconds;
 }
 
 }  // namespace
