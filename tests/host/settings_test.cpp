@@ -129,11 +129,12 @@ TEST(SettingsTest, BadValuesAreOneLineErrorsNamingTheVariable) {
     const char* name;
     const char* value;
   } cases[] = {
-      {"ZOVI_VIDEO", "x11"},   {"ZOVI_AUDIO", "alsa"},        {"ZOVI_AUDIO", "file:"},
-      {"ZOVI_SCALE", "0"},     {"ZOVI_SCALE", "7"},           {"ZOVI_SCALE", "2x"},
-      {"ZOVI_SCALE", "-1"},    {"ZOVI_LOOPS", "0"},           {"ZOVI_LOOPS", "many"},
-      {"ZOVI_DRIVES", "B:/x"}, {"ZOVI_DRIVES", "B=/x,,C=/y"}, {"ZOVI_DRIVES", "1=/x"},
-      {"ZOVI_ROLL_UP", "up"},  {"ZOVI_CLOCK", "fast"},
+      {"ZOVI_VIDEO", "x11"},      {"ZOVI_AUDIO", "alsa"},        {"ZOVI_AUDIO", "file:"},
+      {"ZOVI_SCALE", "0"},        {"ZOVI_SCALE", "7"},           {"ZOVI_SCALE", "2x"},
+      {"ZOVI_SCALE", "-1"},       {"ZOVI_LOOPS", "0"},           {"ZOVI_LOOPS", "many"},
+      {"ZOVI_DRIVES", "B:/x"},    {"ZOVI_DRIVES", "B=/x,,C=/y"}, {"ZOVI_DRIVES", "1=/x"},
+      {"ZOVI_ROLL_UP", "up"},     {"ZOVI_CLOCK", "fast"},        {"ZOVI_AFTER_END", "loop"},
+      {"ZOVI_AFTER_END", "Next"}, {"ZOVI_HELP", "english"},
   };
   for (const Case& c : cases) {
     SettingsResult r = Read({{c.name, c.value}});
