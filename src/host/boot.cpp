@@ -127,7 +127,7 @@ int Run(machine::Machine& machine, std::vector<std::string>& args, const Program
 void EndOutput(const Attached& parts, int status, std::ostream& out, std::ostream& err) {
   if (parts.lineOpen && isatty(STDOUT_FILENO)) out << "\n" << std::flush;
   if (status == program::kExitUsage)
-    err << "zovi: zovi --help adds the PC keys and the ZOVI_* settings to this list\n";
+    err << "zovi: zovi --host-help lists the PC keys and the ZOVI_* settings (zovi --help: both)\n";
 }
 
 // Q ends the run in the directory shown: a shell function can go there (tty/last_dir.h).

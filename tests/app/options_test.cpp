@@ -192,7 +192,9 @@ TEST_F(OptionDTest, AFolderOrASongNamedByItsDosPathIsWhereTheProgramStarts) {
     g.config = f.config;
     EXPECT_EQ(Parse(g, c.args), c.exit) << c.args[0];
     EXPECT_EQ(CurrentDir(g.program()), c.dir) << c.args[0];
-    if (!c.exit) EXPECT_EQ(std::string(g.program().startSong), c.song) << c.args[0];
+    if (!c.exit) {
+      EXPECT_EQ(std::string(g.program().startSong), c.song) << c.args[0];
+    }
   }
 }
 

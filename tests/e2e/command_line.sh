@@ -45,7 +45,7 @@ ZOVI_VIDEO=none "$zovi" bogus-word > bogus.txt 2> bogus.err
 [ $? -eq 1 ] || fail "an unknown word is not status 1"
 cmp -s usage.txt bogus.txt || fail "an unknown word does not show the usage as it was"
 head -c 17 bogus.txt | grep -q '^zovi version 1.10' || fail "the usage does not start as before"
-grep -q 'zovi --help' bogus.err || fail "nothing points on to --help"
+grep -q 'zovi --host-help' bogus.err || fail "nothing points on to --help"
 
 # The final message: no line break into a pipe, one on a terminal (script(1) gives a pty).
 printf 'wait 300\nkey ESC\n' > esc
