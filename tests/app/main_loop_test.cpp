@@ -272,7 +272,20 @@ TEST(MainLoopTest, AfterEndRandomDrawsFromTheShownRowsAndRepeatsWithTheSameSeed)
   }
 }
 
-TEST(MainLoopTest, AfterEndNextLeavesASongStoppedByTheUserOrOneThatFailedToLoad) {
+TEST(MainLoopTest, AfterEndNextFollowsAFadeOutButNotAStopOrAFailedLoad) {
+  AfterEndRig faded("next");
+  testing::MdxSong slow;
+  for (int i = 0; i < 10; ++i) slow.tracks[0].insert(slow.tracks[0].end(), {0xB6, 0xFF});
+  slow.tracks[0].insert(slow.tracks[0].end(), {0xF1, 0x00});  // half a minute
+  faded.r.f.WriteFile("A.MDX", testing::BuildMdx(slow));
+  playback::PlaySelected(*faded.p);
+  faded.r.Pass();
+  playback::FadeOut(*faded.p);  // f3
+  for (int i = 0; i < 10000 && faded.p->fileList.cursor == 0; ++i) faded.r.Pass();
+  EXPECT_EQ(faded.p->fileList.cursor, 1);
+  EXPECT_LT(faded.r.f.machine().clock().Now(), machine::MsToSamples(10000));  // before its end
+  EXPECT_EQ(platform::DriverGetBufferCount(faded.p->platform), 2u);
+
   AfterEndRig stopped("next");
   playback::PlaySelected(*stopped.p);
   stopped.r.Pass();
