@@ -121,5 +121,26 @@ TEST_F(SequencingTest, RandomValuesStayInRange) {
   }
 }
 
+// The song after the cursor, passing folders by, and the first song after the last one; the
+// list scrolls back to show it.
+TEST_F(SequencingTest, FollowingIsTheNextSongAfterTheCursorWrappingToTheFirst) {
+  struct Case {
+    int dirs, songs, top, cursor;
+    int played;  // -1: nothing
+  };
+  for (const Case& c : {Case{3, 4, 0, 0, 3}, Case{3, 4, 0, 4, 5}, Case{3, 4, 0, 6, 3},
+                        Case{2, 60, 6, 61, 2}, Case{1, 1, 0, 1, 1}, Case{4, 0, 0, 1, -1}}) {
+    Show(c.dirs, c.songs, c.top, c.cursor);
+    PlayFollowing(prog());
+    SCOPED_TRACE(::testing::Message()
+                 << c.dirs << " folders, " << c.songs << " songs, cursor " << c.cursor);
+    EXPECT_EQ(Played(), c.played >= 0);
+    if (c.played < 0) continue;
+    EXPECT_EQ(list().cursor, c.played);
+    EXPECT_LE(list().top * 8, list().cursor);
+    EXPECT_GT(list().top * 8 + 48, list().cursor);
+  }
+}
+
 }  // namespace
 }  // namespace zovi::browser
