@@ -43,8 +43,9 @@ class PathMapper {
   machine::dos::SjisConverter conv_;
 };
 
+// "-d" or "/d", either case, with or without its text.
 bool IsDirectoryOption(const std::string& a) {
-  return a.size() > 2 && (a[0] == '-' || a[0] == '/') && (a[1] == 'd' || a[1] == 'D');
+  return a.size() >= 2 && (a[0] == '-' || a[0] == '/') && (a[1] == 'd' || a[1] == 'D');
 }
 
 // "X:" or "X:..." is a DOS drive; such a -d text is the program's.
@@ -52,8 +53,11 @@ bool HasDrive(const std::string& text) {
   return text.size() >= 2 && text[1] == ':';
 }
 
-std::string OutsideDrives(const std::string& path) {
-  return path + " is on none of the drives (A: and ZOVI_DRIVES)";
+// The DOS path of `host`; on no drive, `host` itself and the error.
+std::string ToDos(PathMapper& mapper, const std::string& host, std::string& error) {
+  std::optional<std::string> path = mapper.DosPath(host);
+  if (!path) error = host + " is on none of the drives (A: and ZOVI_DRIVES)";
+  return path.value_or(host);
 }
 
 }  // namespace
@@ -75,17 +79,13 @@ ProgramArguments ReadProgramArguments(int argc, char** argv, const machine::DosS
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     // "-d DIR" as other programs take it: the folder in the next argument.
-    if (a.size() == 2 && IsDirectoryOption(a + "x") && i + 1 < argc && Exists(argv[i + 1], true))
+    if (a.size() == 2 && IsDirectoryOption(a) && i + 1 < argc && Exists(argv[i + 1], true))
       a += argv[++i];
     std::string text = IsDirectoryOption(a) ? a.substr(2) : std::string();
     if (a[0] != '-' && Exists(a, false)) {
-      std::optional<std::string> path = mapper.DosPath(a);
-      if (!path) out.error = OutsideDrives(a);
-      a = path.value_or(a);
+      a = ToDos(mapper, a, out.error);
     } else if (!text.empty() && !HasDrive(text) && Exists(text, true)) {
-      std::optional<std::string> path = mapper.DosPath(text);
-      if (!path) out.error = OutsideDrives(text);
-      a = a.substr(0, 2) + path.value_or(text);
+      a = a.substr(0, 2) + ToDos(mapper, text, out.error);
     }
     out.args.push_back(std::move(a));
     if (!out.error.empty()) break;
