@@ -131,8 +131,8 @@ TEST(SoundSystem, RendersUpToTheStampedSample) {
   ASSERT_EQ(sink.data.size(), 4000u);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(sink.data[2 * i], 0.0f) << i;
   EXPECT_NE(sink.data[2 * 1010], 0.0f);
-  // At the native rate the frames are the chip sums over 32 768.
-  EXPECT_NEAR(*std::max_element(sink.data.begin(), sink.data.end()), 8168 / 32768.0, 1e-6);
+  // At the native rate the frames are the chip's DAC output over 32 768.
+  EXPECT_NEAR(*std::max_element(sink.data.begin(), sink.data.end()), OpmDac(8168) / 32768.0, 1e-6);
 }
 
 TEST(SoundSystem, ResamplesTo48kHzKeepingPitchAndLevel) {
