@@ -41,14 +41,20 @@ ZOVI_AVX2 inline __m256i Operator(const OpmTables& t, __m256i phase, __m256i mod
   return _mm256_sub_epi32(_mm256_xor_si256(mag, sign), sign);
 }
 
-// OpmDac on both sides' sums at once (lanes 0 and 1), saturating them to 16 bits first.
-ZOVI_AVX2 inline __m128i Dac(__m128i v) {
-  v = _mm_min_epi32(_mm_max_epi32(v, _mm_set1_epi32(-32768)), _mm_set1_epi32(32767));
-  __m128i t = _mm_srli_epi32(_mm_xor_si128(v, _mm_srai_epi32(v, 31)), 9);
-  t = _mm_or_si128(t, _mm_srli_epi32(t, 1));
-  t = _mm_or_si128(t, _mm_srli_epi32(t, 2));
-  t = _mm_or_si128(t, _mm_srli_epi32(t, 4));
-  return _mm_andnot_si128(t, v);
+// The sums of `frames` samples saturated to 16 bits and through the DAC (OpmDac), eight at a
+// time.
+ZOVI_AVX2 inline void SaturateAndDac(int32_t* sums, int frames) {
+  int i = 0;
+  for (; i + 8 <= frames; i += 8) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + i));
+    v = _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(-32768)), _mm256_set1_epi32(32767));
+    __m256i t = _mm256_srli_epi32(_mm256_xor_si256(v, _mm256_srai_epi32(v, 31)), 9);
+    t = _mm256_or_si256(t, _mm256_srli_epi32(t, 1));
+    t = _mm256_or_si256(t, _mm256_srli_epi32(t, 2));
+    t = _mm256_or_si256(t, _mm256_srli_epi32(t, 4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + i), _mm256_andnot_si256(t, v));
+  }
+  for (; i < frames; ++i) sums[i] = OpmDac(std::clamp(sums[i], -32768, 32767));
 }
 
 }  // namespace
@@ -95,8 +101,7 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
     // Horizontal sums of both sides at once.
     __m256i lr = _mm256_hadd_epi32(_mm256_and_si256(out, panL), _mm256_and_si256(out, panR));
     lr = _mm256_hadd_epi32(lr, lr);
-    const __m128i sums =
-        Dac(_mm_add_epi32(_mm256_castsi256_si128(lr), _mm256_extracti128_si256(lr, 1)));
+    const __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(lr), _mm256_extracti128_si256(lr, 1));
     left[i] = _mm_cvtsi128_si32(sums);
     right[i] = _mm_extract_epi32(sums, 1);
     phase0 = _mm256_and_si256(_mm256_add_epi32(phase0, inc0), phaseMask);
@@ -111,6 +116,8 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
   Store(h.fb1, fb1);
   Store(h.fb2, fb2);
   Store(h.c1Last, c1Last);
+  SaturateAndDac(left, frames);
+  SaturateAndDac(right, frames);
 }
 
 bool OpmKernelHasAvx2() {
