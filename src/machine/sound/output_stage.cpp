@@ -7,8 +7,8 @@ namespace zovi::sound {
 namespace {
 
 // Four lanes, FM left, FM right, PCM left, PCM right: each path's chain is run on both sides
-// at once, and the FM lanes pass the PCM's extra sections through unchanged (b0 = 1, the rest
-// 0, which is exact). One AVX2 register in the AVX2 build, two SSE registers in the baseline
+// at once, and the FM lanes pass the PCM's extra sections through unchanged (see the
+// sections below). One AVX2 register in the AVX2 build, two SSE registers in the baseline
 // build; the loader picks the build once, by the processor. (Vectors are moved with memcpy and
 // never passed to or returned from a function, whose ABI would differ between the builds.)
 // Double precision keeps the slow poles (12 Hz, 61 Hz) exact enough at 16 bits and out of the
