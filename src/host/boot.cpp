@@ -21,6 +21,7 @@
 #include "machine/machine.h"
 #include "machine/mxdrv/driver_state.h"
 #include "machine/process_exit.h"
+#include "machine/sound/sound_system.h"
 
 namespace zovi::host {
 namespace {
@@ -85,6 +86,8 @@ bool AttachParts(Attached& parts, const HostSettings& s,
                  std::optional<std::vector<ScriptCommand>>& commands, std::ostream& err) {
   machine::Machine& machine = *parts.machine;
   std::string warning, error;
+  machine.sound().SetFilter(s.filter);
+  machine.sound().SetGainDb(s.gainDb);
   parts.audio = AudioOutput::Open(machine.sound(), s.audio, s.audioPath, warning, error);
   if (!warning.empty()) err << "zovi: " << warning << "\n";
   if (s.video == VideoMode::Sdl && parts.audio)

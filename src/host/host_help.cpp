@@ -21,6 +21,8 @@ const char* const kHostHelp =
     "settings (environment):\n"
     "  ZOVI_VIDEO=sdl|tty|none  ZOVI_AUDIO=sdl|none|file:PATH  ZOVI_SCALE=1-6\n"
     "  ZOVI_SCRIPT=FILE  ZOVI_DRIVES=B=/dir,C=/dir  ZOVI_LOOPS=1-255\n"
-    "  ZOVI_ROLL_UP=pagedown|pageup (the PC key that is ROLL UP)\n";
+    "  ZOVI_ROLL_UP=pagedown|pageup (the PC key that is ROLL UP)\n"
+    "  ZOVI_FILTER=x68000|none (the X68000's output filters, or the chips' own sound)\n"
+    "  ZOVI_GAIN=DB (the level, -60 to 20 dB, default 0)\n";
 
 }  // namespace zovi::host
