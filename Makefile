@@ -3,11 +3,11 @@
 
 DEBIAN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsoxr-dev libsndfile1-dev \
                    libpng-dev unifont libncurses-dev libcli11-dev nlohmann-json3-dev \
-                   libgtest-dev libgmock-dev libbenchmark-dev tmux
+                   libgtest-dev libgmock-dev libbenchmark-dev tmux python3-numpy
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO := demo
 
-.PHONY: deps configure build run test test-asan bench corpus format clean
+.PHONY: deps configure build run test test-asan bench corpus levels format clean
 
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES); do \
@@ -47,6 +47,9 @@ test-asan: deps
 
 corpus: build
 	@tools/corpus/corpus.sh build/zovi-render ../shared/corpus
+
+levels: build
+	@tools/corpus/levels.py ../shared/corpus --render build/zovi-render
 
 bench: build
 	@for b in build/bench/*; do [ -x "$$b" ] && echo "== $$b" && $$b || exit 1; done

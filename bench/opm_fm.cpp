@@ -1,7 +1,9 @@
-// 8 FM channels with the LFO on, re-keyed every 0.25 s: 60 s of audio at the native rate.
+// 8 FM channels with the LFO on, re-keyed every 0.25 s: 60 s of audio at the native rate
+// (240 quarter seconds of 15 625 samples, in pieces of 256 and a last one of 9).
 // Counter `realtime`: seconds of audio rendered per second of CPU.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "machine/sound/opm.h"
@@ -49,7 +51,7 @@ void BM_OpmFm(benchmark::State& state) {
         opm.Write(0x08, static_cast<uint8_t>(0x78 | ch));
       }
       for (int done = 0; done < kKeyEvery; done += kChunk) {
-        opm.Render(left.data(), right.data(), kChunk);
+        opm.Render(left.data(), right.data(), std::min(kChunk, kKeyEvery - done));
         benchmark::DoNotOptimize(left.data());
       }
     }

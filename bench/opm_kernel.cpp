@@ -16,12 +16,13 @@ namespace {
 using zovi::sound::OpmLanes;
 using zovi::sound::OpmTables;
 
-// Every operator audible, routing, feedback and pans at random.
+// Every operator audible, algorithms, carriers, feedback and pans at random.
 OpmLanes AudibleLanes(std::mt19937& rng) {
   auto mask = [&] { return (rng() & 1) ? -1 : 0; };
   OpmLanes a;
   std::memset(&a, 0, sizeof a);
   for (int c = 0; c < 8; ++c) {
+    zovi::sound::SetOpmAlgorithm(a, c, static_cast<int>(rng() % 8));
     for (int k = 0; k < 4; ++k) {
       a.phase[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
       a.inc[k][c] = static_cast<int32_t>(rng() & 0x3FFF);
@@ -31,12 +32,6 @@ OpmLanes AudibleLanes(std::mt19937& rng) {
     const int fb = static_cast<int>(rng() % 8);
     a.fbShift[c] = fb ? 10 - fb : 0;
     a.fbMask[c] = fb ? -1 : 0;
-    a.c1FromM1[c] = mask();
-    a.m2FromM1[c] = mask();
-    a.m2FromC1[c] = mask();
-    a.c2FromM1[c] = mask();
-    a.c2FromC1[c] = mask();
-    a.c2FromM2[c] = mask();
     a.panL[c] = a.panR[c] = -1;
   }
   return a;

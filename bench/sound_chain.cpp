@@ -1,6 +1,7 @@
-// The full chain: 8 FM channels with the LFO, 8 PCM8 channels and the SSG, mixed and resampled
-// to 48 kHz into a null sink, as the driver drives it (render to a stamp, then write). 60 s of
-// audio. Counter `realtime`: seconds of audio per second of CPU.
+// The full chain: 8 FM channels with the LFO, 8 PCM8 channels and the SSG, through the X68000
+// output stage (the default) and resampled to 48 kHz into a null sink, as the driver drives it
+// (render to a stamp, then write). 60 s of audio. Counter `realtime`: seconds of audio per
+// second of CPU.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -40,6 +41,7 @@ void BM_SoundChain(benchmark::State& state) {
   std::vector<uint8_t> sample(40000);
   for (size_t i = 0; i < sample.size(); ++i) sample[i] = static_cast<uint8_t>(i * 37 + (i >> 5));
   SoundSystem s(48000);
+  s.SetFilter(zovi::sound::OutputFilter::kX68000);
   NullSink sink;
   s.SetSink(&sink);
   SetUpFm(s);

@@ -22,6 +22,7 @@
 #include "machine/machine.h"
 #include "machine/mxdrv/driver_state.h"
 #include "machine/process_exit.h"
+#include "machine/sound/sound_system.h"
 #include "program/exit_codes.h"
 
 namespace zovi::host {
@@ -88,6 +89,8 @@ bool AttachParts(Attached& parts, const HostSettings& s,
                  std::optional<std::vector<ScriptCommand>>& commands, std::ostream& err) {
   machine::Machine& machine = *parts.machine;
   std::string warning, error;
+  machine.sound().SetFilter(s.filter);
+  machine.sound().SetGainDb(s.gainDb);
   parts.audio = AudioOutput::Open(machine.sound(), s.audio, s.audioPath, warning, error);
   if (!warning.empty()) err << "zovi: " << warning << "\n";
   if (s.video == VideoMode::Sdl && parts.audio)

@@ -114,6 +114,21 @@ std::string CheckProgramPreferences(const EnvLookup& env) {
   return {};
 }
 
+std::string ReadSound(const EnvLookup& env, HostSettings& s) {
+  if (const char* v = env("ZOVI_FILTER"); Set(v)) {
+    const std::optional<sound::OutputFilter> f = sound::OutputFilterNamed(v);
+    if (!f) return "ZOVI_FILTER must be x68000 or none, not \"" + std::string(v) + "\"";
+    s.filter = *f;
+  }
+  if (const char* v = env("ZOVI_GAIN"); Set(v)) {
+    const std::optional<double> db = ParseGainDb(v);
+    if (!db)
+      return "ZOVI_GAIN must be a level in dB from -60 to 20, not \"" + std::string(v) + "\"";
+    s.gainDb = *db;
+  }
+  return {};
+}
+
 // The DOS layer skips entries it cannot use; a user who wrote one wants to hear of it.
 bool DriveEntriesGood(std::string_view list) {
   while (true) {
@@ -137,6 +152,17 @@ std::string ReadDrives(const EnvLookup& env, HostSettings& s) {
 
 }  // namespace
 
+std::optional<double> ParseGainDb(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  // Written so that a NaN fails too.
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+      !(v >= kMinGainDb && v <= kMaxGainDb))
+    return {};
+  return v;
+}
+
 SettingsResult ReadSettings(const EnvLookup& env, bool terminal) {
   SettingsResult r;
   HostSettings& s = r.settings;
@@ -145,6 +171,7 @@ SettingsResult ReadSettings(const EnvLookup& env, bool terminal) {
   if (r.error.empty()) r.error = ReadNumbers(env, s);
   if (r.error.empty()) r.error = ReadDrives(env, s);
   if (r.error.empty()) r.error = CheckProgramPreferences(env);
+  if (r.error.empty()) r.error = ReadSound(env, s);
   if (const char* v = env("ZOVI_SCRIPT"); Set(v)) s.script = v;
   if (const char* v = env("ZOVI_LASTDIR"); Set(v)) s.lastDir = v;
   s.machine.clock =

@@ -20,11 +20,18 @@
 //   ZOVI_HELP    ja | en            the help screen's language, default ja
 //                                   (these two the program reads from its environment block;
 //                                   they are only checked here)
+//   ZOVI_FILTER  x68000 | none      the X68000's output stage after the chips, or none (the
+//                                   chips' own sound, the same gains); default x68000
+//   ZOVI_GAIN    DB                 the listener's level in dB, -60 to 20, default 0 (applied
+//                                   before the output's limit)
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/machine_config.h"
+#include "machine/sound/output_stage.h"
 
 namespace zovi::host {
 
@@ -40,8 +47,15 @@ struct HostSettings {
   bool pageUpRollsUp = false;
   std::string script;   // empty: no script
   std::string lastDir;  // ZOVI_LASTDIR; empty: none
+  sound::OutputFilter filter = sound::OutputFilter::kX68000;
+  double gainDb = 0;
   machine::MachineConfig machine;
 };
+
+// The listener's level, for ZOVI_GAIN and zovi-render's --gain: a decimal number of dB from
+// kMinGainDb to kMaxGainDb (a leading + allowed); nothing for any other text.
+inline constexpr double kMinGainDb = -60, kMaxGainDb = 20;
+std::optional<double> ParseGainDb(std::string_view text);
 
 struct SettingsResult {
   HostSettings settings;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,9 @@
 
 #include "demo_screen.h"
 #include "host/script.h"
+#include "machine/machine.h"
 #include "machine/process_exit.h"
+#include "machine/sound/sound_system.h"
 #include "platform/keyboard.h"
 
 namespace zovi::host {
@@ -72,6 +75,26 @@ TEST_F(BootTest, ABadSettingStopsBeforeTheProgramWithOneLine) {
   EXPECT_EQ(Run([&](platform::Platform&, int, char**) { return ran = true, 0; }), 1);
   EXPECT_FALSE(ran);
   EXPECT_EQ(err.str(), "zovi: ZOVI_SCALE must be a whole number from 1 to 6, not \"9\"\n");
+}
+
+TEST_F(BootTest, TheSoundSettingsReachTheMachinesSound) {
+  auto seen = [this](sound::OutputFilter& filter, double& gain) {
+    return Run([&](platform::Platform& p, int, char**) {
+      filter = p.machine->sound().Filter();
+      gain = p.machine->sound().MasterGain();
+      return 0;
+    });
+  };
+  sound::OutputFilter filter{};
+  double gain = 0;
+  EXPECT_EQ(seen(filter, gain), 0);
+  EXPECT_EQ(filter, sound::OutputFilter::kX68000);
+  EXPECT_DOUBLE_EQ(gain, 1.0);
+  env["ZOVI_FILTER"] = "none";
+  env["ZOVI_GAIN"] = "-6";
+  EXPECT_EQ(seen(filter, gain), 0);
+  EXPECT_EQ(filter, sound::OutputFilter::kNone);
+  EXPECT_NEAR(gain, std::pow(10.0, -6 / 20.0), 1e-6);
 }
 
 TEST_F(BootTest, ABadOrMissingScriptStopsBeforeTheProgramNamingTheLine) {

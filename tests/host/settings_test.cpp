@@ -124,6 +124,24 @@ TEST(SettingsTest, LastDirNamesTheFileForTheDirectoryShown) {
   EXPECT_EQ(Read({}).settings.lastDir, "");
 }
 
+TEST(SettingsTest, SoundTakesTheFilterAndTheLevel) {
+  EXPECT_EQ(Read({}).settings.filter, sound::OutputFilter::kX68000);
+  EXPECT_EQ(Read({}).settings.gainDb, 0.0);
+  EXPECT_EQ(Read({{"ZOVI_FILTER", "none"}}).settings.filter, sound::OutputFilter::kNone);
+  EXPECT_EQ(Read({{"ZOVI_FILTER", "x68000"}}).settings.filter, sound::OutputFilter::kX68000);
+  struct Case {
+    const char* text;
+    double db;
+  } cases[] = {{"0", 0}, {"-6", -6}, {"+3.5", 3.5}, {"-60", -60}, {"20", 20}, {"-0.75", -0.75}};
+  for (const Case& c : cases) {
+    const SettingsResult r = Read({{"ZOVI_GAIN", c.text}});
+    EXPECT_EQ(r.error, "") << c.text;
+    EXPECT_DOUBLE_EQ(r.settings.gainDb, c.db) << c.text;
+  }
+  for (const char* bad : {"", "+", "-", "3dB", "20.5", "-61", "nan", "inf", "1e9", " 3", "--3"})
+    EXPECT_FALSE(ParseGainDb(bad)) << bad;
+}
+
 TEST(SettingsTest, BadValuesAreOneLineErrorsNamingTheVariable) {
   struct Case {
     const char* name;
@@ -134,7 +152,9 @@ TEST(SettingsTest, BadValuesAreOneLineErrorsNamingTheVariable) {
       {"ZOVI_SCALE", "-1"},       {"ZOVI_LOOPS", "0"},           {"ZOVI_LOOPS", "many"},
       {"ZOVI_DRIVES", "B:/x"},    {"ZOVI_DRIVES", "B=/x,,C=/y"}, {"ZOVI_DRIVES", "1=/x"},
       {"ZOVI_ROLL_UP", "up"},     {"ZOVI_CLOCK", "fast"},        {"ZOVI_AFTER_END", "loop"},
-      {"ZOVI_AFTER_END", "Next"}, {"ZOVI_HELP", "english"},
+      {"ZOVI_AFTER_END", "Next"}, {"ZOVI_HELP", "english"},      {"ZOVI_ROLL_UP", "up"},
+      {"ZOVI_CLOCK", "fast"},     {"ZOVI_FILTER", "X68000"},     {"ZOVI_FILTER", "lowpass"},
+      {"ZOVI_GAIN", "loud"},      {"ZOVI_GAIN", "-100"},         {"ZOVI_GAIN", "6 dB"},
   };
   for (const Case& c : cases) {
     SettingsResult r = Read({{c.name, c.value}});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/audio/file_audio_sink.h"
+#include "host/settings.h"
 #include "keylog.h"
 #include "level_meter.h"
 #include "machine/machine.h"
@@ -37,6 +38,8 @@ struct Options {
   bool noFade = false;
   double seconds = 600;
   int rate = 44100;
+  sound::OutputFilter filter = sound::OutputFilter::kX68000;
+  double gainDb = 0;
 };
 
 void Progress(double seconds, double max, bool tty) {
@@ -92,6 +95,8 @@ int Render(const Options& o) {
   machine::Machine m(config);
   platform::Platform p{&m};
   m.sound().SetOutputRate(o.rate);
+  m.sound().SetFilter(o.filter);
+  m.sound().SetGainDb(o.gainDb);
 
   std::unique_ptr<host::FileAudioSink> file;
   if (!o.out.empty()) {
@@ -155,6 +160,10 @@ int Render(const Options& o) {
               o.song.c_str(), length, ended ? "" : " (time limit)", samples,
               song->pdxName.empty() ? "" : (samples ? "" : " (PDX missing)"), meter.PeakDb(),
               meter.RmsDb(), static_cast<unsigned long long>(meter.Clipped()));
+  if (meter.Clipped() > 0)
+    std::fprintf(stderr,
+                 "zovi-render: warning: %llu samples clipped; lower the level with --gain\n",
+                 static_cast<unsigned long long>(meter.Clipped()));
   return 0;
 }
 
@@ -174,11 +183,24 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(8000, 192000));
   app.add_option("--pdx-dir", o.pdxDir, "directory of PDX banks (also $DOR)");
   app.add_option("--keylog", o.keylog, "write every key-on as CSV");
+  std::string filter = "x68000";
+  app.add_option("--filter", filter,
+                 "x68000: the X68000's output filters (default); none: the chips' own sound, the "
+                 "same gains")
+      ->check(CLI::IsMember({"x68000", "none"}));
+  app.add_option("--gain", o.gainDb,
+                 "level in dB, -60 to 20 (default 0), before the output's limit")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return host::ParseGainDb(text) ? std::string() : "must be a number from -60 to 20";
+          },
+          "DB"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
     return rc == 0 ? 0 : 1;
   }
+  o.filter = *sound::OutputFilterNamed(filter);
   return Render(o);
 }

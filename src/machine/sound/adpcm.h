@@ -6,7 +6,10 @@
 //   x = clamp(x + (c & 8 ? -d : d), -2048, 2047)
 //   j = clamp(j + ADJUST[c & 7], 0, 48)
 // STEP[j] = floor(16 * 1.1^j); ADJUST = -1, -1, -1, -1, +2, +4, +6, +8.
-// Each byte holds two codes, the low nibble first. x * 16 is the 16-bit-scale sample.
+// Each byte holds two codes, the low nibble first.
+//
+// The chip's DAC has 10 bits: it plays x without its two lowest bits, (x >> 2) << 2 (the decoder
+// itself goes on from the full x). Dac(x) * 16 is the 16-bit-scale sample.
 #pragma once
 
 #include <array>
@@ -20,6 +23,11 @@ inline constexpr std::array<int16_t, 49> kAdpcmStep = {
     408, 449, 494, 544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552};
 inline constexpr std::array<int8_t, 8> kAdpcmAdjust = {-1, -1, -1, -1, 2, 4, 6, 8};
 
+// The value the 10-bit DAC plays for a decoded 12-bit x.
+constexpr int32_t AdpcmDac(int32_t x) {
+  return x & ~3;  // (x >> 2) << 2 in two's complement, without shifting a negative value
+}
+
 class AdpcmDecoder {
  public:
   // Every sample starts from x = 0, j = 0.
@@ -27,7 +35,7 @@ class AdpcmDecoder {
     signal_ = 0;
     index_ = 0;
   }
-  // Decodes one 4-bit code and returns the new 12-bit signal.
+  // Decodes one 4-bit code and returns the new 12-bit signal (before the DAC).
   int Decode(uint8_t nibble) {
     const int c = nibble & 15;
     const int s = kAdpcmStep[index_];

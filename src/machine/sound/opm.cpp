@@ -221,19 +221,23 @@ void Opm::WriteTimerControl(uint8_t value) {
   timerA_.running = loadA;
 }
 
+void SetOpmAlgorithm(OpmLanes& h, int ch, int con) {
+  const Routing& r = kRouting[con & 7];
+  h.c1FromM1[ch] = Mask(r.c1FromM1);
+  h.m2FromM1[ch] = Mask(r.m2FromM1);
+  h.m2FromC1[ch] = Mask(r.m2FromC1);
+  h.c2FromM1[ch] = Mask(r.c2FromM1);
+  h.c2FromC1[ch] = Mask(r.c2FromC1);
+  h.c2FromM2[ch] = Mask(r.c2FromM2);
+  h.outMask[0][ch] = Mask(r.outM1);
+  h.outMask[1][ch] = Mask(r.outM2);
+  h.outMask[2][ch] = Mask(r.outC1);
+  h.outMask[3][ch] = Mask(r.outC2);
+}
+
 void Opm::UpdateRouting(int ch) {
   const Channel& c = channels_[ch];
-  const Routing& r = kRouting[c.con];
-  hot_.c1FromM1[ch] = Mask(r.c1FromM1);
-  hot_.m2FromM1[ch] = Mask(r.m2FromM1);
-  hot_.m2FromC1[ch] = Mask(r.m2FromC1);
-  hot_.c2FromM1[ch] = Mask(r.c2FromM1);
-  hot_.c2FromC1[ch] = Mask(r.c2FromC1);
-  hot_.c2FromM2[ch] = Mask(r.c2FromM2);
-  hot_.outMask[0][ch] = Mask(r.outM1);
-  hot_.outMask[1][ch] = Mask(r.outM2);
-  hot_.outMask[2][ch] = Mask(r.outC1);
-  hot_.outMask[3][ch] = Mask(r.outC2);
+  SetOpmAlgorithm(hot_, ch, c.con);
   hot_.fbShift[ch] = c.fb ? 10 - c.fb : 0;
   hot_.fbMask[ch] = Mask(c.fb != 0);
   hot_.panL[ch] = Mask(c.rl & 1);  // bit 6: left

@@ -85,8 +85,8 @@ class Opm {
   // The value last written to a register (the chip itself cannot be read back).
   uint8_t Register(uint8_t reg) const { return regs_[reg]; }
 
-  // Renders `frames` samples at kNativeRate. Stores (does not add) the saturated 16-bit chip
-  // sums of each side, as int32.
+  // Renders `frames` samples at kNativeRate. Stores (does not add) each side's chip sum,
+  // saturated to 16 bits, as the DAC puts it out (OpmDac), as int32.
   void Render(int32_t* left, int32_t* right, int frames);
 
   uint8_t Status() const { return status_; }

@@ -34,14 +34,18 @@ void RenderOpmLanesPortable(OpmLanes& h, const OpmTables& t, const int32_t* nois
     for (int c = 0; c < N; ++c) {
       const int32_t fbMod = ((h.fb1[c] + h.fb2[c]) >> h.fbShift[c]) & h.fbMask[c];
       const int32_t m1 = Operator(t, h.phase[0][c], fbMod, h.egAtt[0][c]);
+      const int32_t m1Last = h.fb1[c], c1Last = h.c1Last[c];
       h.fb2[c] = h.fb1[c];
       h.fb1[c] = m1;
       const int32_t c1 = Operator(t, h.phase[2][c], (m1 & h.c1FromM1[c]) >> 1, h.egAtt[2][c]);
-      const int32_t m2 = Operator(
-          t, h.phase[1][c], ((m1 & h.m2FromM1[c]) + (c1 & h.m2FromC1[c])) >> 1, h.egAtt[1][c]);
-      const int32_t c2op = Operator(
-          t, h.phase[3][c],
-          ((m1 & h.c2FromM1[c]) + (c1 & h.c2FromC1[c]) + (m2 & h.c2FromM2[c])) >> 1, h.egAtt[3][c]);
+      h.c1Last[c] = c1;
+      const int32_t m2 =
+          Operator(t, h.phase[1][c], ((m1Last & h.m2FromM1[c]) + (c1Last & h.m2FromC1[c])) >> 1,
+                   h.egAtt[1][c]);
+      const int32_t c2op =
+          Operator(t, h.phase[3][c],
+                   ((m1 & h.c2FromM1[c]) + (c1Last & h.c2FromC1[c]) + (m2 & h.c2FromM2[c])) >> 1,
+                   h.egAtt[3][c]);
       const int32_t c2 = (c2op & ~h.noiseMask[c]) | (noiseValue & h.noiseMask[c]);
       const int32_t out = (m1 & h.outMask[0][c]) + (m2 & h.outMask[1][c]) + (c1 & h.outMask[2][c]) +
                           (c2 & h.outMask[3][c]);
@@ -52,8 +56,8 @@ void RenderOpmLanesPortable(OpmLanes& h, const OpmTables& t, const int32_t* nois
       h.phase[2][c] = (h.phase[2][c] + h.inc[2][c]) & 0xFFFFF;
       h.phase[3][c] = (h.phase[3][c] + h.inc[3][c]) & 0xFFFFF;
     }
-    left[i] = std::clamp(sumL, -32768, 32767);
-    right[i] = std::clamp(sumR, -32768, 32767);
+    left[i] = OpmDac(std::clamp(sumL, -32768, 32767));
+    right[i] = OpmDac(std::clamp(sumR, -32768, 32767));
   }
 }
 
@@ -83,7 +87,7 @@ bool OpmLanesSilent(const OpmLanes& h) {
   return true;
 }
 
-// Every operator outputs 0 (so M1's feedback history fills with zeros) while the phases run on.
+// Every operator outputs 0 (so M1's and C1's history fills with zeros) while the phases run on.
 void RenderOpmLanesSilent(OpmLanes& h, int32_t* left, int32_t* right, int frames) {
   for (int k = 0; k < OpmLanes::kSlots; ++k) {
     for (int c = 0; c < OpmLanes::kChannels; ++c) {
@@ -94,6 +98,7 @@ void RenderOpmLanesSilent(OpmLanes& h, int32_t* left, int32_t* right, int frames
   for (int c = 0; c < OpmLanes::kChannels; ++c) {
     h.fb2[c] = frames >= 2 ? 0 : h.fb1[c];
     h.fb1[c] = 0;
+    h.c1Last[c] = 0;
   }
   std::fill_n(left, frames, 0);
   std::fill_n(right, frames, 0);

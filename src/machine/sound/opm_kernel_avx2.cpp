@@ -41,6 +41,22 @@ ZOVI_AVX2 inline __m256i Operator(const OpmTables& t, __m256i phase, __m256i mod
   return _mm256_sub_epi32(_mm256_xor_si256(mag, sign), sign);
 }
 
+// The sums of `frames` samples saturated to 16 bits and through the DAC (OpmDac), eight at a
+// time.
+ZOVI_AVX2 inline void SaturateAndDac(int32_t* sums, int frames) {
+  int i = 0;
+  for (; i + 8 <= frames; i += 8) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + i));
+    v = _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(-32768)), _mm256_set1_epi32(32767));
+    __m256i t = _mm256_srli_epi32(_mm256_xor_si256(v, _mm256_srai_epi32(v, 31)), 9);
+    t = _mm256_or_si256(t, _mm256_srli_epi32(t, 1));
+    t = _mm256_or_si256(t, _mm256_srli_epi32(t, 2));
+    t = _mm256_or_si256(t, _mm256_srli_epi32(t, 4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + i), _mm256_andnot_si256(t, v));
+  }
+  for (; i < frames; ++i) sums[i] = OpmDac(std::clamp(sums[i], -32768, 32767));
+}
+
 }  // namespace
 
 ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t* noise,
@@ -51,7 +67,7 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
   const __m256i inc2 = Load(h.inc[2]), inc3 = Load(h.inc[3]);
   const __m256i eg0 = Load(h.egAtt[0]), eg1 = Load(h.egAtt[1]);
   const __m256i eg2 = Load(h.egAtt[2]), eg3 = Load(h.egAtt[3]);
-  __m256i fb1 = Load(h.fb1), fb2 = Load(h.fb2);
+  __m256i fb1 = Load(h.fb1), fb2 = Load(h.fb2), c1Last = Load(h.c1Last);
   const __m256i fbShift = Load(h.fbShift), fbMask = Load(h.fbMask);
   const __m256i c1m1 = Load(h.c1FromM1), m2m1 = Load(h.m2FromM1), m2c1 = Load(h.m2FromC1);
   const __m256i c2m1 = Load(h.c2FromM1), c2c1 = Load(h.c2FromC1), c2m2 = Load(h.c2FromM2);
@@ -63,17 +79,19 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
     const __m256i fbMod =
         _mm256_and_si256(_mm256_srav_epi32(_mm256_add_epi32(fb1, fb2), fbShift), fbMask);
     const __m256i m1 = Operator(t, phase0, fbMod, eg0);
+    const __m256i m1Last = fb1;
     fb2 = fb1;
     fb1 = m1;
     const __m256i c1 = Operator(t, phase2, _mm256_srai_epi32(_mm256_and_si256(m1, c1m1), 1), eg2);
-    const __m256i m2 =
-        Operator(t, phase1,
-                 _mm256_srai_epi32(
-                     _mm256_add_epi32(_mm256_and_si256(m1, m2m1), _mm256_and_si256(c1, m2c1)), 1),
-                 eg1);
-    const __m256i c2in =
-        _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(m1, c2m1), _mm256_and_si256(c1, c2c1)),
-                         _mm256_and_si256(m2, c2m2));
+    const __m256i m2 = Operator(
+        t, phase1,
+        _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_and_si256(m1Last, m2m1), _mm256_and_si256(c1Last, m2c1)), 1),
+        eg1);
+    const __m256i c2in = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_and_si256(m1, c2m1), _mm256_and_si256(c1Last, c2c1)),
+        _mm256_and_si256(m2, c2m2));
+    c1Last = c1;
     const __m256i c2op = Operator(t, phase3, _mm256_srai_epi32(c2in, 1), eg3);
     const __m256i c2 = _mm256_or_si256(_mm256_andnot_si256(noiseMask, c2op),
                                        _mm256_and_si256(noiseMask, _mm256_set1_epi32(noise[i])));
@@ -84,8 +102,8 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
     __m256i lr = _mm256_hadd_epi32(_mm256_and_si256(out, panL), _mm256_and_si256(out, panR));
     lr = _mm256_hadd_epi32(lr, lr);
     const __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(lr), _mm256_extracti128_si256(lr, 1));
-    left[i] = std::clamp(_mm_cvtsi128_si32(sums), -32768, 32767);
-    right[i] = std::clamp(_mm_extract_epi32(sums, 1), -32768, 32767);
+    left[i] = _mm_cvtsi128_si32(sums);
+    right[i] = _mm_extract_epi32(sums, 1);
     phase0 = _mm256_and_si256(_mm256_add_epi32(phase0, inc0), phaseMask);
     phase1 = _mm256_and_si256(_mm256_add_epi32(phase1, inc1), phaseMask);
     phase2 = _mm256_and_si256(_mm256_add_epi32(phase2, inc2), phaseMask);
@@ -97,6 +115,9 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
   Store(h.phase[3], phase3);
   Store(h.fb1, fb1);
   Store(h.fb2, fb2);
+  Store(h.c1Last, c1Last);
+  SaturateAndDac(left, frames);
+  SaturateAndDac(right, frames);
 }
 
 bool OpmKernelHasAvx2() {

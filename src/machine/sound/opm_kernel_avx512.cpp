@@ -188,6 +188,12 @@ ZOVI_AVX512 inline __m512i Route(__m512i connected, const RouteBytes& route) {
                                    0xCA);
 }
 
+// Per-byte maximum of two vpshufb controls, each word of which either routes or zeroes: their
+// union where no word is routed by both.
+ZOVI_AVX512 inline __m512i Either(__m512i route, __m512i other) {
+  return _mm512_max_epi8(route, other);
+}
+
 // Eight 32-bit values as word 0 of each channel's element (the other words are garbage).
 ZOVI_AVX512 inline __m512i Word0(const int32_t* p) {
   return _mm512_maskz_cvtepu32_epi64(0xFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
@@ -211,8 +217,11 @@ struct Pipeline {
 // One step: operator p of every channel works on sample s - p. Returns the outputs.
 ZOVI_AVX512 inline __m512i Step(const StepConstants& k, Pipeline& p) {
   // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
-  // operators they reach (M1's own two previous outputs for its feedback), summed, then
-  // shifted right by 1, or by 10 - FB for M1.
+  // operators they reach, summed, then shifted right by 1, or by 10 - FB for M1. From step
+  // s - 1: M1's last output (feedback), M1 to C1, M2 to C2, all of the same sample; from
+  // s - 2: M1's output before that (feedback), and C1 of the sample before M2's (the delayed
+  // C1 -> M2); from s - 3: M1 of the sample before M2's (the delayed M1 -> M2), M1 of C2's
+  // sample, or C1 of the sample before C2's (the delayed C1 -> C2).
   const __m512i mod = _mm512_srav_epi16(
       _mm512_add_epi16(_mm512_shuffle_epi8(p.short1, k.route1), p.older), k.shift);
   __m512i sign;
@@ -237,17 +246,27 @@ ZOVI_AVX512 inline __m512i PairSums(__m512i pairs0, __m512i pairs1, __m512i weig
                           _mm512_maskz_unpackhi_epi32(0xFFFF, v0, v1));
 }
 
+// OpmDac on eight sums, saturating them to 16 bits first.
+ZOVI_AVX512 inline __m256i Dac(__m256i v) {
+  v = _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(-32768)), _mm256_set1_epi32(32767));
+  __m256i t = _mm256_srli_epi32(_mm256_xor_si256(v, _mm256_srai_epi32(v, 31)), 9);
+  t = _mm256_or_si256(t, _mm256_srli_epi32(t, 1));
+  t = _mm256_or_si256(t, _mm256_srli_epi32(t, 2));
+  t = _mm256_or_si256(t, _mm256_srli_epi32(t, 4));
+  return _mm256_andnot_si256(t, v);
+}
+
 // Side sums of four samples from their partial sums by 128-bit lane (element j of each lane
-// sample j), saturated to 16 bits; `count` of them are stored.
+// sample j), saturated to 16 bits and through the DAC; `count` of them are stored.
 ZOVI_AVX512 inline void SumSides(__m512i sl, __m512i sr, int32_t* left, int32_t* right, int count) {
   const __m512i g =
       _mm512_add_epi32(_mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(1, 0, 1, 0)),
                        _mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(3, 2, 3, 2)));
   const __m512i s =
       _mm512_add_epi32(g, _mm512_maskz_shuffle_i64x2(0xFF, g, g, _MM_SHUFFLE(2, 3, 0, 1)));
-  const __m128i lo = _mm_set1_epi32(-32768), hi = _mm_set1_epi32(32767);
-  const __m128i sumL = _mm_min_epi32(_mm_max_epi32(__builtin_shufflevector(s, s, 0, 1), lo), hi);
-  const __m128i sumR = _mm_min_epi32(_mm_max_epi32(__builtin_shufflevector(s, s, 4, 5), lo), hi);
+  const __m256i sums = Dac(__builtin_shufflevector(s, s, 0, 1, 4, 5));  // left, then right
+  const __m128i sumL = __builtin_shufflevector(sums, sums, 0, 1);
+  const __m128i sumR = __builtin_shufflevector(sums, sums, 2, 3);
   if (count >= 4) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(left), sumL);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(right), sumR);
@@ -258,9 +277,11 @@ ZOVI_AVX512 inline void SumSides(__m512i sl, __m512i sr, int32_t* left, int32_t*
   }
 }
 
-// Word 0 of each channel's element of a step's outputs, as 32-bit values.
-ZOVI_AVX512 inline __m256i M1Outputs(const int16_t* row) {
-  return _mm256_cvtepi16_epi32(_mm512_maskz_cvtepi64_epi16(0xFF, _mm512_load_si512(row)));
+// Operator p's word of each channel's element of a step's outputs, as 32-bit values.
+ZOVI_AVX512 inline __m256i Outputs(const int16_t* row, int p) {
+  const __m512i v = reinterpret_cast<__m512i>(reinterpret_cast<__v8du>(_mm512_load_si512(row)) >>
+                                              static_cast<uint64_t>(16 * p));
+  return _mm256_cvtepi16_epi32(_mm512_maskz_cvtepi64_epi16(0xFF, v));
 }
 
 // The steps, and the side sums of each four samples as soon as their last operator is done.
@@ -279,17 +300,21 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
       _mm512_and_si512(
           _mm512_sub_epi32(phase.r23, _mm512_mask_add_epi32(inc2, 0xFF00, inc2, inc.r23)),
           phaseBits)};
-  static constexpr RouteBytes kFrom1 = MakeRoute(0, 0, 1, 2), kFrom2 = MakeRoute(0, -1, 0, 1),
-                              kFrom3 = MakeRoute(-1, -1, -1, 0);
+  // Sources by chain position: kFrom1 from step s - 1, kFrom2 from s - 2, kFrom3 (and, for
+  // C2's delayed C1, kFrom3C1) from s - 3 (see Step).
+  static constexpr RouteBytes kFrom1 = MakeRoute(0, 0, -1, 2), kFrom2 = MakeRoute(0, -1, 1, -1),
+                              kFrom3 = MakeRoute(-1, -1, 0, 0), kFrom3C1 = MakeRoute(-1, -1, -1, 1);
   const StepConstants k = {
       LoadRoms(t), Low10(inc), High10(inc),
       _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512 + kLogsinOffset)),
-      Route(Interleave(h.fbMask, h.c1FromM1, h.m2FromC1, h.c2FromM2), kFrom1),
-      Route(Interleave(h.fbMask, kZeros, h.m2FromM1, h.c2FromC1), kFrom2),
-      Route(reinterpret_cast<__m512i>(reinterpret_cast<__v8du>(Word0(h.c2FromM1)) << 48), kFrom3),
+      Route(Interleave(h.fbMask, h.c1FromM1, kZeros, h.c2FromM2), kFrom1),
+      Route(Interleave(h.fbMask, kZeros, h.m2FromC1, kZeros), kFrom2),
+      Either(Route(Interleave(kZeros, kZeros, h.m2FromM1, h.c2FromM1), kFrom3),
+             Route(Interleave(kZeros, kZeros, kZeros, h.c2FromC1), kFrom3C1)),
       // fbShift < 16: word 1 is 0
       _mm512_or_si512(Word0(h.fbShift), _mm512_set1_epi64(0x0001000100010000))};
-  // M1's previous outputs (the other words do not matter: only dead operators read them).
+  // M1's previous outputs (the other words do not matter: only dead operators read them, until
+  // C1's of step 0 is set below).
   Pipeline p;
   p.low = Low10(start);
   p.high = High10(start);
@@ -335,6 +360,11 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
     const __m512i out = Step(k, p);
     _mm512_store_si512(outs[s + 1], out);
     pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
+    // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
+    // connections of sample 0 take the C1 output that sample really had.
+    if (s == 0)
+      p.out1 = _mm512_mask_mov_epi16(p.out1, kOperatorMask[1],
+                                     Interleave(kZeros, h.c1Last, kZeros, kZeros));
   }
   // Step s, returning pairs(s - 1).
   auto step = [&](int s) ZOVI_AVX512 {
@@ -382,9 +412,10 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
         h.phase[slot],
         _mm512_and_si512(_mm512_add_epi32(ph, _mm512_mullo_epi32(in, frames32)), phaseBits));
   }
-  // M1's last two outputs.
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), M1Outputs(outs[frames]));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), M1Outputs(outs[frames - 1]));
+  // M1's last two outputs and C1's last (sample frames - 1: step frames).
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), Outputs(outs[frames], 0));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), Outputs(outs[frames - 1], 0));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.c1Last), Outputs(outs[frames + 1], 1));
 }
 
 }  // namespace

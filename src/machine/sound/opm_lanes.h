@@ -16,9 +16,14 @@ struct OpmLanes {
   alignas(32) int32_t egAtt[kSlots][kChannels];  // eg_out << 2, 0..4092
   alignas(32) int32_t fb1[kChannels];            // M1's last two outputs
   alignas(32) int32_t fb2[kChannels];
+  alignas(32) int32_t c1Last[kChannels];   // C1's output of the last sample
   alignas(32) int32_t fbShift[kChannels];  // 10 - FB
   alignas(32) int32_t fbMask[kChannels];   // -1 when FB > 0
-  // Routing masks (-1 = connected), per CON.
+  // Routing masks (-1 = connected), one of the eight algorithms' (SetOpmAlgorithm; the AVX-512
+  // kernel relies on C2 never taking both M1 and C1). The operators are computed M1, C1, M2, C2,
+  // and three connections reach their operator a sample late, as on the chip: C1 -> M2 and M1 -> M2
+  // take the last sample's C1 and M1 (fb1), C1 -> C2 the last sample's C1; M1 -> C1, M1 -> C2
+  // and M2 -> C2 this sample's.
   alignas(32) int32_t c1FromM1[kChannels];
   alignas(32) int32_t m2FromM1[kChannels];
   alignas(32) int32_t m2FromC1[kChannels];
@@ -31,12 +36,28 @@ struct OpmLanes {
   alignas(32) int32_t noiseMask[kChannels];  // -1 on channel 7 while noise is enabled
 };
 
+// The routing and carrier masks of channel `ch` for algorithm `con` (0..7).
+void SetOpmAlgorithm(OpmLanes& lanes, int ch, int con);
+
 // Renders `frames` samples (at most kMaxFrames) of all channels; noise[i] replaces channel 7's
-// C2 where noiseMask is set. Stores the saturated 16-bit side sums. When every operator is
-// silent (below) and noise is off, only the phases and the feedback history are advanced.
+// C2 where noiseMask is set. Stores each side's sum, saturated to 16 bits, as the DAC puts it out
+// (OpmDac). When every operator is silent (below) and noise is off, only the phases and the
+// operators' history are advanced.
 inline constexpr int kOpmKernelMaxFrames = 64;
 void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise, int32_t* left,
                     int32_t* right, int frames);
+
+// The YM3012 DAC takes the 16-bit sum as a 10-bit mantissa with a 3-bit exponent, so values
+// beyond -512..511 lose their lowest bits: with s the smallest shift (0..6) that brings v into
+// -512..511, it puts out (v >> s) << s. With u = v for v >= 0 and ~v below, s is the bit length
+// of u >> 9, and the bits cleared are u >> 9 with every bit below its highest set.
+constexpr int32_t OpmDac(int32_t v) {
+  int32_t t = (v ^ (v >> 31)) >> 9;
+  t |= t >> 1;
+  t |= t >> 2;
+  t |= t >> 4;
+  return v & ~t;
+}
 
 // An operator whose attenuation (eg_out << 2) is at least this outputs 0 whatever its phase and
 // modulation: the exponent's shift is then 13 or more, and the magnitude (at most 8168) is

@@ -41,11 +41,12 @@ constexpr std::array<uint16_t, 49 * 256> MakeAdpcmPairTable() {
 }
 constexpr std::array<uint16_t, 49 * 256> kAdpcmPairTable = MakeAdpcmPairTable();
 
+// One code: the decoder moves on, the DAC's value is returned.
 inline int32_t DecodeAdpcm(int32_t& signal, int32_t& index, int code) {
   const int32_t e = kAdpcmTable[16 * index + code];
   signal = std::clamp(signal + (e >> 8), -2048, 2047);
   index = e & 255;
-  return signal;
+  return AdpcmDac(signal);
 }
 
 }  // namespace
@@ -122,8 +123,8 @@ void Pcm8::SetRate(int ch, int r) {
   c.phase = std::min(c.phase, std::max(c.divider - 1, 0));
 }
 
-// Next value of the sample on the 12-bit scale: ADPCM low nibble first, 16-bit big-endian / 16,
-// 8-bit * 16.
+// Next value of the sample on the 12-bit scale: ADPCM low nibble first (as its DAC plays it),
+// 16-bit big-endian / 16, 8-bit * 16.
 inline int32_t Pcm8::Fetch(Channel& c) {
   const size_t i = c.next++;
   switch (c.format) {
@@ -299,9 +300,9 @@ void Pcm8::FetchRun(Channel& c, int32_t* dst, int count) {
         const int32_t d1 = e1 >> 8, d2 = e2 >> 8;
         // |d2| <= 2910 < 4095: lo + d2 stays below hi and hi + d2 above lo.
         const int32_t lo = -2048 + std::max(d2, 0), hi = 2047 + std::min(d2, 0);
-        dst[k] = std::clamp(signal + d1, -2048, 2047);
+        dst[k] = AdpcmDac(std::clamp(signal + d1, -2048, 2047));
         signal = std::clamp(signal + d1 + d2, lo, hi);
-        dst[k + 1] = signal;
+        dst[k + 1] = AdpcmDac(signal);
       }
       index = static_cast<int32_t>(row >> 8);
       if (k < count) dst[k++] = DecodeAdpcm(signal, index, data[i >> 1] & 15);
@@ -449,7 +450,8 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
   const size_t reads = static_cast<size_t>((most + 7) / 8 * 4);
   alignas(32) uint8_t padded[8][kMaxFetch / 2 + 8];
   static_assert(kMaxFetch % 8 == 0);
-  alignas(32) int32_t index[kMaxFetch][8];  // j after each code
+  // The decoder's state after each code, x << 8 | j: the run gets the DAC's values.
+  alignas(32) int32_t after[kMaxFetch][8];
   alignas(32) int32_t signal[8] = {}, start[8] = {};
   const uint8_t* src[8];
   // Lanes without a channel store into a scratch run.
@@ -487,6 +489,7 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
   const __m256i word = _mm256_set1_epi32(0xFFFF);
   const __m256i lo = _mm256_set1_epi32(-2048), hi = _mm256_set1_epi32(2047);
   const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(48);
+  const __m256i dac = _mm256_set1_epi32(AdpcmDac(-1));  // the 10-bit DAC's mask
   __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(signal));
   __m256i j = _mm256_load_si256(reinterpret_cast<const __m256i*>(start));
   for (int k = 0; k < most; k += 8) {
@@ -519,10 +522,11 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
       d = _mm256_mask_add_epi32(d, b2, d, s);
       d = _mm256_mask_sub_epi32(d, b3, zero, d);
       x = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(x, d), lo), hi);
-      r[q] = x;
+      r[q] = _mm256_and_si256(x, dac);
       const __m256i step = _mm256_sub_epi32(_mm256_shuffle_epi8(adjust, code), one);
       j = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(j, step), zero), top);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(index[k + q]), j);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(after[k + q]),
+                         _mm256_or_si256(_mm256_slli_epi32(x, 8), j));
     }
     // Rows (one code of every lane) into columns (eight codes of one lane).
     const __m256i a0 = _mm256_unpacklo_epi32(r[0], r[1]), a1 = _mm256_unpackhi_epi32(r[0], r[1]);
@@ -545,8 +549,8 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
   }
   for (int l = 0; l < n; ++l) {
     const AdpcmLane& a = lanes[l];
-    a.channel->signal = a.dst[a.values - 1];
-    a.channel->stepIndex = index[a.values - 1][l];
+    a.channel->signal = after[a.values - 1][l] >> 8;
+    a.channel->stepIndex = after[a.values - 1][l] & 255;
   }
 }
 

@@ -14,8 +14,9 @@
 // In single-channel mode indexes 5-7 play as 4.
 //
 // Level: a decoded 12-bit value times the gain of its volume (x16: 2 3 4 5 6 8 10 12 16 20 24
-// 32 40 48 64 80, volume 8 = 16 = unity on the 16-bit scale). 16-bit PCM is scaled by 1/16 and
-// 8-bit PCM by 16 into the 12-bit range first.
+// 32 40 48 64 80, volume 8 = 16 = unity on the 16-bit scale). ADPCM values are those the
+// MSM6258's 10-bit DAC plays (AdpcmDac). 16-bit PCM is scaled by 1/16 and 8-bit PCM by 16 into
+// the 12-bit range first.
 //
 // Pan: 0 off, 1 left, 2 right, 3 both (bit 0 = left, bit 1 = right).
 // First-order correction interpolates linearly between decoded values; without it each value

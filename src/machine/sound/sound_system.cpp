@@ -17,40 +17,12 @@ inline T Clamp(T v, B lo, B hi) {
   return hi < v ? hi : v;
 }
 
-// Eight lanes: one AVX2 register in the AVX2 build of the passes below, two SSE registers in
-// the baseline build. The loader picks the build once, by the processor. (Vectors are moved
+// Eight lanes: one AVX2 register in the AVX2 build of the pass below, two SSE registers in the
+// baseline build. The loader picks the build once, by the processor. (Vectors are moved
 // with memcpy and never passed to or returned from a function, whose ABI would differ between
 // the builds.)
-using I8 = int32_t __attribute__((vector_size(32)));
 using F8 = float __attribute__((vector_size(32)));
 #define ZOVI_MIX_CLONES __attribute__((target_clones("avx2", "default")))
-
-// FM + PCM + SSG totals to float: 16-bit saturation and master gain in one pass. Saturating
-// after the conversion gives the same values (the conversion is monotonic and exact at the
-// bounds).
-ZOVI_MIX_CLONES void MixToFloat(const int32_t* __restrict sumL, const int32_t* __restrict sumR,
-                                float* __restrict mixL, float* __restrict mixR, int frames,
-                                float scale) {
-  int i = 0;
-  for (; i + 8 <= frames; i += 8) {
-    I8 il, ir;
-    std::memcpy(&il, sumL + i, sizeof il);
-    std::memcpy(&ir, sumR + i, sizeof ir);
-    F8 l = __builtin_convertvector(il, F8), r = __builtin_convertvector(ir, F8);
-    l = l < -32768.0f ? -32768.0f : l;
-    l = 32767.0f < l ? 32767.0f : l;
-    r = r < -32768.0f ? -32768.0f : r;
-    r = 32767.0f < r ? 32767.0f : r;
-    l *= scale;
-    r *= scale;
-    std::memcpy(mixL + i, &l, sizeof l);
-    std::memcpy(mixR + i, &r, sizeof r);
-  }
-  for (; i < frames; ++i) {
-    mixL[i] = Clamp(static_cast<float>(sumL[i]), -32768.0f, 32767.0f) * scale;
-    mixR[i] = Clamp(static_cast<float>(sumR[i]), -32768.0f, 32767.0f) * scale;
-  }
-}
 
 // Side arrays to interleaved frames, clipped to [-1, 1] (resampling can overshoot a
 // full-scale input).
@@ -108,6 +80,10 @@ void SoundSystem::SetMasterAttenuation(int steps) {
   masterGain_ = steps >= 127 ? 0.0f : static_cast<float>(std::pow(10.0, -0.75 * steps / 20.0));
 }
 
+void SoundSystem::SetGainDb(double db) {
+  masterGain_ = static_cast<float>(std::pow(10.0, db / 20.0));
+}
+
 void SoundSystem::RenderTo(uint64_t sample) {
   while (now_ < sample) {
     const int frames = static_cast<int>(std::min<uint64_t>(kBlock, sample - now_));
@@ -117,11 +93,13 @@ void SoundSystem::RenderTo(uint64_t sample) {
 }
 
 void SoundSystem::RenderBlock(int frames) {
-  // The OPM stores its sums, PCM and SSG add theirs on top: the 32-bit total of the three.
-  opm_.Render(sumL_, sumR_, frames);
-  pcm_.Render(sumL_, sumR_, frames);
-  ssg_.Render(sumL_, sumR_, frames);
-  MixToFloat(sumL_, sumR_, mixL_, mixR_, frames, masterGain_ / 32768.0f);
+  // The OPM stores its sums and the SSG adds its own; the PCM adds onto silence.
+  opm_.Render(fmL_, fmR_, frames);
+  ssg_.Render(fmL_, fmR_, frames);
+  std::memset(pcmL_, 0, sizeof(int32_t) * static_cast<size_t>(frames));
+  std::memset(pcmR_, 0, sizeof(int32_t) * static_cast<size_t>(frames));
+  pcm_.Render(pcmL_, pcmR_, frames);
+  stage_.Process(fmL_, fmR_, pcmL_, pcmR_, mixL_, mixR_, frames, masterGain_ / 32768.0f);
   if (!resampler_) {
     Deliver(mixL_, mixR_, frames);
     return;

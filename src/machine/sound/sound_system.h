@@ -1,11 +1,12 @@
-// The machine's sound: OPM, PCM8/ADPCM and SSG rendered on the OPM's native sample grid, mixed
-// to stereo and resampled to the output rate for the current sink.
+// The machine's sound: OPM, PCM8/ADPCM and SSG rendered on the OPM's native sample grid, passed
+// through the X68000's output stage and resampled to the output rate for the current sink.
 //
-// Mixing: FM (16-bit saturated chip sums), PCM and SSG are added at equal weight in 32 bits and
-// the total saturated to 16 bits, as the X68000's mixer clips; the master gain then scales the
-// result (1.0 = 16-bit full scale at 0 dBFS) and the resampled output is clipped to [-1, 1].
-// The driver applies per-channel attenuation itself (TL and PCM volume); the master gain here
-// is the listener's knob, settable in the driver's 0.75 dB attenuation steps too.
+// Mixing: the FM path (the OPM's 16-bit saturated chip sums plus the SSG) and the PCM path
+// (ADPCM or the PCM8 sum on the 16-bit scale) each go through their gain and filters
+// (output_stage.h); their sum times the master gain (1.0: 16-bit full scale = 1.0) is limited to
+// [-1, 1], and so is the resampled output (resampling can overshoot a full-scale input). The
+// driver applies per-channel attenuation itself (TL and PCM volume); the master gain here is
+// the listener's knob, settable in dB or in the driver's 0.75 dB attenuation steps too.
 //
 // Time is counted in native samples; the driver stamps its register writes by calling
 // RenderTo(sample) first and then writing.
@@ -17,6 +18,7 @@
 
 #include "machine/sound/audio_sink.h"
 #include "machine/sound/opm.h"
+#include "machine/sound/output_stage.h"
 #include "machine/sound/pcm8.h"
 #include "machine/sound/ssg.h"
 
@@ -50,7 +52,13 @@ class SoundSystem {
   void SetOutputRate(int hz);
   int OutputRate() const { return outputRate_; }
 
+  // The output stage's filters, or none (the chips' own sound); the gains stay either way.
+  void SetFilter(OutputFilter f) { stage_.SetFilter(f); }
+  OutputFilter Filter() const { return stage_.Filter(); }
+
   void SetMasterGain(double linear) { masterGain_ = static_cast<float>(linear); }
+  // The listener's level in dB, 0 = the machine's.
+  void SetGainDb(double db);
   // 0..127 steps of 0.75 dB (0 = full level, 127 = silent, as the driver's attenuation).
   void SetMasterAttenuation(int steps);
   double MasterGain() const { return masterGain_; }
@@ -71,8 +79,11 @@ class SoundSystem {
   int outputRate_ = 0;
   float masterGain_ = 1.0f;
   uint64_t now_ = 0;
-  alignas(32) int32_t sumL_[kBlock];  // FM + PCM + SSG before the saturation
-  alignas(32) int32_t sumR_[kBlock];
+  OutputStage stage_;
+  alignas(32) int32_t fmL_[kBlock];  // OPM + SSG
+  alignas(32) int32_t fmR_[kBlock];
+  alignas(32) int32_t pcmL_[kBlock];  // ADPCM or the PCM8 sum
+  alignas(32) int32_t pcmR_[kBlock];
   alignas(32) float mixL_[kBlock];
   alignas(32) float mixR_[kBlock];
   std::vector<float> outL_, outR_;  // resampled frames, one array per channel

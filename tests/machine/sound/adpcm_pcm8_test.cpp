@@ -62,7 +62,8 @@ const std::vector<uint8_t> kKnown = {0x77, 0x77, 0x08, 0x80};
 TEST(Pcm8, HoldsEachDecodedValueForItsRatePeriod) {
   // 62 500 Hz over 3 906.25, 5 208.33, 7 812.5, 10 416.67 and 15 625 Hz.
   const double rates[5] = {3906.25, 62500.0 / 12, 7812.5, 62500.0 / 6, 15625};
-  const std::vector<int> decoded = {30, 93, 229, 522, 480, 518, 552, 521};
+  // The decoded 30 93 229 522 480 518 552 521 as the 10-bit DAC plays them.
+  const std::vector<int> decoded = {28, 92, 228, 520, 480, 516, 552, 520};
   for (int r = 0; r < 5; ++r) {
     const int period = static_cast<int>(std::lround(62500 / rates[r]));
     Pcm8 pcm;
@@ -75,13 +76,29 @@ TEST(Pcm8, HoldsEachDecodedValueForItsRatePeriod) {
   }
 }
 
+TEST(Pcm8, AdpcmPlaysThroughTheTenBitDacWhileTheDecoderKeepsTwelveBits) {
+  // Decoded 30 34 37 89 -23 -266: the DAC drops the two lowest bits (negative values round
+  // down), and each next value still steps from the full one (34 = 30 + 4, not 28 + 4).
+  const std::vector<uint8_t> bytes = {0x07, 0x70, 0xFF};
+  const int dac[6] = {28, 32, 36, 88, -24, -268};
+  for (bool pcm8 : {true, false}) {
+    for (bool correction : {false, true}) {
+      Pcm8 pcm;
+      pcm.SetMode(pcm8);
+      pcm.Play(0, bytes.data(), bytes.size(), 4, 8, 3, correction);
+      const Out o = Render(pcm, 24);
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(o.left[4 * k], dac[k] * 16) << pcm8 << correction << k;
+    }
+  }
+}
+
 TEST(Pcm8, RateChangeAppliesToTheSoundingSample) {
   Pcm8 pcm;
   pcm.Play(0, kKnown.data(), kKnown.size(), 4, 8, 3, false);
   Render(pcm, 4);  // first value at rate 4
   pcm.SetRate(0, 0);
   const Out o = Render(pcm, 16);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(o.left[i], 93 * 16);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(o.left[i], 92 * 16);
   EXPECT_TRUE(pcm.Busy(0));
 }
 
@@ -91,7 +108,7 @@ TEST(Pcm8, VolumeStepsFollowTheGainTable) {
     Pcm8 pcm;
     pcm.Play(3, kKnown.data(), kKnown.size(), 4, v, 3, false);
     const Out o = Render(pcm, 4);
-    EXPECT_EQ(o.left[0], 30 * gainX16[v]) << v;  // 12-bit value * gain/16 * 16
+    EXPECT_EQ(o.left[0], 28 * gainX16[v]) << v;  // 12-bit value * gain/16 * 16
   }
 }
 
@@ -110,7 +127,7 @@ TEST(Pcm8, RenderAddsEightChannels) {
   for (int ch = 0; ch < 8; ++ch) pcm.Play(ch, kKnown.data(), kKnown.size(), 4, 8, 3, false);
   Out o{std::vector<int32_t>(4, 1000), std::vector<int32_t>(4, 0)};
   pcm.Render(o.left.data(), o.right.data(), 4);
-  EXPECT_EQ(o.left[0], 1000 + 8 * 30 * 16);
+  EXPECT_EQ(o.left[0], 1000 + 8 * 28 * 16);
   pcm.Stop(2);
   EXPECT_FALSE(pcm.Busy(2));
   EXPECT_TRUE(pcm.Busy(3));
@@ -126,8 +143,8 @@ TEST(Pcm8, SingleModeSoundsChannelZeroOnly) {
   // Rate indexes 5-7 play as ADPCM at 15.6 kHz there.
   pcm.Play(0, kKnown.data(), kKnown.size(), 6, 8, 3, false);
   const Out o = Render(pcm, 8);
-  EXPECT_EQ(o.left[0], 30 * 16);
-  EXPECT_EQ(o.left[4], 93 * 16);
+  EXPECT_EQ(o.left[0], 28 * 16);
+  EXPECT_EQ(o.left[4], 92 * 16);
 }
 
 TEST(Pcm8, LinearPcmRatesScaleIntoTheAdpcmRange) {

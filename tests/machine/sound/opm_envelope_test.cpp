@@ -152,7 +152,7 @@ TEST(OpmEnvelope, TotalLevelSteps075Decibels) {
   // One TL step = 32/256 of a factor 2 of amplitude (nominally 0.75 dB, exactly 0.7526 dB);
   // the exponent ROM's output is an integer, so small peaks lose their fraction.
   const double full = peak(0);
-  EXPECT_EQ(full, 8168);
+  EXPECT_EQ(full, testing::kOperatorPeak);
   for (int tl : {1, 2, 4, 8, 16}) EXPECT_NEAR(Db(peak(tl) / full), -0.75 * tl, 0.03 * tl) << tl;
   for (int tl : {24, 40, 64, 96}) EXPECT_NEAR(peak(tl), full * std::exp2(-tl / 8.0), 1.0) << tl;
   EXPECT_EQ(peak(127), 0);

@@ -10,29 +10,27 @@
 namespace zovi::sound {
 namespace {
 
-// Lanes in a random state: phases, increments, attenuations, feedback, routing and pans.
+// Lanes in a random state: phases, increments, attenuations, the operators' history, feedback,
+// an algorithm's routing with random carriers, and pans.
 OpmLanes RandomLanes(std::mt19937& rng) {
   auto mask = [&] { return (rng() & 1) ? -1 : 0; };
+  auto output = [&] { return static_cast<int32_t>(rng() % 16337) - 8168; };
   OpmLanes a;
   std::memset(&a, 0, sizeof a);
   for (int c = 0; c < 8; ++c) {
+    SetOpmAlgorithm(a, c, static_cast<int>(rng() % 8));
     for (int k = 0; k < 4; ++k) {
       a.phase[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
       a.inc[k][c] = static_cast<int32_t>(rng() & 0xFFFFF);
       a.egAtt[k][c] = static_cast<int32_t>((rng() % 1024) << 2) * (rng() % 3 != 0);
-      a.outMask[k][c] = mask();
+      a.outMask[k][c] = mask();  // any carriers
     }
-    a.fb1[c] = static_cast<int32_t>(rng() % 16337) - 8168;
-    a.fb2[c] = static_cast<int32_t>(rng() % 16337) - 8168;
+    a.fb1[c] = output();
+    a.fb2[c] = output();
+    a.c1Last[c] = output();
     const int fb = static_cast<int>(rng() % 8);
     a.fbShift[c] = fb ? 10 - fb : 0;
     a.fbMask[c] = fb ? -1 : 0;
-    a.c1FromM1[c] = mask();
-    a.m2FromM1[c] = mask();
-    a.m2FromC1[c] = mask();
-    a.c2FromM1[c] = mask();
-    a.c2FromC1[c] = mask();
-    a.c2FromM2[c] = mask();
     a.panL[c] = mask();
     a.panR[c] = mask();
   }
@@ -99,8 +97,59 @@ TEST(OpmKernel, Avx512AndPortableAgreeOverCallSequences) {
   }
 }
 
+// One call and the same samples in several calls give the same sound and end state: each
+// kernel carries M1's and C1's last outputs (which the delayed connections read) from call to
+// call.
+TEST(OpmKernel, SplitCallsSoundLikeOneCall) {
+  using KernelFn = void (*)(OpmLanes&, const OpmTables&, const int32_t*, int32_t*, int32_t*, int);
+  const struct {
+    const char* name;
+    KernelFn render;
+    bool available;
+  } kernels[] = {{"portable", RenderOpmLanesPortable, true},
+                 {"AVX2", RenderOpmLanesAvx2, OpmKernelHasAvx2()},
+                 {"AVX-512", RenderOpmLanesAvx512, OpmKernelHasAvx512()}};
+  static constexpr int kSplit[] = {1, 2, 3, 5, 53};  // 64 samples
+  std::mt19937 rng(4242);
+  for (const auto& kernel : kernels) {
+    if (!kernel.available) continue;
+    for (int round = 0; round < 50; ++round) {
+      OpmLanes whole = RandomLanes(rng);
+      OpmLanes split = whole;
+      int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
+      for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
+      kernel.render(whole, OpmTables::Get(), noise, l1, r1, 64);
+      int at = 0;
+      for (const int n : kSplit) {
+        kernel.render(split, OpmTables::Get(), noise + at, l2 + at, r2 + at, n);
+        at += n;
+      }
+      ASSERT_EQ(std::memcmp(l1, l2, sizeof l1), 0) << kernel.name << " " << round;
+      ASSERT_EQ(std::memcmp(r1, r2, sizeof r1), 0) << kernel.name << " " << round;
+      ASSERT_EQ(std::memcmp(&whole, &split, sizeof whole), 0) << kernel.name << " " << round;
+    }
+  }
+}
+
+// The DAC's output for every 16-bit sum: the smallest shift s (0..6) that brings it into
+// -512..511, shifted back.
+TEST(OpmKernel, DacKeepsTheTenMostSignificantBitsOfEverySum) {
+  for (int v = -32768; v <= 32767; ++v) {
+    int s = 0;
+    while ((v >> s) < -512 || (v >> s) > 511) ++s;
+    ASSERT_LE(s, 6) << v;
+    ASSERT_EQ(OpmDac(v), (v >> s) * (1 << s)) << v;
+  }
+  EXPECT_EQ(OpmDac(511), 511);
+  EXPECT_EQ(OpmDac(513), 512);
+  EXPECT_EQ(OpmDac(-513), -514);
+  EXPECT_EQ(OpmDac(8168), 8160);
+  EXPECT_EQ(OpmDac(32767), 32704);
+  EXPECT_EQ(OpmDac(-32768), -32768);
+}
+
 // A chip whose every operator is attenuated past audibility is not run through a kernel; the
-// short cut must leave the same outputs (zeros), phases and feedback history as the kernel.
+// short cut must leave the same outputs (zeros), phases and operator history as the kernel.
 TEST(OpmKernel, SilentLanesShortCutMatchesThePortableKernel) {
   std::mt19937 rng(999);
   for (int round = 0; round < 200; ++round) {
@@ -115,6 +164,7 @@ TEST(OpmKernel, SilentLanesShortCutMatchesThePortableKernel) {
       }
       a.fb1[c] = static_cast<int32_t>(rng() % 16337) - 8168;
       a.fb2[c] = static_cast<int32_t>(rng() % 16337) - 8168;
+      a.c1Last[c] = static_cast<int32_t>(rng() % 16337) - 8168;
       const int fb = static_cast<int>(rng() % 8);
       a.fbShift[c] = fb ? 10 - fb : 0;
       a.fbMask[c] = fb ? -1 : 0;

@@ -14,6 +14,11 @@ namespace zovi::sound::testing {
 
 inline constexpr double kSampleRate = 62500.0;
 
+// The largest magnitude a full-level operator (+-8168) reaches at the output: -8168 through
+// the DAC, which rounds towards minus infinity.
+inline constexpr int32_t kOperatorPeak = -OpmDac(-8168);
+static_assert(kOperatorPeak == 8176);
+
 struct Stereo {
   std::vector<int32_t> left, right;
 };

@@ -14,6 +14,7 @@ namespace {
 using testing::Cents;
 using testing::Db;
 using testing::KeyBit;
+using testing::kOperatorPeak;
 using testing::MeasureFrequency;
 using testing::Peak;
 using testing::RenderLeft;
@@ -40,7 +41,7 @@ TEST(OpmAlgorithm, OnlyCarriersReachTheOutput) {
       opm.Write(0x08, kAllKeys);
       const int32_t peak = Peak(RenderLeft(opm, 4000));
       if (carrier[con][k]) {
-        EXPECT_EQ(peak, 8168) << "CON " << con << " slot " << k;
+        EXPECT_EQ(peak, kOperatorPeak) << "CON " << con << " slot " << k;
       } else {
         EXPECT_EQ(peak, 0) << "CON " << con << " slot " << k;
       }
@@ -99,6 +100,28 @@ TEST(OpmAlgorithm, FeedbackAddsHarmonicsToM1) {
   EXPECT_GT(previous, -20);
 }
 
+// The operators' last outputs, which feedback and the delayed connections read, start from 0
+// after a reset as on a new chip.
+TEST(OpmAlgorithm, ResetForgetsTheOperatorsLastOutputs) {
+  auto play = [](Opm& opm) {
+    for (int k = 0; k < 4; ++k) {
+      opm.Write(SlotReg(0x40, 0, k), static_cast<uint8_t>(k + 1));
+      opm.Write(SlotReg(0x60, 0, k), static_cast<uint8_t>(k == 3 ? 0 : 0x18));
+      opm.Write(SlotReg(0x80, 0, k), 0x1F);
+    }
+    opm.Write(0x20, 0xF8);  // algorithm 0, FB 7
+    opm.Write(0x28, 0x4A);
+    opm.Write(0x08, kAllKeys);
+    return RenderLeft(opm, 3000);
+  };
+  Opm fresh, used;
+  const auto first = play(fresh);
+  play(used);
+  used.Reset();
+  EXPECT_EQ(play(used), first);
+  EXPECT_GT(Peak(first), 1000);
+}
+
 TEST(OpmOutput, PanBitsSelectTheSides) {
   struct Case {
     uint8_t rl;
@@ -122,8 +145,9 @@ TEST(OpmOutput, ChannelSumSaturatesAt16Bits) {
     SinePatch(opm, ch, 0x48, 5);
     opm.Write(0x08, static_cast<uint8_t>(KeyBit(0) | ch));
   }
+  // Saturated to -32768..32767, which the DAC puts out as -32768..32704.
   const auto x = RenderLeft(opm, 4000);
-  EXPECT_EQ(*std::max_element(x.begin(), x.end()), 32767);
+  EXPECT_EQ(*std::max_element(x.begin(), x.end()), OpmDac(32767));
   EXPECT_EQ(*std::min_element(x.begin(), x.end()), -32768);
 }
 
@@ -186,7 +210,7 @@ TEST(OpmLfo, AmsEnableBitSelectsTheOperators) {
   opm.Write(0x18, 0xFF);
   opm.Write(0x08, KeyBit(0));
   // Without AMS-EN the square AM leaves the operator at full level.
-  EXPECT_EQ(Peak(RenderLeft(opm, 500), 100, 500), 8168);
+  EXPECT_EQ(Peak(RenderLeft(opm, 500), 100, 500), kOperatorPeak);
 }
 
 TEST(OpmLfo, PitchModulationFollowsPmdAndPms) {
@@ -271,9 +295,9 @@ TEST(OpmNoise, ReplacesChannel7C2Only) {
   const auto a = RenderStereo(tone, 20000), b = RenderStereo(noisy, 20000);
   EXPECT_EQ(a.left, b.left);  // channel 0 untouched
   EXPECT_NE(a.right, b.right);
-  // Noise at TL 0: +-2 (1023 - 0) and nothing else.
+  // Noise at TL 0: +-2 (1023 - 0), through the DAC, and nothing else.
   const std::set<int32_t> values(b.right.begin(), b.right.end());
-  EXPECT_EQ(values, (std::set<int32_t>{-2046, 2046}));
+  EXPECT_EQ(values, (std::set<int32_t>{OpmDac(-2046), OpmDac(2046)}));
 }
 
 TEST(OpmNoise, ClockFollowsNfrq) {
@@ -306,7 +330,7 @@ TEST(OpmNoise, LevelIsLinearInTheAttenuation) {
   NoiseSetup(opm);
   opm.Write(SlotReg(0x60, 7, 3), 0x10);  // TL 16 = 128 EG steps
   opm.Write(0x0F, 0x9F);
-  EXPECT_EQ(Peak(RenderStereo(opm, 2000).right), 2 * (1023 - 128));
+  EXPECT_EQ(Peak(RenderStereo(opm, 2000).right), -OpmDac(-2 * (1023 - 128)));
 }
 
 TEST(OpmTimers, TimerBOverflowsEvery1024x256MinusNbClocks) {

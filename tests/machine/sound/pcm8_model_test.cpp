@@ -34,8 +34,8 @@ std::vector<int32_t> Decode(const std::vector<uint8_t>& data, int format) {
   if (format == 0) {
     AdpcmDecoder d;
     for (uint8_t byte : data) {
-      out.push_back(d.Decode(byte & 15));
-      out.push_back(d.Decode(byte >> 4));
+      out.push_back(AdpcmDac(d.Decode(byte & 15)));
+      out.push_back(AdpcmDac(d.Decode(byte >> 4)));
     }
   } else if (format == 1) {
     for (size_t i = 0; i + 1 < data.size(); i += 2)

@@ -120,6 +120,7 @@ void KeySine(SoundSystem& s, int ch, int kc) {
 
 TEST(SoundSystem, RendersUpToTheStampedSample) {
   SoundSystem s(kNativeRate);
+  s.SetFilter(OutputFilter::kNone);
   CaptureSink sink;
   s.SetSink(&sink);
   s.RenderTo(1000);
@@ -131,12 +132,15 @@ TEST(SoundSystem, RendersUpToTheStampedSample) {
   ASSERT_EQ(sink.data.size(), 4000u);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(sink.data[2 * i], 0.0f) << i;
   EXPECT_NE(sink.data[2 * 1010], 0.0f);
-  // At the native rate the frames are the chip sums over 32 768.
-  EXPECT_NEAR(*std::max_element(sink.data.begin(), sink.data.end()), 8168 / 32768.0, 1e-6);
+  // At the native rate and without the filters the frames are the chip's DAC output times the
+  // FM path's gain (4096 / 8168) over 32 768.
+  EXPECT_NEAR(*std::max_element(sink.data.begin(), sink.data.end()),
+              OpmDac(8168) * (4096.0 / 8168) / 32768.0, 1e-6);
 }
 
 TEST(SoundSystem, ResamplesTo48kHzKeepingPitchAndLevel) {
   SoundSystem s(48000);
+  s.SetFilter(OutputFilter::kNone);
   CaptureSink sink;
   s.SetSink(&sink);
   KeySine(s, 0, 0x48);  // 439.88 Hz
@@ -149,7 +153,7 @@ TEST(SoundSystem, ResamplesTo48kHzKeepingPitchAndLevel) {
   const double f =
       48000.0 / 62500.0 * MeasureFrequency(std::vector<int32_t>(l.begin() + 2000, l.end() - 2000));
   EXPECT_NEAR(Cents(f, 439.88), 0.0, 1.0);
-  EXPECT_NEAR(Peak(l, 2000, 40000), 8168, 30);
+  EXPECT_NEAR(Peak(l, 2000, 40000), 4096, 15);
 }
 
 TEST(SoundSystem, ResamplingKeepsEachSideOnItsOwnSide) {
@@ -171,38 +175,65 @@ TEST(SoundSystem, ResamplingKeepsEachSideOnItsOwnSide) {
   }
 }
 
-TEST(SoundSystem, MixesPcmAndSsgAndClipsTheSum) {
+TEST(SoundSystem, FmAndSsgShareThePathBesideThePcmAndOnlyTheSumIsLimited) {
   SoundSystem s(kNativeRate);
+  s.SetFilter(OutputFilter::kNone);
   CaptureSink sink;
   s.SetSink(&sink);
-  for (int ch = 0; ch < 8; ++ch) KeySine(s, ch, 0x48);  // FM alone saturates
   s.ssg().SetVolume(0, 15);
-  s.ssg().SetTone(0, 300.0);
-  s.RenderTo(4000);
-  EXPECT_EQ(*std::max_element(sink.data.begin(), sink.data.end()), 32767 / 32768.0f);
-  EXPECT_EQ(*std::min_element(sink.data.begin(), sink.data.end()), -1.0f);
-  // PCM adds to FM at equal weight.
+  s.ssg().SetTone(0, 300.0);             // 8192 on both sides for the first samples
+  const uint8_t data[2] = {0x77, 0x77};  // first value 30, played as 28
+  s.pcm().Play(0, data, 2, 4, 8, 1, false);
+  s.RenderTo(4);
+  EXPECT_FLOAT_EQ(sink.data[0], (8192 * 4096.0 / 8168 + 28 * 16 * 0.988) / 32768);
+  EXPECT_FLOAT_EQ(sink.data[1], 8192 * 4096.0 / 8168 / 32768);
+  // Four PCM channels at their loudest on each side, rising on the left and falling on the
+  // right, go far past full scale: limited to it.
   SoundSystem t(kNativeRate);
-  CaptureSink pcmSink;
-  t.SetSink(&pcmSink);
-  const uint8_t data[2] = {0x77, 0x77};
-  t.pcm().Play(0, data, 2, 4, 8, 1, false);
-  t.RenderTo(4);
-  EXPECT_FLOAT_EQ(pcmSink.data[0], 30 * 16 / 32768.0f);
-  EXPECT_FLOAT_EQ(pcmSink.data[1], 0.0f);
+  CaptureSink loud;
+  t.SetSink(&loud);
+  const std::vector<uint8_t> up(64, 0x77), down(64, 0xFF);
+  for (int ch = 0; ch < 8; ++ch)
+    t.pcm().Play(ch, (ch < 4 ? up : down).data(), 64, 4, 15, ch < 4 ? 1 : 2, false);
+  t.RenderTo(200);
+  EXPECT_EQ(*std::max_element(loud.data.begin(), loud.data.end()), 1.0f);
+  EXPECT_EQ(*std::min_element(loud.data.begin(), loud.data.end()), -1.0f);
 }
 
-TEST(SoundSystem, MasterAttenuationSteps075Decibels) {
-  for (int steps : {0, 8, 40}) {
+TEST(SoundSystem, TheX68000FiltersAreTheDefault) {
+  // A level the SSG holds (a tone too low to move) is DC: the FM path's DC block takes it away,
+  // while without the filters it stays at the path's gain.
+  for (OutputFilter f : {OutputFilter::kX68000, OutputFilter::kNone}) {
     SoundSystem s(kNativeRate);
+    if (f == OutputFilter::kNone) s.SetFilter(f);
+    EXPECT_EQ(s.Filter(), f);
     CaptureSink sink;
     s.SetSink(&sink);
-    s.SetMasterAttenuation(steps);
+    s.ssg().SetVolume(0, 15);
+    s.ssg().SetTone(0, 1e-9);
+    s.RenderTo(kNativeRate);
+    const float expected =
+        f == OutputFilter::kNone ? static_cast<float>(8192 * 4096.0 / 8168 / 32768) : 0.0f;
+    EXPECT_NEAR(sink.data.back(), expected, 1e-4);
+  }
+}
+
+TEST(SoundSystem, ListenersGainStepsInDecibelsAndInTheDriversSteps) {
+  auto peak = [](auto set) {
+    SoundSystem s(kNativeRate);
+    s.SetFilter(OutputFilter::kNone);
+    CaptureSink sink;
+    s.SetSink(&sink);
+    set(s);
     KeySine(s, 0, 0x48);
     s.RenderTo(4000);
-    const double peak = *std::max_element(sink.data.begin(), sink.data.end());
-    EXPECT_NEAR(Db(peak / (8168 / 32768.0)), -0.75 * steps, 0.01) << steps;
-  }
+    return Db(*std::max_element(sink.data.begin(), sink.data.end()) / (4096 / 32768.0));
+  };
+  for (int steps : {0, 8, 40})
+    EXPECT_NEAR(peak([&](SoundSystem& s) { s.SetMasterAttenuation(steps); }), -0.75 * steps, 0.01)
+        << steps;
+  for (double db : {-20.0, -3.0, 0.0, 6.0})
+    EXPECT_NEAR(peak([&](SoundSystem& s) { s.SetGainDb(db); }), db, 0.01) << db;
   SoundSystem s(kNativeRate);
   s.SetMasterAttenuation(127);
   EXPECT_EQ(s.MasterGain(), 0.0);
