@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 namespace zovi::host {
 namespace {
@@ -36,14 +38,22 @@ std::unique_ptr<FileAudioSink> FileAudioSink::Open(const std::string& path, int 
   info.samplerate = rate;
   info.channels = 2;
   info.format = format;
+  errno = 0;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file) {
-    if (error) *error = path + ": " + sf_strerror(nullptr);
+    // A file that cannot be created is the system's reason, said once and plainly.
+    if (error) *error = path + ": " + (errno ? std::strerror(errno) : sf_strerror(nullptr));
     return nullptr;
   }
   // Clip rather than wrap values at full scale.
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   return std::unique_ptr<FileAudioSink>(new FileAudioSink(file));
+}
+
+bool FileAudioSink::SetTag(Tag tag, const std::string& text) {
+  static constexpr int kKinds[] = {SF_STR_TITLE, SF_STR_ALBUM, SF_STR_COMMENT};
+  if (text.empty()) return true;
+  return sf_set_string(static_cast<SNDFILE*>(file_), kKinds[int(tag)], text.c_str()) == 0;
 }
 
 FileAudioSink::~FileAudioSink() {

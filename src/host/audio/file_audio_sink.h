@@ -16,6 +16,11 @@ class FileAudioSink : public sound::AudioSink {
   static std::unique_ptr<FileAudioSink> Open(const std::string& path, int rate, std::string* error);
   ~FileAudioSink() override;  // finishes the file
 
+  enum class Tag { Title, Album, Comment };
+  // A text tag (UTF-8), set before the first Write; an empty text sets nothing. False when
+  // the file type cannot hold it.
+  bool SetTag(Tag tag, const std::string& text);
+
   void Write(const float* interleavedStereo, size_t frames) override;
   // False once a write has failed (disk full, ...); Error() then says why.
   bool Ok() const { return error_.empty(); }

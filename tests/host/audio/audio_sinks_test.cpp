@@ -60,13 +60,42 @@ TEST(FileAudioSink, WritesSixteenBitWavAndFlacReadBackExactly) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(FileAudioSink, WavAndFlacCarryTitleAlbumAndCommentTags) {
+  const auto dir = TempDir();
+  for (const char* name : {"tags.wav", "tags.flac"}) {
+    const std::string path = (dir / name).string();
+    {
+      std::string error;
+      auto sink = FileAudioSink::Open(path, 44100, &error);
+      ASSERT_TRUE(sink) << error;
+      EXPECT_TRUE(sink->SetTag(FileAudioSink::Tag::Title, "朝の散歩"));
+      EXPECT_TRUE(sink->SetTag(FileAudioSink::Tag::Album, "Game Music"));
+      EXPECT_TRUE(sink->SetTag(FileAudioSink::Tag::Comment, "PDX: van_a"));
+      const auto frames = Ramp(100);
+      sink->Write(frames.data(), 100);
+    }
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_TRUE(f) << name;
+    auto tag = [&](int kind) {
+      const char* s = sf_get_string(f, kind);
+      return std::string(s ? s : "");
+    };
+    EXPECT_EQ(tag(SF_STR_TITLE), "朝の散歩") << name;
+    EXPECT_EQ(tag(SF_STR_ALBUM), "Game Music") << name;
+    EXPECT_EQ(tag(SF_STR_COMMENT), "PDX: van_a") << name;
+    sf_close(f);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(FileAudioSink, RefusesUnknownTypesAndUnwritablePaths) {
   std::string error;
   EXPECT_FALSE(FileAudioSink::Open("/tmp/zovi-sound.mp3", 48000, &error));
   EXPECT_NE(error.find("unknown sound file type"), std::string::npos) << error;
   error.clear();
   EXPECT_FALSE(FileAudioSink::Open("/nonexistent-dir/x.wav", 48000, &error));
-  EXPECT_NE(error.find("/nonexistent-dir/x.wav"), std::string::npos) << error;
+  EXPECT_EQ(error, "/nonexistent-dir/x.wav: No such file or directory");
 }
 
 TEST(SdlAudioSink, QueuesFramesOnTheDummyDriver) {

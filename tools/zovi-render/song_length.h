@@ -1,0 +1,18 @@
+#pragma once
+// A song's length as the driver plays it, from a run of its sequencer alone: no chips and no
+// sound, so it costs a small part of a render. The progress bars run against it.
+#include <cstdint>
+
+#include "machine/mxdrv/mdx_file.h"
+
+namespace zovi::tools {
+
+struct SongLength {
+  uint64_t samples = 0;  // machine samples (62 500 Hz) from the play to the end of the last tick
+  bool ended = false;    // false: the song goes on past `limit`
+};
+
+// With `loops` loop counts before the end, faded out or not, at most `limit` samples.
+SongLength MeasureSong(const machine::mxdrv::MdxSong& song, int loops, bool fade, uint64_t limit);
+
+}  // namespace zovi::tools
