@@ -1,0 +1,175 @@
+#include "batch.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "machine/clock.h"
+
+namespace zovi::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsSong(const fs::path& p) {
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return ext == ".mdx";
+}
+
+// A folder's songs, sorted by name; not the folders inside it.
+std::vector<fs::path> SongsIn(const fs::path& dir, std::string& error) {
+  std::vector<fs::path> songs;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (IsSong(e.path()) && e.is_regular_file(ec)) songs.push_back(e.path());
+  if (ec) error = "cannot read the folder " + dir.string() + ": " + ec.message();
+  std::sort(songs.begin(), songs.end());
+  return songs;
+}
+
+// What the workers share: the next job and each job's share done, in thousandths.
+struct Shared {
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> done{0};
+  std::vector<std::atomic<int>> permille;
+  std::mutex lines;  // standard error, one whole line at a time
+  bool tty = false;
+  explicit Shared(size_t n) : permille(n) {}
+};
+
+void ClearLine(const Shared& s) {
+  if (s.tty) std::fputs("\r\033[K", stderr);
+}
+
+void Say(Shared& s, const std::string& line) {
+  std::lock_guard<std::mutex> lock(s.lines);
+  ClearLine(s);
+  std::fprintf(stderr, "zovi-render: %s\n", line.c_str());
+}
+
+void Work(const BatchPlan& plan, const RenderOptions& o, Shared& s,
+          std::vector<RenderResult>& results) {
+  for (size_t i = s.next++; i < plan.jobs.size(); i = s.next++) {
+    const RenderJob& job = plan.jobs[i];
+    results[i] = RenderSong(job, o, [&s, i](uint64_t rendered, uint64_t length) {
+      s.permille[i] = length ? int(std::min<uint64_t>(1000, rendered * 1000 / length)) : 1000;
+    });
+    s.permille[i] = 1000;
+    for (const std::string& w : results[i].warnings)
+      Say(s, "warning: " + job.song.string() + ": " + w);
+    if (!results[i].error.empty()) Say(s, results[i].error);
+    ++s.done;
+  }
+}
+
+void DrawProgress(Shared& s, size_t songs) {
+  long total = 0;
+  for (const auto& p : s.permille) total += p;
+  const double share = songs ? double(total) / (1000.0 * double(songs)) : 1.0;
+  const int width = 40, filled = int(width * share);
+  std::lock_guard<std::mutex> lock(s.lines);
+  std::fprintf(stderr, "\r[%-*s] %3d%%  %zu of %zu songs", width,
+               std::string(size_t(filled), '#').c_str(), int(share * 100), s.done.load(), songs);
+  std::fflush(stderr);
+}
+
+double Seconds(uint64_t samples) {
+  return double(samples) / machine::kSampleRate;
+}
+
+void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results, double wall,
+                int threads) {
+  size_t width = 4;
+  for (const RenderJob& j : plan.jobs) width = std::max(width, j.song.string().size());
+  std::printf("%-*s  %9s  %7s  %6s  %6s  %7s  %s\n", int(width), "song", "length", "samples",
+              "peak", "RMS", "clipped", "written");
+  int written = 0, failed = 0;
+  for (size_t i = 0; i < plan.jobs.size(); ++i) {
+    const RenderJob& j = plan.jobs[i];
+    const RenderResult& r = results[i];
+    if (r.status != 0) {
+      ++failed;
+      std::printf("%-*s  %s\n", int(width), j.song.string().c_str(), "failed (see above)");
+      continue;
+    }
+    written += j.out.empty() ? 0 : 1;
+    std::printf("%-*s  %7.1f s%s %7d%s %6.1f  %6.1f  %7llu  %s\n", int(width),
+                j.song.string().c_str(), Seconds(r.lengthSamples), r.ended ? " " : "+", r.samples,
+                r.pdxMissing ? "?" : " ", r.peakDb, r.rmsDb,
+                static_cast<unsigned long long>(r.clipped),
+                j.out.empty() ? "-" : j.out.string().c_str());
+  }
+  std::printf("%zu songs, %d written, %d failed, in %.1f s of wall time with %d at a time\n",
+              plan.jobs.size(), written, failed, wall, threads);
+  std::printf("(+: stopped at the time limit; ?: PDX bank missing)\n");
+}
+
+}  // namespace
+
+BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outDir,
+                    const std::string& extension) {
+  BatchPlan plan;
+  std::map<fs::path, fs::path> taken;  // output -> the song writing it
+  auto add = [&](const fs::path& song) {
+    RenderJob job{song, {}, {}};
+    if (!outDir.empty()) {
+      job.out = outDir / (song.stem().string() + "." + extension);
+      auto [at, fresh] = taken.emplace(job.out, song);
+      if (!fresh) {
+        plan.errors.push_back(song.string() + " refused: " + job.out.string() +
+                              " is already the output of " + at->second.string());
+        return;
+      }
+    }
+    plan.jobs.push_back(std::move(job));
+  };
+  for (const std::string& input : inputs) {
+    std::error_code ec;
+    if (fs::is_directory(input, ec)) {
+      std::string error;
+      std::vector<fs::path> songs = SongsIn(input, error);
+      if (!error.empty()) plan.errors.push_back(error);
+      if (error.empty() && songs.empty()) plan.errors.push_back(input + " holds no MDX song");
+      for (const fs::path& s : songs) add(s);
+    } else {
+      add(input);  // a file that is not there is said so when its turn comes
+    }
+  }
+  return plan;
+}
+
+int RunBatch(const BatchPlan& plan, const RenderOptions& o, int jobs) {
+  for (const std::string& e : plan.errors) std::fprintf(stderr, "zovi-render: %s\n", e.c_str());
+  const int threads = std::max(1, std::min<int>(jobs, int(plan.jobs.size())));
+  Shared shared(plan.jobs.size());
+  shared.tty = isatty(STDERR_FILENO);
+  std::vector<RenderResult> results(plan.jobs.size());
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) workers.emplace_back([&] { Work(plan, o, shared, results); });
+  while (shared.tty && shared.done < plan.jobs.size()) {
+    DrawProgress(shared, plan.jobs.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  for (std::thread& w : workers) w.join();
+  if (shared.tty) {
+    DrawProgress(shared, plan.jobs.size());
+    std::fputc('\n', stderr);
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  PrintTable(plan, results, wall, threads);
+  int status = plan.errors.empty() ? 0 : 2;
+  for (const RenderResult& r : results) status = std::max(status, r.status);
+  return status;
+}
+
+}  // namespace zovi::tools

@@ -1,0 +1,28 @@
+#pragma once
+// Several songs at once: songs and folders (their *.MDX, case-blind) into one output folder,
+// each to a file named after its song, rendered a given number at a time, with one progress
+// line on a terminal and a table of every song at the end.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render_song.h"
+
+namespace zovi::tools {
+
+struct BatchPlan {
+  std::vector<RenderJob> jobs;
+  std::vector<std::string> errors;  // inputs that cannot be taken, one line each
+};
+
+// The songs of `inputs` in the given order, a folder's sorted by name; each goes to
+// `outDir`/<its name without the extension>.<extension> (no output when `outDir` is empty).
+// Two songs of one name would write one file: the second is refused.
+BatchPlan PlanBatch(const std::vector<std::string>& inputs, const std::filesystem::path& outDir,
+                    const std::string& extension);
+
+// Renders the plan, `jobs` at a time; prints the table on standard output and errors and
+// warnings on standard error. Returns the exit status: the highest of the songs'.
+int RunBatch(const BatchPlan& plan, const RenderOptions& o, int jobs);
+
+}  // namespace zovi::tools

@@ -1,0 +1,51 @@
+#pragma once
+// One song rendered through a machine of its own (so several can render side by side): read
+// and checked, its PDX bank sent, played on a virtual clock until the driver reports the end
+// or the time limit, measured, and written with its tags when an output is named.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "machine/sound/output_stage.h"
+
+namespace zovi::tools {
+
+struct RenderOptions {
+  int loops = 2;
+  bool noFade = false;
+  double seconds = 600;
+  int rate = 44100;
+  sound::OutputFilter filter = sound::OutputFilter::kX68000;
+  double gainDb = 0;
+  std::string pdxDir;  // looked in after the song's folder, before $DOR
+};
+
+struct RenderJob {
+  std::filesystem::path song;
+  std::filesystem::path out;  // empty: measure only
+  std::string keylog;         // empty: none
+};
+
+struct RenderResult {
+  int status = 0;     // 0, 2 the song cannot be read or is refused, 3 an output not written
+  std::string error;  // one line naming the file once
+  std::vector<std::string> warnings;
+  uint64_t lengthSamples = 0;  // machine samples played (62 500 Hz)
+  bool ended = false;          // false: stopped at the time limit
+  int samples = 0;             // PDX samples sent
+  std::string pdxName;         // as the song names it
+  bool pdxMissing = false;
+  double peakDb = -200, rmsDb = -200;
+  uint64_t clipped = 0;
+};
+
+// `progress` is called now and then with the machine samples rendered and the song's
+// length (from a run of its sequencer, capped by the time limit).
+using RenderProgress = std::function<void(uint64_t rendered, uint64_t length)>;
+
+RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
+                        const RenderProgress& progress = {});
+
+}  // namespace zovi::tools
