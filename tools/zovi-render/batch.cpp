@@ -117,6 +117,7 @@ void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results,
 BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outDir,
                     const std::string& extension) {
   BatchPlan plan;
+  plan.outDir = outDir;
   std::map<fs::path, fs::path> taken;  // output -> the song writing it
   auto add = [&](const fs::path& song) {
     RenderJob job{song, {}, {}};
@@ -146,7 +147,17 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outD
   return plan;
 }
 
+// The output folder, made when missing; false after the line saying why.
+bool MakeOutDir(const fs::path& dir) {
+  std::error_code ec;
+  if (dir.empty() || (fs::create_directories(dir, ec), fs::is_directory(dir))) return true;
+  std::fprintf(stderr, "zovi-render: cannot make the folder %s: %s\n", dir.c_str(),
+               ec ? ec.message().c_str() : "a file of that name is there");
+  return false;
+}
+
 int RunBatch(const BatchPlan& plan, const RenderOptions& o, int jobs) {
+  if (!MakeOutDir(plan.outDir)) return 3;
   for (const std::string& e : plan.errors) std::fprintf(stderr, "zovi-render: %s\n", e.c_str());
   const int threads = std::max(1, std::min<int>(jobs, int(plan.jobs.size())));
   Shared shared(plan.jobs.size());

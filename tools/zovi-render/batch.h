@@ -11,6 +11,7 @@
 namespace zovi::tools {
 
 struct BatchPlan {
+  std::filesystem::path outDir;  // made when missing; empty: measure only
   std::vector<RenderJob> jobs;
   std::vector<std::string> errors;  // inputs that cannot be taken, one line each
 };

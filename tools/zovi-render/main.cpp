@@ -72,15 +72,6 @@ int RenderMany(const Options& o) {
     std::fprintf(stderr, "zovi-render: --keylog takes one song, not several\n");
     return 1;
   }
-  if (!o.out.empty()) {
-    std::error_code ec;
-    fs::create_directories(o.out, ec);
-    if (!fs::is_directory(o.out, ec)) {
-      std::fprintf(stderr, "zovi-render: cannot make the folder %s: %s\n", o.out.c_str(),
-                   ec ? ec.message().c_str() : "a file of that name is there");
-      return 3;
-    }
-  }
   tools::BatchPlan plan = tools::PlanBatch(o.songs, o.out, o.format);
   return tools::RunBatch(plan, o.render, o.jobs);
 }

@@ -1,0 +1,150 @@
+#include "batch.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/mdx_builder.h"
+
+namespace zovi::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() /
+           ("zovi_batch_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Game Music" / "inner");
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // A short song whose title is `title`.
+  void Song(const fs::path& path, const std::string& title, const std::string& pdx = "") {
+    testing::MdxSong song;
+    song.title = title;
+    song.pdx = pdx;
+    song.tracks[0] = {0x86, 0x1F, 0x88, 0x1F, 0xF1, 0x00};
+    std::ofstream(path, std::ios::binary) << testing::BuildMdx(song);
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static std::vector<std::string> Tags(const fs::path& p) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(p.c_str(), SFM_READ, &info);
+    if (!f) return {};
+    std::vector<std::string> tags;
+    for (int kind : {SF_STR_TITLE, SF_STR_ALBUM, SF_STR_COMMENT}) {
+      const char* s = sf_get_string(f, kind);
+      tags.push_back(s ? s : "");
+    }
+    sf_close(f);
+    return tags;
+  }
+  int Run(const BatchPlan& plan, int jobs) {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    int status = RunBatch(plan, RenderOptions{}, jobs);
+    table = ::testing::internal::GetCapturedStdout();
+    errors = ::testing::internal::GetCapturedStderr();
+    return status;
+  }
+
+  fs::path root;
+  std::string table, errors;
+};
+
+TEST_F(BatchTest, SongsAndFoldersGiveOneOutputEachNamedAfterTheSong) {
+  const fs::path game = root / "Game Music";
+  Song(game / "b.mdx", "B");
+  Song(game / "A.MDX", "A");
+  Song(game / "inner" / "C.MDX", "C");  // a folder inside: not taken
+  std::ofstream(game / "notes.txt") << "x";
+  Song(root / "single.MDX", "S");
+  Song(root / "inner.mdx", "D");
+  BatchPlan plan =
+      PlanBatch({(root / "single.MDX").string(), game.string(), (root / "nowhere").string()},
+                root / "out", "wav");
+  std::vector<std::pair<fs::path, fs::path>> got;
+  for (const RenderJob& j : plan.jobs) got.emplace_back(j.song, j.out);
+  EXPECT_EQ(got, (std::vector<std::pair<fs::path, fs::path>>{
+                     {root / "single.MDX", root / "out" / "single.wav"},
+                     {game / "A.MDX", root / "out" / "A.wav"},
+                     {game / "b.mdx", root / "out" / "b.wav"},
+                     {root / "nowhere", root / "out" / "nowhere.wav"}}));  // said at its turn
+  EXPECT_TRUE(plan.errors.empty());
+
+  BatchPlan twice = PlanBatch({(game / "A.MDX").string(), (root / "inner.mdx").string(),
+                               (game / "inner").string(), (root / "Game Music" / "inner").string()},
+                              root / "out", "flac");
+  ASSERT_EQ(twice.errors.size(), 1u);
+  EXPECT_EQ(twice.errors[0], (game / "inner" / "C.MDX").string() + " refused: " +
+                                 (root / "out" / "C.flac").string() + " is already the output of " +
+                                 (game / "inner" / "C.MDX").string());
+  EXPECT_TRUE(PlanBatch({(root / "out-none").string()}, {}, "flac").jobs.size() == 1);
+  fs::create_directories(root / "empty");
+  EXPECT_EQ(PlanBatch({(root / "empty").string()}, {}, "flac").errors,
+            std::vector<std::string>{(root / "empty").string() + " holds no MDX song"});
+}
+
+TEST_F(BatchTest, RendersInParallelAsInSeriesWithTagsAndTheWorstStatus) {
+  const fs::path game = root / "Game Music";
+  Song(game / "A.MDX", "\x92\xA9\x82\xCC\x8E\x55\x95\xE0\r\nsecond line");  // 朝の散歩
+  Song(game / "B.MDX", "B", "missing");
+  Song(game / "C.MDX", "C");
+  std::ofstream(game / "BROKEN.MDX") << "not a song";
+  fs::create_directories(root / "out1");
+  std::ofstream(root / "out1" / "A.flac") << "an old file, replaced";
+
+  EXPECT_EQ(Run(PlanBatch({game.string()}, root / "out1", "flac"), 1), 2);
+  EXPECT_NE(errors.find("zovi-render: " + (game / "BROKEN.MDX").string() + " refused: "),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("warning: " + (game / "B.MDX").string() + ": PDX bank \"missing\""),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(table.find("4 songs, 3 written, 1 failed"), std::string::npos) << table;
+  EXPECT_EQ(Tags(root / "out1" / "A.flac"),
+            (std::vector<std::string>{"朝の散歩", "Game Music", ""}));
+  EXPECT_EQ(Tags(root / "out1" / "B.flac"),
+            (std::vector<std::string>{"B", "Game Music", "PDX: missing (not found)"}));
+  EXPECT_FALSE(fs::exists(root / "out1" / "BROKEN.flac"));
+
+  EXPECT_EQ(Run(PlanBatch({game.string()}, root / "out4", "flac"), 4), 2);
+  for (const char* name : {"A.flac", "B.flac", "C.flac"})
+    EXPECT_EQ(Read(root / "out4" / name), Read(root / "out1" / name)) << name;
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(root / "out4")) left.push_back(e.path().filename());
+  EXPECT_EQ(left.size(), 3u) << "no partial file is left behind";
+}
+
+TEST_F(BatchTest, AnInputIsNeverWrittenOverAndAWriteErrorNamesTheFileOnce) {
+  Song(root / "tune.flac", "an MDX song under another extension");
+  const std::string before = Read(root / "tune.flac");
+  RenderJob onto{root / "tune.flac", root / "tune.flac", {}};
+  RenderResult r = RenderSong(onto, RenderOptions{});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.error, (root / "tune.flac").string() + " is an input: it is not written over");
+  EXPECT_EQ(Read(root / "tune.flac"), before);
+
+  RenderJob nowhere{root / "tune.flac", root / "no-such-folder" / "x.flac", {}};
+  r = RenderSong(nowhere, RenderOptions{});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.error, "cannot write " + (root / "no-such-folder" / "x.flac").string() +
+                         ": No such file or directory");
+  RenderJob missing{root / "none.mdx", {}, {}};
+  EXPECT_EQ(RenderSong(missing, RenderOptions{}).error,
+            "cannot read " + (root / "none.mdx").string() + ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace zovi::tools
