@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the build tree given as $1 into a temporary prefix and runs the installed zovi:
-# the programs, the man page, the desktop entry and the icon are in place, and `zovi -h`
+# the programs, the man pages, the desktop entry and the icon are in place, and `zovi -h`
 # prints the usage and ends with exit status 1.
 set -u
 build=$1
@@ -12,7 +12,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install 
 for f in bin/zovi bin/zovi-render bin/zovi-mkdemo; do
   [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
-for f in share/man/man1/zovi.1 share/applications/zovi.desktop \
+for f in share/man/man1/zovi.1 share/man/man1/zovi-render.1 share/applications/zovi.desktop \
          share/icons/hicolor/64x64/apps/zovi.png; do
   [ -s "$prefix/$f" ] || fail "$f is not installed"
 done
@@ -20,6 +20,8 @@ head -c 8 "$prefix/share/icons/hicolor/64x64/apps/zovi.png" | od -An -tx1 | grep
   fail "the icon is not a PNG"
 grep -q '^Exec=zovi$' "$prefix/share/applications/zovi.desktop" || fail "no Exec line"
 grep -q '^\.TH ZOVI 1' "$prefix/share/man/man1/zovi.1" || fail "the man page has no title"
+grep -q '^\.TH ZOVI-RENDER 1' "$prefix/share/man/man1/zovi-render.1" ||
+  fail "zovi-render's man page has no title"
 
 out=$(cd "$prefix" && ZOVI_VIDEO=none ZOVI_AUDIO=none "$prefix/bin/zovi" -h 2>/dev/null)
 status=$?
