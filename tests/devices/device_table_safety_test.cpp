@@ -142,25 +142,41 @@ INSTANTIATE_TEST_SUITE_P(Saves, KillTest, ::testing::ValuesIn(kKillCases),
                            return name;
                          });
 
-// A disk that takes no more than 8 bytes of any file (the file size limit): every save
-// fails, says so on the message line, and leaves the file as it was.
+// While it lives, no file of this process grows beyond `bytes`: a write beyond fails as on
+// a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : signal_(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit small = old_;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, signal_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t signal_;
+};
+
+// A disk that takes no more than 8 bytes of any file: every save fails, says so on the
+// message line, and leaves the file as it was.
 TEST_F(DeviceTableSafetyTest, SavesTheDiskDoesNotTakeSaySoAndChangeNothing) {
   program::Program& p = Box();
   WriteTable(kOldTable);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto oldSignal = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 8;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const int create = CreateDeviceTable(p);
-  const std::string afterCreate = MessageLineText();
-  const int replace = StoreSongDevices(p);
-  SetSong("NEW.MDX");
-  const int append = StoreSongDevices(p);
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldSignal);
-
+  int create, replace, append;
+  std::string afterCreate;
+  {
+    FileSizeLimit full(8);
+    create = CreateDeviceTable(p);
+    afterCreate = MessageLineText();
+    replace = StoreSongDevices(p);
+    SetSong("NEW.MDX");
+    append = StoreSongDevices(p);
+  }
   EXPECT_EQ(create, -1);
   EXPECT_EQ(replace, -1);
   EXPECT_EQ(append, -1);
