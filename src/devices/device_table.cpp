@@ -26,6 +26,13 @@ void ShowFailure(program::Program& p, const char* why) {
   ShowBoxMessage(p, text);
 }
 
+// Closes the file unchanged and says why nothing was stored: -1.
+int GiveUp(program::Program& p, platform::Stream* s, const char* why) {
+  platform::StreamClose(p.platform, s);
+  ShowFailure(p, why);
+  return -1;
+}
+
 // The file open for reading and writing, created first when missing; nullptr (the failure
 // shown) when it cannot be had.
 platform::Stream* OpenOrCreate(program::Program& p) {
@@ -90,16 +97,10 @@ int StoreSongDevices(program::Program& p) {
   long records = 0;
   size_t tail = 0;
   long index = FindSongRecord(p, s, bare, records, tail);
-  if (index < 0 && tail != 0) {
-    platform::StreamClose(p.platform, s);
-    ShowFailure(p, kBrokenTable);
-    return -1;
-  }
-  long at = (index < 0 ? records : index) * kRecordBytes;
+  if (index < 0 && tail != 0) return GiveUp(p, s, kBrokenTable);
+  const long at = (index < 0 ? records : index) * kRecordBytes;
   if (platform::StreamSeek(p.platform, s, at, platform::SEEK_FROM_START) != 0) {
-    platform::StreamClose(p.platform, s);
-    ShowFailure(p, kCannotWrite);
-    return -1;
+    return GiveUp(p, s, kCannotWrite);
   }
   if (!WriteAndClose(p, s, record)) {
     ShowFailure(p, kCannotWrite);
