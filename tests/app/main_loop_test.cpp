@@ -144,21 +144,20 @@ TEST(MainLoopTest, EscEndsTheLoop) {
   LoopRig r;
   program::Program& p = r.Ready();
   p.runFlags |= program::RF_SONG_ENDED;  // no song: the poll leaves the base speed alone
-  // INS (one step of the base speed), ESC, INS: the loop acts on the first key and stops at
-  // ESC, leaving the key after it waiting.
   machine::Keyboard& keys = r.f.machine().keyboard();
+  // A pass reports ESC as the end, another key (INS: one step of the base speed) as going on.
+  keys.PressKey(input::kScanIns, 0x00);
+  ASSERT_TRUE(r.Pass());
+  EXPECT_EQ(r.BaseSpeed(), -1);
+  keys.PressKey(0x00, 0x1B);
+  ASSERT_FALSE(r.Pass());
+  // The loop acts on the keys before ESC and stops at it, leaving the key after it waiting.
   keys.PressKey(input::kScanIns, 0x00);
   keys.PressKey(0x00, 0x1B);
   keys.PressKey(input::kScanIns, 0x00);
   MainLoop(p);
-  EXPECT_EQ(r.BaseSpeed(), -1);
-  EXPECT_TRUE(keys.HasWaitingKey());
-  // A pass reports ESC as the end, any other key as going on.
-  EXPECT_TRUE(r.Pass());
   EXPECT_EQ(r.BaseSpeed(), -2);
-  keys.PressKey(0x00, 0x1B);
-  EXPECT_FALSE(r.Pass());
-  EXPECT_FALSE(keys.HasWaitingKey());
+  EXPECT_TRUE(keys.HasWaitingKey());
 }
 
 TEST(MainLoopTest, WithMxrADeviceChangeBehindOurBackIsPickedUp) {

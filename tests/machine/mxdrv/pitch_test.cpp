@@ -67,8 +67,9 @@ TEST(SequencerPitch, PortamentoAddsItsStepFromTheTickAfterTheKeyOn) {
       {{0xF2, 0xFD, 0x56, 0xB6, 0x2F}, {{1, kA4 - 3}, {47, kA4 - 126}}},
       // The next note starts clean and without portamento.
       {{0xF2, 0x02, 0xAA, 0xB6, 0x2F, 0xB6, 0x2F}, {{48, kA4}, {60, kA4}}},
-      // A key-on delay holds it back until the note starts.
-      {{0xF0, 0x03, 0xF2, 0x02, 0xAA, 0xB6, 0x2F}, {{3, kA4}, {4, kA4 + 2}, {47, kA4 + 117}}},
+      // A key-on delay holds it back until the note starts; the pitch is written meanwhile.
+      {{0xF0, 0x03, 0xF2, 0x02, 0xAA, 0xB6, 0x2F},
+       {{0, kA4}, {2, kA4}, {3, kA4}, {4, kA4 + 2}, {47, kA4 + 117}}},
   };
   for (const Case& c : cases) {
     SequencerRig rig;

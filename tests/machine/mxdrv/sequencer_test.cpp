@@ -31,6 +31,10 @@ TEST_F(DriverTest, RepeatsPlayTheirCountAndEscapeOnTheLastPass) {
       {{0xF6, 0x02, 0x00, 0xF6, 0x03, 0x00, 0xB6, 0x00, 0xF5, 0xFF, 0xFB, 0xC2, 0x00, 0xF5, 0xFF,
         0xF3},
        {0x48, 0x48, 0x48, 0x58, 0x48, 0x48, 0x48, 0x58}},
+      // An escape leaves its counter at 1: passing the F6 again reloads it.
+      {{0xF6, 0x02, 0x00, 0xF6, 0x02, 0x00, 0xB6, 0x00, 0xF4, 0x00, 0x03, 0xC2, 0x00, 0xF5, 0xFF,
+        0xF6, 0xF5, 0xFF, 0xF0},
+       {0x48, 0x58, 0x48, 0x48, 0x58, 0x48}},
       // A count of 0 plays the body 256 times.
       {{0xF6, 0x00, 0x00, 0xB6, 0x00, 0xF5, 0xFF, 0xFB}, std::vector<int>(256, 0x48)},
   };
@@ -121,6 +125,46 @@ TEST_F(DriverTest, SongWhoseTracksEndSetsTheEndStateUntilTheNotice) {
   EXPECT_NE(EndState(), 0);
   F1(0x11);
   EXPECT_EQ(EndState(), 0);
+}
+
+TEST(SequencerLoops, LoopCountRisesWhenEveryPlayingTrackHasPassedItsLoop) {
+  struct Count {
+    uint32_t tick;
+    int loops;
+  };
+  struct Case {
+    Bytes a, b;  // tracks A and B; the others end at once
+    std::vector<Count> at;
+  };
+  const Case cases[] = {
+      // One track looping every 48 ticks.
+      {{0xB6, 0x2F, 0xF1, 0xFF, 0xFB},
+       {0xF1, 0x00},
+       {{47, 0}, {48, 1}, {95, 1}, {96, 2}, {144, 3}}},
+      // Loops of 48 and 96 ticks: counted when the longer one has passed.
+      {{0xB6, 0x2F, 0xF1, 0xFF, 0xFB},
+       {0xB6, 0x5F, 0xF1, 0xFF, 0xFB},
+       {{48, 0}, {95, 0}, {96, 1}, {191, 1}, {192, 2}}},
+      // B ends at tick 96, after A looped in that tick: the next loop of A counts.
+      {{0xB6, 0x2F, 0xF1, 0xFF, 0xFB},
+       {0xB6, 0x5F, 0xF1, 0x00},
+       {{96, 0}, {143, 0}, {144, 1}, {192, 2}}},
+  };
+  for (const Case& c : cases) {
+    SongBuilder s = FmSong(c.a);
+    s.tracks[1] = {0xFD, 0x01};
+    s.tracks[1].insert(s.tracks[1].end(), c.b.begin(), c.b.end());
+    SequencerRig rig;
+    rig.Play(s);
+    for (const Count& n : c.at) {
+      rig.Run(n.tick + 1 - rig.ticks());
+      EXPECT_EQ(rig.seq.LoopCount(), n.loops) << "tick " << n.tick << " case " << &c - cases;
+    }
+    EXPECT_FALSE(rig.seq.Ended());
+    std::vector<uint32_t> ons;
+    for (uint32_t t = 0; t <= c.at.back().tick; t += 48) ons.push_back(t);
+    EXPECT_EQ(rig.KeyOns(0), ons) << "case " << &c - cases;
+  }
 }
 
 TEST_F(DriverTest, LoopingSongFadesOutAfterTheLoopLimitAndThenEnds) {
