@@ -156,7 +156,7 @@ class Recorder : public DriverObserver, public OpmLog {
 };
 
 // The sequencer alone on a bus that logs what it is told: OPM writes and PCM key-ons with
-// every parameter. Play runs tick 0; Run the ticks after it.
+// every parameter. Play starts a song with no loop limit and runs tick 0; Run the ticks after.
 class SequencerRig : public ChipBus, public OpmLog {
  public:
   struct PcmOn {
