@@ -62,7 +62,9 @@ void StartArgument(program::Program& prog, const char* text) {
     std::memcpy(path, text, folder);
     ChangeDirectoryOption(prog, path);
   }
-  std::strncpy(prog.startSong, found.name, sizeof prog.startSong - 1);
+  static_assert(sizeof prog.startSong == sizeof found.name);
+  std::memcpy(prog.startSong, found.name, sizeof prog.startSong);
+  prog.startSong[sizeof prog.startSong - 1] = '\0';
 }
 
 void PlayStartSong(program::Program& prog) {

@@ -1,6 +1,7 @@
 // The drive selection box. A letter key or a click on a letter chooses at once; any other
-// key and the right button close the box on the letter shown. A drive that cannot be read
-// is reported by the critical-error handler and never becomes current.
+// key and the right button close the box on the letter shown, the right button once it is
+// up again. A drive that cannot be read is reported by the critical-error handler and never
+// becomes current.
 #include "browser/drive_box.h"
 
 #include <cctype>
@@ -115,6 +116,13 @@ void WaitLeftUp(platform::Platform& p) {
   }
 }
 
+// The right button closes the box when it goes down; it must be up again before the box
+// is gone, or the main loop would take the same press as "the folder above".
+void WaitRightUp(platform::Platform& p) {
+  while (platform::MouseRead(p).right) {
+  }
+}
+
 int LogicalDrives(platform::Platform& p) {
   return platform::DosSetDrive(p, platform::DosGetDrive(p));
 }
@@ -139,7 +147,10 @@ Choice ChooseWithMouse(platform::Platform& p, int& drive) {
       return c;
     }
     const platform::MouseSample m = platform::MouseRead(p);
-    if (m.right) return Choice::Drive;
+    if (m.right) {
+      WaitRightUp(p);
+      return Choice::Drive;
+    }
     if (m.left) {
       drive = (m.x - kLettersX) / kLetterDots;
       return Choice::Drive;

@@ -1,6 +1,7 @@
 #include "devices/device_table.h"
 
 #include "devices/device_record.h"
+#include "devices/device_table_replace.h"
 #include "platform/console.h"
 #include "platform/stream.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 constexpr char kDefaultName[] = "*";
 constexpr int kMessageBytes = 18;  // 17 characters and the 00h
+constexpr char kCannotWrite[] = "can't file write";
+constexpr char kBrokenTable[] = "ZADO.MDV broken";
 
 // Writes one record where the stream stands and closes it; false when any of it was lost.
 bool WriteAndClose(program::Program& p, platform::Stream* s, const DeviceRecord& record) {
@@ -16,11 +19,29 @@ bool WriteAndClose(program::Program& p, platform::Stream* s, const DeviceRecord&
   return platform::StreamClose(p.platform, s) == 0 && written;
 }
 
+// A save that cannot be done says why, over the whole width of the other messages.
+void ShowFailure(program::Program& p, const char* why) {
+  char text[kMessageBytes];
+  platform::ConFormat(text, sizeof text, "%-17s", why);
+  ShowBoxMessage(p, text);
+}
+
+// Closes the file unchanged and says why nothing was stored: -1.
+int GiveUp(program::Program& p, platform::Stream* s, const char* why) {
+  platform::StreamClose(p.platform, s);
+  ShowFailure(p, why);
+  return -1;
+}
+
+// The file open for reading and writing, created first when missing; nullptr (the failure
+// shown) when it cannot be had.
 platform::Stream* OpenOrCreate(program::Program& p) {
   platform::Stream* s = platform::StreamOpen(p.platform, kDeviceTableName, "rb+");
   if (s != nullptr) return s;
   if (CreateDeviceTable(p) != 0) return nullptr;
-  return platform::StreamOpen(p.platform, kDeviceTableName, "rb+");
+  s = platform::StreamOpen(p.platform, kDeviceTableName, "rb+");
+  if (s == nullptr) ShowFailure(p, kCannotWrite);
+  return s;
 }
 
 // Reads whole records from the start until the first named `bare`: its index, or -1 with
@@ -46,11 +67,13 @@ void ShowStoreMessage(program::Program& p, const char* bare, const char* what) {
 }  // namespace
 
 int CreateDeviceTable(program::Program& p) {
-  platform::Stream* s = platform::StreamOpen(p.platform, kDeviceTableName, "wb");
-  if (s == nullptr) return -1;
   uint8_t devices[kParts];
   ReadDriverDevices(p, devices);
-  if (!WriteAndClose(p, s, MakeRecord(kDefaultName, devices))) return -1;
+  const DeviceRecord record = MakeRecord(kDefaultName, devices);
+  if (ReplaceDeviceTable(p, record.data(), record.size()) != 0) {
+    ShowFailure(p, kCannotWrite);
+    return -1;
+  }
   ShowBoxMessage(p,
                  "New dev.\x1c"
                  "ZADO.MDV");
@@ -74,16 +97,15 @@ int StoreSongDevices(program::Program& p) {
   long records = 0;
   size_t tail = 0;
   long index = FindSongRecord(p, s, bare, records, tail);
-  if (index < 0 && tail != 0) {
-    platform::StreamClose(p.platform, s);
-    return -1;
-  }
-  long at = (index < 0 ? records : index) * kRecordBytes;
+  if (index < 0 && tail != 0) return GiveUp(p, s, kBrokenTable);
+  const long at = (index < 0 ? records : index) * kRecordBytes;
   if (platform::StreamSeek(p.platform, s, at, platform::SEEK_FROM_START) != 0) {
-    platform::StreamClose(p.platform, s);
+    return GiveUp(p, s, kCannotWrite);
+  }
+  if (!WriteAndClose(p, s, record)) {
+    ShowFailure(p, kCannotWrite);
     return -1;
   }
-  if (!WriteAndClose(p, s, record)) return -1;
   ShowStoreMessage(p, bare, index < 0 ? "ZADO.MDV" : "Exchange");
   return index < 0 ? 0 : 1;
 }

@@ -6,6 +6,10 @@
 namespace zovi::diskerr {
 
 int ProbeDrive(program::Program& prog, int drive) {
+  // The flag answers for this search alone: an error reported before it (a save that met a
+  // write-protected disk, a song that did not load) has been shown already and says nothing
+  // about this drive.
+  prog.critErrorSeen = 0;
   platform::DosSetDrive(prog.platform, drive);
   platform::DosFindRecord found;
   platform::DosFindFirst(prog.platform, "*.*", 0xFF, found);

@@ -1,7 +1,7 @@
 #pragma once
 // The drive test shared by option -d, the drive box and the return to the start drive:
 // select the drive and search it for "*.*"; a disk error reported meanwhile means the drive
-// is not usable.
+// is not usable. Errors reported before the probe do not count: the flag is cleared first.
 #include "program/program.h"
 
 namespace zovi::diskerr {

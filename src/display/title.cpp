@@ -37,14 +37,23 @@ platform::FarPtr ShowTitle(program::Program& prog) {
   platform::ConNormalAttr(p);
   char text[kTitleChars + 1];
   BuildTitleText(prog, title, text);
-  if (std::strcmp(text, prog.lastTitle) != 0) {
-    platform::ConPrintf(p, "%-88s", " ");
-    platform::ConGotoXY(p, 1, 1);
+  const bool changed = std::strcmp(text, prog.lastTitle) != 0;
+  if (changed || !prog.titleHoldsLoadError) {
+    prog.titleHoldsLoadError = false;
+    if (changed) {
+      platform::ConPrintf(p, "%-88s", " ");
+      platform::ConGotoXY(p, 1, 1);
+    }
+    platform::ConPrintf(p, "%-88s", text);
+    std::memcpy(prog.lastTitle, text, sizeof text);
   }
-  platform::ConPrintf(p, "%-88s", text);
-  std::memcpy(prog.lastTitle, text, sizeof text);
   platform::ConWindow(p, 1, kListTop, 80, kListBottom);
   return title;
+}
+
+void HoldLoadError(program::Program& prog) {
+  BuildTitleText(prog, platform::DriverGetTitle(prog.platform), prog.lastTitle);
+  prog.titleHoldsLoadError = true;
 }
 
 platform::FarPtr ShowPdxName(program::Program& prog) {

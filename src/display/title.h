@@ -8,8 +8,14 @@ namespace zovi::display {
 constexpr int kTitleChars = 88;
 
 // The driver's title, cut at CR or LF and at 88 characters, TABs as spaces. A title other
-// than the one shown blanks the window first. Returns the driver's title pointer.
+// than the one shown blanks the window first. While the window holds a load's error text
+// (HoldLoadError), only a title other than the driver's at the failure replaces it.
+// Returns the driver's title pointer.
 platform::FarPtr ShowTitle(program::Program& prog);
+// The title window now shows why a load failed: the driver's present title counts as
+// shown, so that the reason stays readable until the driver's title changes or the next
+// load clears titleHoldsLoadError.
+void HoldLoadError(program::Program& prog);
 // The driver's PDX name, at most 15 characters, in white. Returns the driver's pointer.
 platform::FarPtr ShowPdxName(program::Program& prog);
 

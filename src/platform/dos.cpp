@@ -197,6 +197,27 @@ int DosClose(Platform& p, int handle) {
   return Call(p, r).carry ? -1 : 0;
 }
 
+int DosCommit(Platform& p, int handle) {
+  machine::Regs r = Fn(0x68);
+  r.bx = uint16_t(handle);
+  return Call(p, r).carry ? -1 : 0;
+}
+
+int DosDelete(Platform& p, const char* name) {
+  machine::Regs r = Fn(0x41);
+  PassString(p, kPathA, name, r);
+  return Call(p, r).carry ? -1 : 0;
+}
+
+int DosRename(Platform& p, const char* from, const char* to) {
+  machine::Regs r = Fn(0x56);
+  PassString(p, kPathB, to, r);
+  r.es = r.ds;
+  r.di = r.dx;
+  PassString(p, kPathA, from, r);
+  return Call(p, r).carry ? -1 : 0;
+}
+
 int DosAllocMem(Platform& p, uint16_t paragraphs, uint16_t& segment, uint16_t* largest) {
   machine::Regs r = Fn(0x48);
   r.bx = paragraphs;

@@ -62,6 +62,13 @@ int DosSeekSet(Platform& p, int handle, uint32_t position);
 int DosSeek(Platform& p, int handle, int origin, int32_t offset, uint32_t& position);
 // AH=3Eh.
 int DosClose(Platform& p, int handle);
+// AH=68h: writes what DOS holds of the file to the disk.
+int DosCommit(Platform& p, int handle);
+// AH=41h: deletes a file.
+int DosDelete(Platform& p, const char* name);
+// AH=56h: gives the file `from` the name `to` on the same drive. A file already named `to`
+// is replaced in the same step (see the DOS model), so `to` never names a part of a file.
+int DosRename(Platform& p, const char* from, const char* to);
 
 // AH=48h: a block of `paragraphs` 16-byte units; its segment into `segment`. On failure
 // `largest` (when given) receives the largest block to be had.

@@ -60,6 +60,7 @@ void ShowLoadError(program::Program& prog) {
   StopSong(prog);
   prog.runFlags |= program::RF_SONG_ENDED;
   platform::ConPuts(prog.platform, LoadErrorText(prog.loadResult));
+  display::HoldLoadError(prog);
 }
 
 }  // namespace
@@ -76,6 +77,7 @@ void PlaySelected(program::Program& prog) {
   platform::ConGotoXY(prog.platform, kStateColumn, kStateRow);
   platform::ConPuts(prog.platform, "Now loading...");
 
+  prog.titleHoldsLoadError = false;  // a new load: the last one's reason has had its time
   const browser::DirEntry& entry = prog.fileList.entries[prog.fileList.cursor];
   std::memcpy(prog.songFileName, entry.name, sizeof prog.songFileName);
   prog.songFileName[sizeof prog.songFileName - 1] = 0;

@@ -85,6 +85,9 @@ struct Program {
   // Status panel: the title last shown (up to 88 characters) and the current directory.
   char lastTitle[89] = {};
   char cwdText[26] = {};
+  // The title window holds the reason of a failed load rather than a title: the title
+  // refresh leaves it there until the driver's title changes or the next load begins.
+  bool titleHoldsLoadError = false;
 
   // Note spectrum: each bin's level and the level drawn, and each part's bar record.
   std::array<uint8_t, 96> spectrumLevel{};

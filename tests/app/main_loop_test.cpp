@@ -10,6 +10,7 @@
 #include "browser/file_list.h"
 #include "browser/list_view.h"
 #include "browser/random.h"
+#include "input/key_dispatch.h"
 #include "machine/bios/keyboard.h"
 #include "machine/mouse/mouse.h"
 #include "machine/mxdrv/driver.h"
@@ -173,9 +174,21 @@ TEST(MainLoopTest, AHeldScrollBarStepsOnceThenAfter400MsTenRowsASecond) {
 TEST(MainLoopTest, EscEndsTheLoop) {
   LoopRig r;
   program::Program& p = r.Ready();
-  r.f.machine().keyboard().PressKey(0x00, 0x1B);
-  MainLoop(p);  // returns
-  SUCCEED();
+  p.runFlags |= program::RF_SONG_ENDED;  // no song: the poll leaves the base speed alone
+  machine::Keyboard& keys = r.f.machine().keyboard();
+  // A pass reports ESC as the end, another key (INS: one step of the base speed) as going on.
+  keys.PressKey(input::kScanIns, 0x00);
+  ASSERT_TRUE(r.Pass());
+  EXPECT_EQ(r.BaseSpeed(), -1);
+  keys.PressKey(0x00, 0x1B);
+  ASSERT_FALSE(r.Pass());
+  // The loop acts on the keys before ESC and stops at it, leaving the key after it waiting.
+  keys.PressKey(input::kScanIns, 0x00);
+  keys.PressKey(0x00, 0x1B);
+  keys.PressKey(input::kScanIns, 0x00);
+  MainLoop(p);
+  EXPECT_EQ(r.BaseSpeed(), -2);
+  EXPECT_TRUE(keys.HasWaitingKey());
 }
 
 TEST(MainLoopTest, WithMxrADeviceChangeBehindOurBackIsPickedUp) {

@@ -3,12 +3,15 @@
 
 #include <cstring>
 
+#include "app/main_loop.h"
 #include "browser_fixture.h"
 #include "diskerr/critical_error.h"
 #include "machine/memory_map.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/driver.h"
 #include "platform/mouse.h"
+#include "playback/devices_refresh.h"
 #include "program/run_flags.h"
 #include "scripted_user.h"
 
@@ -191,8 +194,49 @@ TEST_F(DriveBoxTest, RightClickAfterRefusedLetterLeavesTheDriveUnchanged) {
   user->Then(Showing('A'), [&] { user->Press("Z"); });
   user->Then(Showing('Z'), [] {});
   user->Then(ScriptedUser::Passes(5), [&] { mouse.SetButtons(false, true); });
+  user->Then(ScriptedUser::Passes(20), [&] { mouse.SetButtons(false, false); });
   SelectDrive(prog());
   EXPECT_EQ(Drive(), 0);
+}
+
+// The right button closes the box once it is up again: a press still down when the box is
+// gone would be taken by the main loop as "the folder above".
+TEST_F(DriveBoxTest, RightButtonClosesTheBoxOnceItIsUp) {
+  prog().runFlags |= program::RF_MOUSE;
+  machine::Mouse& mouse = env.machine().mouse();
+  bool closedWhileDown = false;
+  auto held = ScriptedUser::Passes(200);
+  user->Then(Showing('A'), [&] { mouse.SetButtons(false, true); });
+  user->Then([&] { return !Showing('A')() || held(); },
+             [&] {
+               closedWhileDown = !Showing('A')();
+               mouse.SetButtons(false, false);
+             });
+  SelectDrive(prog());
+  EXPECT_TRUE(user->Done());
+  EXPECT_FALSE(closedWhileDown) << "the box closed with the button still down";
+  EXPECT_EQ(Drive(), 0);
+}
+
+// A user's click lasts longer than the program needs to close the box and redraw.
+TEST_F(DriveBoxTest, ARightClickThatClosesTheBoxLeavesTheFolderAsItIs) {
+  env.MakeDir("SUB");
+  program::Program& p = prog();
+  p.driverControlBlock = platform::DriverGetControlBlock(p.platform);
+  p.runFlags |= program::RF_DRIVER_FOUND | program::RF_MOUSE | program::RF_SONG_ENDED;
+  playback::RefreshDevices(p);
+  ChDir("\\SUB");
+  ScanDirectory(p);
+  machine::Mouse& mouse = env.machine().mouse();
+  user->Press("HOME");
+  user->Then(Showing('A'), [&] { mouse.SetButtons(false, true); });
+  user->Then(ScriptedUser::Passes(100000), [&] { mouse.SetButtons(false, false); });
+  app::MainLoopState loop;
+  for (int pass = 0; pass < 4; ++pass) app::MainLoopPass(p, loop);
+  EXPECT_TRUE(user->Done());
+  char path[64] = {};
+  platform::DosGetCurDir(p.platform, 0, path);
+  EXPECT_STREQ(path, "SUB");
 }
 
 TEST_F(DriveBoxTest, UnreadableDriveIsReportedAndRefused) {

@@ -249,6 +249,32 @@ TEST_F(DeviceScreenTest, KeyAWritesANewTableWithTheChoice) {
   EXPECT_EQ(DriverDevices(), (Devices{1, 2, 9, 4, 5, 6, 7, 8}));
 }
 
+// SPACE on a table that ends in part of a record: nothing is stored, and the box says why.
+TEST_F(DeviceScreenTest, SpaceOnABrokenTableSaysSoAndStoresNothing) {
+  Ready();
+  const std::string broken = Record("*", kOneToEight) + std::string("SON", 3);
+  WriteTable(broken);
+  UserScript user(env.machine());
+  std::string message;
+  uint8_t attr = 0;
+  bool stillOpen = false;
+  user.Key("SPACE");
+  user.Then(
+      [&] {
+        message = MessageLineText();
+        attr = env.AttrAt(56, 19);
+        stillOpen = BoxShown();
+      },
+      4, [&] { return MessageLineText() != std::string(17, ' '); });
+  user.Key("ESC");
+  Run(user);
+
+  EXPECT_EQ(message, "ZADO.MDV broken  ");
+  EXPECT_EQ(attr, kAttrRedReverse);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(TableBytes(), broken);
+}
+
 struct ClickCase {
   int x, y;
   Devices chosen;

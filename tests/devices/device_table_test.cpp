@@ -184,6 +184,7 @@ TEST_F(DeviceTableTest, CreateEmptiesTheFileDownToTheDefaultRecord) {
 
   EXPECT_EQ(CreateDeviceTable(p), 0);
   EXPECT_EQ(TableBytes(), Record("*", {1, 0, 2, 0, 0, 0, 0, 0}));
+  EXPECT_FALSE(std::filesystem::exists(env.root() / "ZADO.$$$")) << "the new file took the name";
   ExpectMessage(
       "New dev.\x1c"
       "ZADO.MDV");
@@ -196,15 +197,19 @@ TEST_F(DeviceTableTest, CreateMakesTheFileWhenThereIsNone) {
   EXPECT_EQ(TableBytes(), Record("*", {0, 0, 0, 0, 0, 0, 0, 11}));
 }
 
-// A directory in the way: neither open nor create can have the file.
-TEST_F(DeviceTableTest, WritingOperationsFailWithoutAMessageWhenTheFileCannotBeHad) {
+// A directory in the way: neither open nor create can have the file, and the saves say so.
+TEST_F(DeviceTableTest, WritingOperationsSaySoWhenTheFileCannotBeHad) {
   program::Program& p = Box();
   env.MakeDir("ZADO.MDV");
-  const std::string before = MessageLineText();
   EXPECT_EQ(CreateDeviceTable(p), -1);
+  ExpectMessage("can't file write ");
+  platform::ConGotoXY(p.platform, 2, 10);
+  platform::ConPuts(p.platform, "                 ");
   EXPECT_EQ(StoreSongDevices(p), -1);
+  ExpectMessage("can't file write ");
   EXPECT_EQ(LookupSongDevices(p), -1);
-  EXPECT_EQ(MessageLineText(), before);
+  EXPECT_TRUE(std::filesystem::is_directory(env.root() / "ZADO.MDV"));
+  EXPECT_FALSE(std::filesystem::exists(env.root() / "ZADO.$$$"));
 }
 
 TEST_F(DeviceTableTest, StoreWithoutAFileCreatesItWithTheDefaultThenTheSong) {
@@ -288,25 +293,14 @@ TEST_F(DeviceTableTest, StoreReplacesBeforeAShortTailAndLeavesTheTail) {
 }
 
 // A record appended behind a short tail would stand off the 16-byte grid and never be
-// read back; the store refuses and the file stays as it was.
-TEST_F(DeviceTableTest, StoreAppendsNothingBehindAShortTail) {
+// read back; the store refuses, says why, and the file stays as it was.
+TEST_F(DeviceTableTest, StoreAppendsNothingBehindAShortTailAndSaysTheFileIsBroken) {
   program::Program& p = Box();
   const std::string file = Record("*", {1, 1, 1, 1, 1, 1, 1, 1}) + std::string("OTH", 3);
   WriteTable(file);
-  const std::string before = MessageLineText();
   EXPECT_EQ(StoreSongDevices(p), -1);
   EXPECT_EQ(TableBytes(), file);
-  EXPECT_EQ(MessageLineText(), before);
-}
-
-// A write the disk does not take is no stored record: no message claims it was.
-TEST_F(DeviceTableTest, WritesThatFailShowNoMessage) {
-  program::Program& p = Box();
-  std::filesystem::create_symlink("/dev/full", env.root() / "ZADO.MDV");
-  const std::string before = MessageLineText();
-  EXPECT_EQ(StoreSongDevices(p), -1);
-  EXPECT_EQ(CreateDeviceTable(p), -1);
-  EXPECT_EQ(MessageLineText(), before);
+  ExpectMessage("ZADO.MDV broken  ");
 }
 
 }  // namespace

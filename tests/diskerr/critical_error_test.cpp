@@ -1,10 +1,16 @@
 #include "diskerr/critical_error.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
+#include "app/entry.h"
 #include "diskerr/drive_probe.h"
+#include "machine/bios/keyboard.h"
+#include "machine/dos/dos.h"
+#include "machine/serviced.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "support/program_fixture.h"
@@ -95,6 +101,47 @@ TEST_F(CriticalErrorTest, UnknownCodeShowsUnknownError) {
   CriticalErrorHandler(f.program(), 0x1234, 0x0000, 0, 0);
   const std::string message = "Error: unknown error on drive A";
   EXPECT_EQ(f.TextAt(24, 14, int(message.size())), message);
+}
+
+// Watches the screen for the drive box through a whole run; closes it with ESC when it shows.
+class DriveBoxWatch : public machine::Serviced {
+ public:
+  explicit DriveBoxWatch(ProgramFixture& f) : f_(f) { f_.machine().Attach(this); }
+  ~DriveBoxWatch() override { f_.machine().Detach(this); }
+  void TakeInput() override {
+    if (f_.TextAt(36, 12, 6) != "Drive?" || shown) return;
+    shown = true;
+    f_.machine().keyboard().PressKey(0x00, 0x1B);
+  }
+  bool shown = false;
+
+ private:
+  ProgramFixture& f_;
+};
+
+// A save in the device screen meets a write-protected disk; the error is reported there.
+// Quitting afterwards quits: the return to the start drive does not take that error for
+// one of its own drive and open the drive box.
+TEST(StaleDiskErrorTest, AQuitAfterAReportedWriteErrorQuits) {
+  ProgramFixture f;
+  f.MakeDir("SONGS");
+  f.config.dos.startDirectory = (f.root() / "SONGS").string();
+  chmod((f.root() / "SONGS").c_str(), 0555);
+  DriveBoxWatch watch(f);
+  machine::Keyboard& keys = f.machine().keyboard();
+  keys.PressKey(0x84, 0x00);  // f13: the device select screen
+  keys.PressKey(0x1D, 'a');   // A: a new device table
+  keys.PressKey(0x00, 0x1B);  // ESC: leave the screen
+  keys.PressKey(0x00, 0x1B);  // ESC: quit
+  platform::Platform platform{&f.machine()};
+  std::vector<char*> argv = {const_cast<char*>("zovi"), nullptr};
+  const auto status = f.ExitStatusOf([&] { app::ProgramMain(platform, 1, argv.data()); });
+  chmod((f.root() / "SONGS").c_str(), 0755);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_GE(f.machine().dos().criticalErrors(), 1) << "the save met the write protect";
+  EXPECT_FALSE(watch.shown) << "the quit opened the drive box";
+  EXPECT_FALSE(std::filesystem::exists(f.root() / "SONGS" / "ZADO.MDV"));
 }
 
 }  // namespace

@@ -19,9 +19,14 @@ TEST(EmsLayerTest, NoManagerNameMeansNotInstalledAndTheManagerIsNotCalled) {
   // A manager whose device header lost its name: EmsCheck must not call it.
   platform::FarPtr vector = platform::DosGetVector(p, 0x67);
   f.machine().memory().Write8(machine::FarPtr{vector.seg, 0x000A + 7}, '1');
-  f.machine().InstallInterrupt(
-      0x67, [&](machine::Regs&) { ++calls; }, "counting");
-  f.machine().SetVector(0x67, machine::FarPtr{vector.seg, vector.off});
+  // The counter takes the manager's place at the address the vector names.
+  f.machine().code().AddAt(
+      machine::FarPtr{vector.seg, vector.off},
+      [&](machine::Regs& r) {
+        ++calls;
+        r.set_ah(0);
+      },
+      "counting");
   EXPECT_EQ(platform::EmsCheck(p), 0xFFFF);
   EXPECT_EQ(calls, 0);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/main_loop.h"
 #include "browser/file_list.h"
 #include "playback/control_block.h"
 #include "playback/song_loader.h"
@@ -96,6 +97,72 @@ TEST(PlaySelectedErrorsTest, EachLoadErrorShowsItsMessageInTheTitleWindow) {
     EXPECT_EQ(f.TextAt(50, 11, 14), "Error...      ") << c.what;
     EXPECT_EQ(f.TextAt(50, 13, static_cast<int>(std::strlen(c.message))), c.message) << c.what;
   }
+}
+
+// The reason of a failed load stays readable through the main loop's passes (and their
+// title refresh) until the next load shows its own title, even that of the song before.
+TEST(LoadErrorReasonTest, StaysInTheTitleWindowUntilTheNextLoad) {
+  struct Case {
+    const char* what;
+    const char* before;  // the song played before, or nullptr
+    const char* failing;
+    std::function<void(PlaybackFixture&)> spoil;
+    const char* reason;
+    const char* next;  // the song loaded after it
+    const char* title;
+  } cases[] = {
+      {"nothing played before", nullptr, "BAD.MDX", [](PlaybackFixture&) {}, "can't MML store",
+       "ONE.MDX", "FIRST SONG"},
+      {"another song playing", "ONE.MDX", "TWO.MDX",
+       [](PlaybackFixture& f) { std::filesystem::remove(f.root() / "TWO.MDX"); }, "can't file open",
+       "ONE.MDX", "FIRST SONG"},
+      {"the failed song comes back", "TWO.MDX", "TWO.MDX",
+       [](PlaybackFixture& f) { f.WriteFile("TWO.MDX", "no title end"); }, "can't MML store",
+       "TWO.MDX", "SECOND SONG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaybackFixture f;
+    f.WriteFile("ONE.MDX", testing::BuildMdx(LongSong("FIRST SONG")));
+    f.WriteFile("TWO.MDX", testing::BuildMdx(LongSong("SECOND SONG")));
+    f.WriteFile("BAD.MDX", "not a song");
+    program::Program& p = f.Ready();
+    p.runFlags |= program::RF_DRIVER_FOUND;
+    browser::ScanDirectory(p);
+    auto play = [&](const char* name) {
+      for (int i = 0; i < p.fileList.count; ++i) {
+        if (std::string(p.fileList.entries[i].name) == name) p.fileList.cursor = i;
+      }
+      PlaySelected(p);
+    };
+    app::MainLoopState loop;
+    if (c.before) play(c.before);
+    c.spoil(f);
+    play(c.failing);
+    for (int pass = 0; pass < 5; ++pass) app::MainLoopPass(p, loop);
+    EXPECT_EQ(f.TextAt(50, 13, 31), (std::string(c.reason) + std::string(31, ' ')).substr(0, 31));
+    EXPECT_EQ(f.TextAt(50, 11, 14), "Error...      ");
+
+    if (std::string(c.next) == c.failing) {
+      f.WriteFile(c.failing, testing::BuildMdx(LongSong(c.title)));
+    }
+    play(c.next);
+    app::MainLoopPass(p, loop);
+    EXPECT_EQ(f.TextAt(50, 13, 31), (std::string(c.title) + std::string(31, ' ')).substr(0, 31));
+  }
+}
+
+// A title the driver takes from elsewhere (a song another program loaded) replaces the reason.
+TEST_F(PlaySelectedTest, ANewTitleInTheDriverReplacesALoadErrorReason) {
+  program::Program& p = Ready();
+  Select(p, "BAD.MDX");
+  PlaySelected(p);
+  app::MainLoopState loop;
+  app::MainLoopPass(p, loop);
+  ASSERT_EQ(f.TextAt(50, 13, 15), "can't MML store");
+  ASSERT_EQ(f.LoadAndPlay(LongSong("FROM ELSEWHERE")), 0);
+  app::MainLoopPass(p, loop);
+  EXPECT_EQ(f.TextAt(50, 13, 20), "FROM ELSEWHERE      ");
 }
 
 TEST_F(PlaySelectedTest, FadeEndFadesTheSongUntilItIsQuieterThan40) {

@@ -99,6 +99,8 @@ Dos::Handler Dos::HandlerFor(uint8_t ah) {
       return &Dos::Read;
     case 0x40:
       return &Dos::WriteHandle;
+    case 0x41:
+      return &Dos::Delete;
     case 0x42:
       return &Dos::Seek;
     case 0x47:
@@ -119,8 +121,12 @@ Dos::Handler Dos::HandlerFor(uint8_t ah) {
       return &Dos::FindFirst;
     case 0x4F:
       return &Dos::FindNext;
+    case 0x56:
+      return &Dos::Rename;
     case 0x62:
       return &Dos::GetPsp;
+    case 0x68:
+      return &Dos::Commit;
     default:
       return nullptr;
   }

@@ -11,6 +11,7 @@
 //   3Bh DS:DX chdir            47h DL drive (0 = current), DS:SI 64 bytes <- path
 //   3Ch create (CX attr)       3Dh AL access, DS:DX name -> AX handle
 //   3Eh BX close               3Fh/40h BX, CX, DS:DX -> AX bytes   42h AL origin, CX:DX -> DX:AX
+//   41h DS:DX delete           56h DS:DX old name, ES:DI new name   68h BX commit
 //   48h BX paragraphs -> AX    49h ES free                4Ah ES, BX resize
 //   4B00h DS:DX program, ES:BX parameter block            4Ch AL exit status
 //   4Dh AX child return code   4Eh CX mask, DS:DX pattern 4Fh next   62h BX PSP
@@ -25,6 +26,15 @@
 // critical_error.h): a drive whose host root is missing or unreadable is "drive not
 // ready", creating or writing into a read-only directory "write protect", a full disk
 // "write fault".
+//
+// Rename (56h) gives a file another name on the same drive, in its own directory or another
+// (names on two drives: "not same device", 11h). Where DOS refuses a new name that exists
+// already, this one replaces that file in one step, as the host's rename(2) does: the name
+// stands for the old file until it stands for the renamed one, never for nothing, so a file
+// written beside another, committed and renamed over it replaces it whole whatever happens
+// meanwhile. Only files are renamed, and a directory or a read-only file is never replaced
+// (access denied). The new directory entry is on the disk when the call returns. Commit
+// (68h) writes what DOS holds of a file to the disk (the host's fsync).
 //
 // Child programs cannot run here: 4B00h on a program file that exists runs nothing and
 // succeeds, its return code (4Dh) being 0; a program file that does not exist gives
@@ -112,6 +122,19 @@ class Dos {
   void WriteHandle(Regs& r);
   void Seek(Regs& r);
   bool OpenHost(Regs& r, const Resolved& where, int flags, uint8_t access, int drive);
+  // Names and commits (dos_replace.cpp).
+  void Delete(Regs& r);
+  void Rename(Regs& r);
+  void Commit(Regs& r);
+  // The host paths of a rename: the old name found as open finds a file, the new one as
+  // create finds the place of a file (an existing file there is the one to replace).
+  bool RenamePaths(Regs& r, std::string* from, std::string* to, int* drive);
+  bool NewNamePlace(Regs& r, const std::string& name, std::string* hostPath, int* drive);
+  // Runs a host call that changes the directories `dirs`; a directory DOS may not write
+  // into, or a host error that is one to DOS, raises write protect or write fault as a
+  // create does. False (and the error set) when the call did not succeed.
+  bool ChangeDirectories(Regs& r, int drive, const std::vector<std::string>& dirs,
+                         const std::function<int()>& call);
   // Memory (dos_memory.cpp).
   void Allocate(Regs& r);
   void FreeBlock(Regs& r);

@@ -16,6 +16,7 @@ constexpr uint16_t kErrInvalidBlock = 0x09;
 constexpr uint16_t kErrInvalidFormat = 0x0B;
 constexpr uint16_t kErrInvalidAccess = 0x0C;
 constexpr uint16_t kErrInvalidDrive = 0x0F;
+constexpr uint16_t kErrNotSameDevice = 0x11;
 constexpr uint16_t kErrNoMoreFiles = 0x12;
 
 // Critical-error codes (int 24h, DI low byte).

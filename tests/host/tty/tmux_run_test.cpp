@@ -154,7 +154,9 @@ TEST_F(TmuxRun, ASignalEndingZoviRestoresTheTerminal) {
                          "ZOVI_AUDIO=none LANG=C.UTF-8 \"$0\"' " +
                          Quote(zovi.string()) +
                          "; echo $? > status; stty -g > after; exec sleep 30";
+    // A server of its own for each signal: the last one may still be on its way out.
     Shell(tmux + " kill-server");
+    tmux = "tmux -f /dev/null -S " + Quote((dir / (std::string("socket-") + sig)).string());
     ASSERT_EQ(Shell(tmux + " new-session -d -s zovi -x 80 -y 25 " + Quote(script)).status, 0);
     ASSERT_TRUE(PaneShows({"-STATUS-"})) << Pane();
     ASSERT_TRUE(FileAppears(dir / "pid"));

@@ -1,17 +1,21 @@
 #pragma once
-// A machine with the driver, songs built in code, and a recorder of what the driver writes.
+// A machine with the driver, songs built in code, and a recorder of what the driver writes;
+// and the sequencer alone on a logging bus.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/machine.h"
 #include "machine/mxdrv/driver.h"
+#include "machine/mxdrv/mdx_file.h"
 #include "machine/mxdrv/resident_image.h"
-#include "machine/mxdrv/tables.h"
 #include "machine/sound/sound_system.h"
 
 namespace zovi::machine::mxdrv::test {
@@ -63,25 +67,31 @@ inline Bytes Voice(uint8_t id, uint8_t con = 7, uint8_t tl = 0) {
   return v;
 }
 
+// Voice `id` of algorithm `con` with its own TLs for M1, M2, C1, C2 (register order).
+inline Bytes Voice(uint8_t id, uint8_t con, std::array<uint8_t, 4> tl) {
+  Bytes v = Voice(id, con);
+  for (int k = 0; k < 4; ++k) v[size_t(7 + k)] = tl[size_t(k)];
+  return v;
+}
+
+// Track A: voice 1 (`voice`) selected, then `data`.
+inline SongBuilder FmSong(const Bytes& data, const Bytes& voice = Voice(1)) {
+  SongBuilder s;
+  s.tracks[0] = {0xFD, 0x01};
+  s.tracks[0].insert(s.tracks[0].end(), data.begin(), data.end());
+  s.voices = voice;
+  return s;
+}
+
 struct OpmWrite {
   uint32_t tick;
   uint8_t reg, value;
 };
 
-class Recorder : public DriverObserver {
- public:
-  void OnOpmWrite(uint8_t reg, uint8_t value) override { writes.push_back({ticks, reg, value}); }
-  void OnPcmKeyOn(int ch, int sample) override { pcm.push_back({ticks, ch, sample}); }
-  void OnPlay() override {
-    writes.clear();
-    pcm.clear();
-    tickSamples.clear();
-    ticks = 0;
-  }
-  void OnTick(uint32_t, uint64_t sample) override {
-    tickSamples.push_back(sample);
-    ++ticks;
-  }
+// The OPM writes of a song, stamped with the tick they were made in (tick 0 is the first).
+struct OpmLog {
+  std::vector<OpmWrite> writes;
+
   // Ticks in which channel `ch` was keyed on (08h with slot bits).
   std::vector<uint32_t> KeyOns(int ch) const {
     std::vector<uint32_t> out;
@@ -102,14 +112,91 @@ class Recorder : public DriverObserver {
       if (w.reg == reg && w.tick <= tick) v = w.value;
     return v;
   }
+  // The TL of operator k (0 M1, 1 M2, 2 C1, 3 C2) of channel `ch` at `tick`.
+  int Tl(int ch, int k, uint32_t tick) const { return ValueAt(uint8_t(0x60 + 8 * k + ch), tick); }
+  // The pitch of channel `ch` at `tick` in 1/64 semitones, read back from KC and KF: the
+  // chip's note codes 0 1 2 4 5 6 8 9 10 12 13 14 are semitones 0..11 (code - code / 4).
+  int PitchAt(int ch, uint32_t tick) const {
+    const int kc = ValueAt(uint8_t(0x28 + ch), tick), kf = ValueAt(uint8_t(0x30 + ch), tick);
+    if (kc < 0 || kf < 0) return -1;
+    const int code = kc & 15;
+    return ((kc >> 4) * 12 + code - (code >> 2)) * 64 + (kf >> 2);
+  }
+  // The writes to the registers `regs` in order, as (register, value) pairs.
+  std::vector<std::pair<int, int>> WritesTo(std::initializer_list<int> regs) const {
+    std::vector<std::pair<int, int>> out;
+    for (const OpmWrite& w : writes)
+      if (std::find(regs.begin(), regs.end(), w.reg) != regs.end())
+        out.emplace_back(w.reg, w.value);
+    return out;
+  }
+};
+
+class Recorder : public DriverObserver, public OpmLog {
+ public:
+  void OnOpmWrite(uint8_t reg, uint8_t value) override { writes.push_back({ticks, reg, value}); }
+  void OnPcmKeyOn(int ch, int sample) override { pcm.push_back({ticks, ch, sample}); }
+  void OnPlay() override {
+    writes.clear();
+    pcm.clear();
+    tickSamples.clear();
+    ticks = 0;
+  }
+  void OnTick(uint32_t, uint64_t sample) override {
+    tickSamples.push_back(sample);
+    ++ticks;
+  }
   struct PcmOn {
     uint32_t tick;
     int ch, sample;
   };
   uint32_t ticks = 0;
-  std::vector<OpmWrite> writes;
   std::vector<PcmOn> pcm;
   std::vector<uint64_t> tickSamples;
+};
+
+// The sequencer alone on a bus that logs what it is told: OPM writes and PCM key-ons with
+// every parameter. Play starts a song with no loop limit and runs tick 0; Run the ticks after.
+class SequencerRig : public ChipBus, public OpmLog {
+ public:
+  struct PcmOn {
+    uint32_t tick;
+    int ch, sample, rate, volume, pan;
+  };
+
+  void WriteOpm(uint8_t reg, uint8_t value) override { writes.push_back({tick_, reg, value}); }
+  void PcmKeyOn(int ch, int sample, int rate, int volume, int pan) override {
+    pcm.push_back({tick_, ch, sample, rate, volume, pan});
+  }
+  void PcmKeyOff(int) override {}
+  void SetPcm8(bool) override {}
+
+  void Play(const SongBuilder& song) {
+    const Bytes mdx = song.Build();
+    const auto parsed = ParseMdx(mdx);
+    ASSERT_TRUE(parsed.has_value());
+    seq.SetLoopLimit(0, false);
+    seq.Load(*parsed);
+    seq.Start(live);
+    writes.clear();
+    pcm.clear();
+    tick_ = 0;
+    Run(1);
+  }
+  void Run(uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) {
+      seq.Tick(live);
+      ++tick_;
+    }
+  }
+  uint32_t ticks() const { return tick_; }
+
+  LiveControls live;
+  Sequencer seq{*this};
+  std::vector<PcmOn> pcm;
+
+ private:
+  uint32_t tick_ = 0;
 };
 
 class DriverTest : public ::testing::Test {

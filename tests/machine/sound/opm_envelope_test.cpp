@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "machine/sound/opm.h"
-#include "machine/sound/opm_tables.h"
+#include "opm_envelope_rule.h"
 #include "opm_test_util.h"
 
 namespace zovi::sound {
@@ -214,7 +214,7 @@ struct EnvelopeModel {
     }
   }
   void Tick(uint32_t t) {
-    const int m = OpmEnvelopeStep(CurrentRate(), t);
+    const int m = testing::EnvelopeStep(CurrentRate(), t);
     if (m == 0) return;
     if (phase == EgPhase::kAttack) {
       level = Rate(ar) >= 62 ? 0 : level - (m * (level + 1) + 15) / 16;

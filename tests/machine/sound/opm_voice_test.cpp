@@ -181,14 +181,15 @@ double LfoPeriodSamples(const std::vector<int32_t>& x) {
 }
 
 TEST(OpmLfo, PeriodFollowsLfrq) {
-  // f = phiM (16 + L) 2^H / 2^36.
-  for (int lfrq : {0xFF, 0xC8, 0xA3}) {
-    const double hz = kOpmClockHz * (16.0 + (lfrq & 15)) * (1 << (lfrq >> 4)) / 68719476736.0;
-    const int frames = static_cast<int>(kNativeRate / hz * 6.5);
-    const double period = LfoPeriodSamples(SquareAm(lfrq, 3, frames));
-    EXPECT_NEAR(kNativeRate / period, hz, hz * 0.01) << lfrq;
+  struct Case {
+    int lfrq;
+    double hz;  // at 4 MHz
+  };
+  for (const Case c : {Case{0xFF, 59.13}, Case{0xF0, 30.52}, Case{0xC8, 5.722}}) {
+    const int frames = static_cast<int>(kNativeRate / c.hz * 6.5);
+    const double period = LfoPeriodSamples(SquareAm(c.lfrq, 3, frames));
+    EXPECT_NEAR(kNativeRate / period, c.hz, c.hz * 0.01) << c.lfrq;
   }
-  EXPECT_NEAR(kOpmClockHz * 31.0 * 32768 / 68719476736.0, 59.13, 0.01);
 }
 
 TEST(OpmLfo, AmplitudeModulationDepthFollowsAms) {

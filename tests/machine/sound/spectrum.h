@@ -21,12 +21,14 @@ inline void Fft(std::vector<std::complex<double>>& x) {
     j |= bit;
     if (i < j) std::swap(x[i], x[j]);
   }
+  std::vector<std::complex<double>> twiddle(n / 2);  // e^(-2 pi i k / n)
+  for (size_t k = 0; k < n / 2; ++k)
+    twiddle[k] = std::polar(1.0, -2 * std::numbers::pi * static_cast<double>(k) / n);
   for (size_t len = 2; len <= n; len <<= 1) {
-    const double angle = -2 * std::numbers::pi / static_cast<double>(len);
+    const size_t stride = n / len;
     for (size_t i = 0; i < n; i += len) {
       for (size_t k = 0; k < len / 2; ++k) {
-        const std::complex<double> w = std::polar(1.0, angle * static_cast<double>(k));
-        const std::complex<double> a = x[i + k], b = x[i + k + len / 2] * w;
+        const std::complex<double> a = x[i + k], b = x[i + k + len / 2] * twiddle[k * stride];
         x[i + k] = a + b;
         x[i + k + len / 2] = a - b;
       }

@@ -169,6 +169,24 @@ TEST_F(DosOpsTest, StreamsReadWriteAndUpdateRecordsInPlace) {
   EXPECT_EQ(ReadFile("ZADO.MDV"), "");
 }
 
+// The safe replacement of a file: written beside it, committed, renamed over it.
+TEST_F(DosOpsTest, CommitRenameOverAndDelete) {
+  WriteFile("ZADO.MDV", "old records");
+  int h = DosCreate(p(), "zado.$$$");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(DosWriteBytes(p(), h, "new", 3), 3);
+  EXPECT_EQ(DosCommit(p(), h), 0);
+  EXPECT_EQ(DosClose(p(), h), 0);
+  EXPECT_EQ(DosCommit(p(), h), -1) << "closed";
+  EXPECT_EQ(DosRename(p(), "zado.$$$", "zado.mdv"), 0);
+  EXPECT_EQ(ReadFile("ZADO.MDV"), "new");
+  EXPECT_FALSE(std::filesystem::exists(Host("ZADO.$$$")));
+  EXPECT_EQ(DosRename(p(), "zado.$$$", "zado.mdv"), -1) << "nothing left to rename";
+  EXPECT_EQ(DosDelete(p(), "Zado.Mdv"), 0);
+  EXPECT_FALSE(std::filesystem::exists(Host("ZADO.MDV")));
+  EXPECT_EQ(DosDelete(p(), "zado.mdv"), -1);
+}
+
 TEST_F(DosOpsTest, StreamSeeksBeyondSixtyFourKilobytes) {
   std::string big(16 * 5000, '\0');
   for (int k = 0; k < 5000; ++k) big[16 * k] = char('A' + k % 26);

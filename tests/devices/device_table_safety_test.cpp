@@ -1,0 +1,260 @@
+// The device table file against the unlucky user: the program killed at any step of a save,
+// a disk that is full or takes no more than a few bytes. The records on disk are always the
+// old ones or the new ones, whole.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "devices/device_table.h"
+#include "devices/devices_fixture.h"
+#include "diskerr/critical_error.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+
+namespace zovi::devices {
+namespace {
+
+const Devices kChosen = {1, 0, 2, 0, 0, 0, 0, 3};
+const std::string kOldTable = Record("*", {9, 9, 9, 9, 9, 9, 9, 9}) +
+                              Record("SONG", {4, 4, 4, 4, 4, 4, 4, 4}) +
+                              Record("OTHER", {5, 5, 5, 5, 5, 5, 5, 5});
+
+std::optional<std::string> FileBytes(const std::filesystem::path& file) {
+  if (!std::filesystem::exists(file)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Ends the process at its n-th platform operation (each operation ends in a Service).
+class KillAt : public machine::Serviced {
+ public:
+  KillAt(machine::Machine& m, int n) : n_(n) { m.Attach(this); }
+  void TakeInput() override {
+    if (--n_ == 0) raise(SIGKILL);
+  }
+
+ private:
+  int n_;
+};
+
+class DeviceTableSafetyTest : public DevicesTest {
+ protected:
+  program::Program& Box() {
+    program::Program& p = Ready();
+    diskerr::InstallCriticalErrorHandler(p);
+    platform::ConWindow(p.platform, 55, 10, 73, 21);
+    SetDriverDevices(kChosen);
+    return p;
+  }
+  // Runs `save` in a child process killed at its n-th platform operation; false when the
+  // save was done before that.
+  bool KilledAt(int n, const std::function<void()>& save) {
+    const pid_t child = fork();
+    if (child == 0) {
+      KillAt kill(env.machine(), n);
+      save();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+  std::filesystem::path Table(const std::filesystem::path& dir) { return dir / "ZADO.MDV"; }
+  bool TempLeft(const std::filesystem::path& dir) {
+    return std::filesystem::exists(dir / "ZADO.$$$");
+  }
+};
+
+struct KillCase {
+  const char* what;
+  std::optional<std::string> before;  // nullopt: no file
+  std::function<int(program::Program&)> save;
+  std::string after;
+  std::vector<std::string> between;  // further whole states on the way
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+const std::string kNewDefault = Record("*", kChosen);
+
+const KillCase kKillCases[] = {
+    {"key A over a table of records", kOldTable, CreateDeviceTable, kNewDefault, {}},
+    {"the first SPACE creates the table",
+     std::nullopt,
+     StoreSongDevices,
+     kNewDefault + Record("SONG", kChosen),
+     {kNewDefault}},
+    {"SPACE replaces the song's record in place",
+     kOldTable,
+     StoreSongDevices,
+     Record("*", {9, 9, 9, 9, 9, 9, 9, 9}) + Record("SONG", kChosen) +
+         Record("OTHER", {5, 5, 5, 5, 5, 5, 5, 5}),
+     {}},
+};
+
+class KillTest : public DeviceTableSafetyTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KillTest, AKillAtAnyStepLeavesTheOldTableOrTheNewOneWhole) {
+  const KillCase& c = GetParam();
+  std::set<std::optional<std::string>> whole = {c.before, c.after};
+  whole.insert(c.between.begin(), c.between.end());
+  program::Program& p = Box();
+  int n = 1;
+  for (; n < 1000; ++n) {
+    std::filesystem::remove(Table(env.root()));
+    if (c.before) WriteTable(*c.before);
+    const bool killed = KilledAt(n, [&] { c.save(p); });
+    const std::optional<std::string> after = FileBytes(Table(env.root()));
+    EXPECT_TRUE(whole.count(after))
+        << "killed at operation " << n << ": "
+        << (after ? std::to_string(after->size()) + " bytes" : std::string("no file"));
+    if (!killed) break;
+  }
+  ASSERT_LT(n, 1000) << "the save never came to its end";
+  EXPECT_GT(n, 3) << "the save was killed in its course";
+  EXPECT_EQ(FileBytes(Table(env.root())), c.after) << "done, the new table is there";
+  EXPECT_FALSE(TempLeft(env.root())) << "a save that came to its end leaves no file of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, KillTest, ::testing::ValuesIn(kKillCases),
+                         [](const ::testing::TestParamInfo<KillCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
+// While it lives, no file of this process grows beyond `bytes`: a write beyond fails as on
+// a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : signal_(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit small = old_;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, signal_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t signal_;
+};
+
+// A disk that takes no more than 8 bytes of any file: every save fails, says so on the
+// message line, and leaves the file as it was.
+TEST_F(DeviceTableSafetyTest, SavesTheDiskDoesNotTakeSaySoAndChangeNothing) {
+  program::Program& p = Box();
+  WriteTable(kOldTable);
+  int create, replace, append;
+  std::string afterCreate;
+  {
+    FileSizeLimit full(8);
+    create = CreateDeviceTable(p);
+    afterCreate = MessageLineText();
+    replace = StoreSongDevices(p);
+    SetSong("NEW.MDX");
+    append = StoreSongDevices(p);
+  }
+  EXPECT_EQ(create, -1);
+  EXPECT_EQ(replace, -1);
+  EXPECT_EQ(append, -1);
+  EXPECT_EQ(afterCreate, "can't file write ");
+  EXPECT_EQ(MessageLineText(), "can't file write ");
+  EXPECT_EQ(TableBytes(), kOldTable);
+  EXPECT_FALSE(TempLeft(env.root()));
+}
+
+// A small tmpfs that another writer keeps full: whatever space a save frees is taken again
+// before the save's next step.
+class FullDiskTest : public DeviceTableSafetyTest {
+ protected:
+  class KeepFull : public machine::Serviced {
+   public:
+    KeepFull(machine::Machine& m, std::filesystem::path filler) : m_(m), filler_(filler) {
+      m_.Attach(this);
+    }
+    ~KeepFull() override { m_.Detach(this); }
+    void TakeInput() override { Fill(filler_); }
+    static void Fill(const std::filesystem::path& filler) {
+      const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      if (fd < 0) return;
+      static const char chunk[4096] = {};
+      for (size_t n = sizeof chunk; n > 0; n /= 2) {
+        while (::write(fd, chunk, n) == ssize_t(n)) {
+        }
+      }
+      ::close(fd);
+    }
+
+   private:
+    machine::Machine& m_;
+    std::filesystem::path filler_;
+  };
+
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "not root: no tmpfs to fill, the full disk is not tried";
+    disk_ = env.MakeDir("FULL");
+    if (mount("tmpfs", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
+      GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno)
+                   << "): the full disk is not tried";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) umount2(disk_.c_str(), MNT_DETACH);
+  }
+  // The program in the full disk's folder, with `before` as its table (or none).
+  program::Program& OnFullDisk(const std::optional<std::string>& before) {
+    program::Program& p = Box();
+    if (before) std::ofstream(Table(disk_), std::ios::binary) << *before;
+    EXPECT_EQ(platform::DosChDir(p.platform, "\\FULL"), 0);
+    KeepFull::Fill(disk_ / "FILLER");
+    return p;
+  }
+
+  std::filesystem::path disk_;
+  bool mounted_ = false;
+};
+
+TEST_F(FullDiskTest, KeyAKeepsEveryOldRecord) {
+  program::Program& p = OnFullDisk(kOldTable);
+  KeepFull full(env.machine(), disk_ / "FILLER");
+  EXPECT_EQ(CreateDeviceTable(p), -1);
+  EXPECT_EQ(FileBytes(Table(disk_)), kOldTable);
+  EXPECT_FALSE(TempLeft(disk_));
+  EXPECT_EQ(MessageLineText(), "can't file write ");
+}
+
+TEST_F(FullDiskTest, AFailedCreateLeavesNoFileBehind) {
+  program::Program& p = OnFullDisk(std::nullopt);
+  KeepFull full(env.machine(), disk_ / "FILLER");
+  EXPECT_EQ(StoreSongDevices(p), -1);
+  EXPECT_EQ(FileBytes(Table(disk_)), std::nullopt);
+  EXPECT_FALSE(TempLeft(disk_));
+  EXPECT_EQ(MessageLineText(), "can't file write ");
+}
+
+}  // namespace
+}  // namespace zovi::devices
