@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "machine/dos/dos_layout.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "support/program_fixture.h"
 
 namespace {
 
@@ -65,12 +67,22 @@ void CheckCursorAndWindow(const Console& c) {
                 "the cursor is in the window");
 }
 
-void CheckMemory(const machine::Memory& before, const machine::Memory& after) {
-  for (uint32_t at = 0; at < machine::kMemorySize; ++at) {
+void CheckBytes(const machine::Memory& before, const machine::Memory& after, uint32_t from,
+                uint32_t to) {
+  for (uint32_t at = from; at < to; ++at) {
     if (*before.Linear(at) == *after.Linear(at) || Writable(at)) continue;
     std::fprintf(stderr, "%05X: %02X became %02X\n", unsigned(at), *before.Linear(at),
                  *after.Linear(at));
     fuzz::Require(false, "console output changes only the screen and its work bytes");
+  }
+}
+
+// Block by block, so that the byte loop runs only where something changed.
+void CheckMemory(const machine::Memory& before, const machine::Memory& after) {
+  constexpr uint32_t kBlock = 4096;
+  for (uint32_t at = 0; at < machine::kMemorySize; at += kBlock) {
+    if (std::memcmp(before.Linear(at), after.Linear(at), kBlock) != 0)
+      CheckBytes(before, after, at, at + kBlock);
   }
 }
 
@@ -126,7 +138,8 @@ void Step(platform::Platform& p, fuzz::InputReader& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  machine::Machine m;
+  testing::ProgramFixture env;  // drive A: an empty folder, so that the boot lists nothing
+  machine::Machine& m = env.machine();
   platform::Platform p{&m};
   m.Service();  // the boot's first service settles the resident programs' own state
   const auto before = std::make_unique<machine::Memory>(m.memory());

@@ -6,6 +6,7 @@
 #include "common/fuzz_support.h"
 #include "platform/driver.h"
 #include "platform/far_memory.h"
+#include "support/program_fixture.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ constexpr int kPlayMs = 3000;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0xFFFF) return 0;  // one segment is all the driver call can name
-  machine::Machine m;
+  testing::ProgramFixture env;  // drive A: an empty folder, so that the boot lists nothing
+  machine::Machine& m = env.machine();
   platform::Platform p{&m};
   platform::PokeBlock(p, kSongAt, data, size);
   if (platform::DriverSendMdx(p, kSongAt, uint16_t(size)) != 0) return 0;
