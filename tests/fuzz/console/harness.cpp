@@ -39,21 +39,21 @@ constexpr uint32_t Linear(uint16_t seg, uint32_t off = 0) {
 }
 
 // What console output may change.
-constexpr std::array<Range, 5> kWritable = {{
+constexpr std::array<Range, 6> kWritable = {{
     {Linear(machine::kTextCodeSeg), Linear(machine::kTextCodeSeg, kScreenCells * 2)},
     {Linear(machine::kTextAttrSeg), Linear(machine::kTextAttrSeg, kScreenCells * 2)},
     {0x0710, 0x0712},  // cursor row, function-row state
     {0x071C, 0x071D},  // cursor column
-    // The platform's transfer buffers: the console services' and DOS's written bytes.
+    // The buffers the platform passes bytes through: to the console services, and to DOS
+    // (the first 6000h bytes of the program's data).
     {Linear(machine::console::kTransferSeg),
      Linear(machine::console::kTransferSeg, machine::console::kTransferBytes)},
+    {Linear(machine::dos::kProgramDataSeg), Linear(machine::dos::kProgramDataSeg, 0x6000)},
 }};
-constexpr Range kDosBytes = {Linear(machine::dos::kProgramDataSeg),
-                             Linear(machine::dos::kProgramDataSeg, 0x6000)};
 
 bool Writable(uint32_t at) {
-  auto in = [at](const Range& r) { return at >= r.from && at < r.to; };
-  return std::any_of(kWritable.begin(), kWritable.end(), in) || in(kDosBytes);
+  return std::any_of(kWritable.begin(), kWritable.end(),
+                     [at](const Range& r) { return at >= r.from && at < r.to; });
 }
 
 void CheckCursorAndWindow(const Console& c) {
