@@ -6,6 +6,7 @@
 // Input: one byte choosing the song under the cursor (and, bit 7, no table file at all),
 // eight bytes of devices sent to the driver before the store, then ZADO.MDV to the end.
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,12 +31,18 @@ std::string FileBytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void PutSongUnderCursor(program::Program& p, const char* name) {
+// The driver's devices read and the song under the list cursor, as when the device screen
+// opens.
+program::Program& Ready(testing::ProgramFixture& env, const char* song) {
+  program::Program& p = env.program();
+  p.driverControlBlock = platform::DriverGetControlBlock(p.platform);
+  playback::RefreshDevices(p);
   browser::FileList& list = p.fileList;
   list.count = 1;
   list.cursor = 0;
-  std::snprintf(list.entries[0].name, sizeof list.entries[0].name, "%s", name);
+  std::snprintf(list.entries[0].name, sizeof list.entries[0].name, "%s", song);
   list.entries[0].flags = 0;
+  return p;
 }
 
 // What a lookup gives the driver for a record holding `stored`.
@@ -78,12 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   testing::ProgramFixture env;
   const bool tableMissing = choice & 0x80;
-  const std::filesystem::path file =
-      tableMissing ? env.root() / "zado.mdv" : env.WriteFile("ZADO.MDV", table);
-  program::Program& p = env.program();
-  p.driverControlBlock = platform::DriverGetControlBlock(p.platform);
-  playback::RefreshDevices(p);
-  PutSongUnderCursor(p, kSongs[choice % std::size(kSongs)]);
+  if (!tableMissing) env.WriteFile("ZADO.MDV", table);
+  program::Program& p = Ready(env, kSongs[choice % std::size(kSongs)]);
 
   devices::LookupSongDevices(p);
   devices::SendDriverDevices(p, wanted.data());
@@ -91,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   devices::ReadDriverDevices(p, stored.data());
   const int result = devices::StoreSongDevices(p);
   if (result < 0) return 0;
-  if (!tableMissing) CheckStoredInPlace(table, FileBytes(file), result);
+  if (!tableMissing) CheckStoredInPlace(table, FileBytes(env.root() / "ZADO.MDV"), result);
 
   devices::SendDriverDevices(p, Devices{}.data());
   fuzz::Require(devices::LookupSongDevices(p) == 0, "the stored record is found");
