@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "adpcm_encoder.h"
+#include "demo_folder.h"
 #include "pdx_writer.h"
 #include "seeds.h"
 #include "song.h"
+#include "songs.h"
 
 namespace zovi::fuzz {
 namespace {
@@ -106,17 +109,26 @@ Seed PdxInput(const char* name, uint8_t mode, const std::string& song, const std
 
 }  // namespace
 
+// The small plans above, and the demo songs: whole pieces of music, a few hundred bytes to
+// two kilobytes each.
 std::vector<Seed> MdxSeeds() {
-  return {{"fm.mdx", Compose(FmPlan())},
-          {"tempo.mdx", Compose(TempoPlan())},
-          {"pcm.mdx", Compose(PcmPlan())},
-          {"pcm8.mdx", Compose(Pcm8Plan())}};
+  std::vector<Seed> seeds = {{"fm.mdx", Compose(FmPlan())},
+                             {"tempo.mdx", Compose(TempoPlan())},
+                             {"pcm.mdx", Compose(PcmPlan())},
+                             {"pcm8.mdx", Compose(Pcm8Plan())}};
+  for (const tools::DemoSong& demo : tools::DemoSongs())
+    seeds.push_back(
+        {"demo-" + std::filesystem::path(demo.path).filename().string(), Compose(demo.plan)});
+  return seeds;
 }
 
 std::vector<Seed> PdxSeeds() {
   const std::string pcm = Compose(PcmPlan()), pcm8 = Compose(Pcm8Plan()), bank = Bank();
+  SongPlan drums = tools::DrumsSong();  // six samples, of which the bank has four
+  drums.pdxName = kBankName;
   return {PdxInput("pcm", 0, pcm, bank), PdxInput("pcm-corrected", 1, pcm, bank),
-          PdxInput("pcm8", 0, pcm8, bank), PdxInput("cut-bank", 0, pcm, bank.substr(0, 900))};
+          PdxInput("pcm8", 0, pcm8, bank), PdxInput("cut-bank", 0, pcm, bank.substr(0, 900)),
+          PdxInput("drums", 0, Compose(drums), bank)};
 }
 
 }  // namespace zovi::fuzz
