@@ -8,9 +8,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO := demo
 # make fuzz: clang builds the libFuzzer programs of tests/fuzz in build-fuzz and runs each
 # harness for FUZZ_SECONDS; new inputs collect in build-fuzz/fuzz/corpus/<harness>, crashes
-# in build-fuzz/fuzz/crashes/<harness>.
+# in build-fuzz/fuzz/crashes/<harness>; an input that runs for over FUZZ_TIMEOUT seconds counts
+# as a crash (a hang).
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
+FUZZ_TIMEOUT ?= 20
 FUZZ_HARNESSES ?= mdx pdx devices console script
 
 .PHONY: deps fuzz-deps configure build run test test-asan fuzz bench corpus format clean
@@ -62,7 +64,7 @@ fuzz: fuzz-deps
 	  mkdir -p build-fuzz/fuzz/corpus/$$h build-fuzz/fuzz/crashes/$$h || exit 1; \
 	  echo "== fuzz_$$h for $(FUZZ_SECONDS) s"; \
 	  ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz/fuzz_$$h -max_total_time=$(FUZZ_SECONDS) \
-	    -print_final_stats=1 -artifact_prefix=build-fuzz/fuzz/crashes/$$h/ \
+	    -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 -artifact_prefix=build-fuzz/fuzz/crashes/$$h/ \
 	    build-fuzz/fuzz/corpus/$$h build-fuzz/fuzz/seeds/$$h \
 	    $$( [ -d tests/fuzz/$$h/regressions ] && echo tests/fuzz/$$h/regressions ) || exit 1; \
 	done
