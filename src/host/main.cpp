@@ -4,9 +4,12 @@
 
 #include "app/entry.h"
 #include "host/boot.h"
+#include "host/guarded_main.h"
 
 int main(int argc, char** argv) {
-  return zovi::host::Boot(
-      argc, argv, [](const char* name) { return std::getenv(name); }, zovi::app::ProgramMain,
-      std::cout, std::cerr);
+  return zovi::host::GuardedMain("zovi", [&] {
+    return zovi::host::Boot(
+        argc, argv, [](const char* name) { return std::getenv(name); }, zovi::app::ProgramMain,
+        std::cout, std::cerr);
+  });
 }
