@@ -28,7 +28,9 @@ class DeviceTableOutsideTest : public DevicesTest,
     char tmpl[] = "/tmp/zovi-outside-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     outside_ = fs::canonical(tmpl);
-    std::ofstream(outside_ / "ZADO.MDV", std::ios::binary) << kOutside;
+    outsideTable_ =
+        Record("*", {1, 2, 3, 4, 5, 6, 7, 8}) + Record("OTHER", {8, 7, 6, 5, 4, 3, 2, 1});
+    std::ofstream(outside_ / "ZADO.MDV", std::ios::binary) << outsideTable_;
   }
   void TearDown() override { fs::remove_all(outside_); }
   std::string Outside() {
@@ -37,7 +39,7 @@ class DeviceTableOutsideTest : public DevicesTest,
     s << in.rdbuf();
     return s.str();
   }
-  static constexpr const char* kOutside = "the records of another folder";
+  std::string outsideTable_;  // the whole table of another folder
   fs::path outside_;
 };
 
@@ -54,10 +56,10 @@ TEST_P(DeviceTableOutsideTest, TheFileOutsideStaysAsItWas) {
     fs::create_symlink(outside_ / "ZADO.MDV", env.root() / "ZADO.MDV");
   }
   UserScript user(env.machine());
-  user.Keys({"RIGHT", c.key, "ESC"});
+  user.Keys({c.key, "ESC"});
   SelectDevices(p);
   EXPECT_TRUE(user.Done());
-  EXPECT_EQ(Outside(), kOutside);
+  EXPECT_EQ(Outside(), outsideTable_);
   if (!c.folderLink) {
     EXPECT_TRUE(fs::is_symlink(env.root() / "ZADO.MDV")) << "the link stays";
   }

@@ -3,7 +3,7 @@
 # box, the device select screen after a click) end by themselves, as any used-up script
 # does: the box's polls let time pass. Usage: idle_waits.sh ZOVI ZOVI-MKDEMO
 set -u
-zovi=$1 mkdemo=$2
+zovi=$(realpath "$1") mkdemo=$(realpath "$2")
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
