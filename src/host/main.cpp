@@ -1,4 +1,5 @@
-// Entry point of zovi: the host boots the machine and runs the program on it.
+// Entry point of zovi: the host boots the machine and runs the program on it. An exception
+// that would leave main is one line on standard error and exit status 70 (host/guarded_main.h).
 #include <cstdlib>
 #include <iostream>
 
