@@ -1,7 +1,8 @@
 // zovi-render: renders an MDX song through the machine's own driver to WAV or FLAC, on a
 // virtual clock, until the driver reports the end.
 //
-// Exit status: 0 done, 1 usage, 2 song unreadable or refused, 3 output not writable.
+// Exit status: 0 done, 1 usage, 2 song unreadable or refused (anything but a regular file of
+// at most 64 KB, or not an MDX), 3 output not writable, 70 an internal error (one line).
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "host/audio/file_audio_sink.h"
+#include "host/guarded_main.h"
 #include "host/settings.h"
 #include "keylog.h"
 #include "level_meter.h"
@@ -22,6 +24,7 @@
 #include "machine/sound/sound_system.h"
 #include "pdx_bank.h"
 #include "platform/driver.h"
+#include "song_input.h"
 
 namespace {
 
@@ -78,15 +81,14 @@ int SendSamples(platform::Platform& p, const std::string& pdxName, const Options
 
 int Render(const Options& o) {
   std::vector<uint8_t> mdx;
-  if (!tools::ReadFile(o.song, mdx)) {
-    std::fprintf(stderr, "zovi-render: cannot read %s\n", o.song.c_str());
+  std::string reason;
+  if (!tools::ReadSongInput(o.song, mdx, &reason)) {
+    std::fprintf(stderr, "zovi-render: cannot read %s: %s\n", o.song.c_str(), reason.c_str());
     return 2;
   }
-  std::string reason;
   const auto song = machine::mxdrv::ParseMdx(mdx, &reason);
-  if (!song || mdx.size() > 0xFFFF) {
-    std::fprintf(stderr, "zovi-render: %s refused: %s\n", o.song.c_str(),
-                 song ? "larger than 64 KB" : reason.c_str());
+  if (!song) {
+    std::fprintf(stderr, "zovi-render: %s refused: %s\n", o.song.c_str(), reason.c_str());
     return 2;
   }
 
@@ -167,9 +169,7 @@ int Render(const Options& o) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   Options o;
   CLI::App app{"Renders an MDX song through zovi's sound driver to WAV or FLAC."};
   app.add_option("song", o.song, "MDX song file")->required();
@@ -203,4 +203,10 @@ int main(int argc, char** argv) {
   }
   o.filter = *sound::OutputFilterNamed(filter);
   return Render(o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return zovi::host::GuardedMain("zovi-render", [&] { return Main(argc, argv); });
 }
