@@ -6,8 +6,16 @@ DEBIAN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsoxr-dev libsndfile1
                    libgtest-dev libgmock-dev libbenchmark-dev tmux python3-numpy
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO := demo
+# make fuzz: clang builds the libFuzzer programs of tests/fuzz in build-fuzz and runs each
+# harness for FUZZ_SECONDS; new inputs collect in build-fuzz/fuzz/corpus/<harness>, crashes
+# in build-fuzz/fuzz/crashes/<harness>; an input that runs for over FUZZ_TIMEOUT seconds counts
+# as a crash (a hang).
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
+FUZZ_TIMEOUT ?= 20
+FUZZ_HARNESSES ?= mdx pdx devices console script
 
-.PHONY: deps configure build run test test-asan bench corpus levels format clean
+.PHONY: deps fuzz-deps configure build run test test-asan fuzz bench corpus levels format clean
 
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES); do \
@@ -22,6 +30,9 @@ deps:
 	    echo "  sudo apt-get install$$missing"; exit 1; \
 	  fi; \
 	fi
+
+fuzz-deps: deps
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(FUZZ_PACKAGES)"
 
 build/CMakeCache.txt: | deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -45,6 +56,19 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+fuzz: fuzz-deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DZOVI_FUZZ=ON -DZOVI_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@for h in $(FUZZ_HARNESSES); do \
+	  mkdir -p build-fuzz/fuzz/corpus/$$h build-fuzz/fuzz/crashes/$$h || exit 1; \
+	  echo "== fuzz_$$h for $(FUZZ_SECONDS) s"; \
+	  ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz/fuzz_$$h -max_total_time=$(FUZZ_SECONDS) \
+	    -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 -artifact_prefix=build-fuzz/fuzz/crashes/$$h/ \
+	    build-fuzz/fuzz/corpus/$$h build-fuzz/fuzz/seeds/$$h \
+	    $$( [ -d tests/fuzz/$$h/regressions ] && echo tests/fuzz/$$h/regressions ) || exit 1; \
+	done
+
 corpus: build
 	@tools/corpus/corpus.sh build/zovi-render ../shared/corpus
 
@@ -58,4 +82,4 @@ format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

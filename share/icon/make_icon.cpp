@@ -2,11 +2,14 @@
 // 2 x 2 square, each dot kScale x kScale pixels, light on a dark ground.
 //
 //   usage: zovi-make-icon OUTPUT.png
+//
+// Exit status: 0 written, 1 the file could not be written, 2 usage, 70 an internal error.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/logo.h"
+#include "host/guarded_main.h"
 #include "host/png_writer.h"
 
 namespace {
@@ -34,9 +37,7 @@ std::vector<uint32_t> Icon() {
   return rgb;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: zovi-make-icon OUTPUT.png\n");
     return 2;
@@ -48,4 +49,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return zovi::host::GuardedMain("zovi-make-icon", [&] { return Main(argc, argv); });
 }

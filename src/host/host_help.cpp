@@ -85,6 +85,7 @@ const char* const kHostHelp =
     "  DOR=DIR                      where PDX banks are looked for (a DOS path)\n"
     "exit status: 0 ESC, f.20, END, --help; 1 usage or bad setting; 2 no driver;\n"
     "  3 EMS; 4 MXKB/MXKOM; 5 memory; 6 list; 7 -d or start folder unreachable;\n"
-    "  124 script used up; 125 bad script or output file; 255 Q\n";
+    "  70 unexpected failure; 124 script used up; 125 bad script or output file;\n"
+    "  255 Q\n";
 
 }  // namespace zovi::host

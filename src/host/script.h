@@ -12,13 +12,14 @@
 // - A click (`mouse X Y left|right`) holds the button kClickMs and leaves it up kClickMs
 //   before the next command, so a program polling the mouse sees both edges.
 //
-// With the virtual clock (no window), time moves when the program polls the keyboard and
-// finds nothing, so a scripted run is exactly repeatable. When the script is used up and the
-// program has then polled the keyboard kIdleMs times in a row without finding a key (a second
-// of waiting for one), the run ends with status 124 and a line on stderr, so a script can
-// never hang. Time passing in other waits (a fade-out running down at the end) does not count,
-// but kUsedUpLimitMs of machine time after the end of the script end the run in any case. With
-// the wall clock (a window) the run simply goes on when the script is used up.
+// With the virtual clock (no window), time moves when the program polls for input and finds
+// none (machine/idle.h), whichever loop it is in, so a scripted run is exactly repeatable.
+// When the script is used up and the program has then polled the keyboard kIdleMs times in a
+// row without finding a key (a second of waiting for one), the run ends with status 124 and a
+// line on stderr, so a script can never hang. Time passing in other waits (a fade-out running down
+// at the end) does not count, but kUsedUpLimitMs of machine time after the end of the script end
+// the run in any case. With the wall clock (a window) the run simply goes on when the script is
+// used up.
 //
 // Output files are written where the script names them, relative to the working directory.
 // A file that cannot be written ends the run with status 125 and a line naming the script

@@ -20,7 +20,7 @@
 namespace zovi::machine {
 
 Machine::Machine(const MachineConfig& config)
-    : config_(config), clock_(config.clock), bios_(memory_) {
+    : config_(config), clock_(config.clock), idle_(*this), bios_(memory_) {
   bios_.setHighResolution(config.highResolution);
   // int 18h first: the graphics, console and keyboard BIOS register functions with it.
   int18_ = std::make_unique<Int18>(*this);
@@ -33,7 +33,11 @@ Machine::Machine(const MachineConfig& config)
   mouse_ = std::make_unique<Mouse>(*this);
   dos_ = std::make_unique<dos::Dos>(*this, config.dos);
   dos_->output = [this](const uint8_t* bytes, size_t n) { console_->Write(bytes, n); };
-  dos_->keyWaiting = [this] { return keyboard_->HasWaitingKey(); };
+  dos_->keyWaiting = [this] {
+    if (keyboard_->HasWaitingKey()) return true;
+    keyboard_->IdlePoll();
+    return false;
+  };
   ems_ = std::make_unique<ems::Ems>(*this, config.ems);
   mxr_ = std::make_unique<mxr::Mxr>(*this, config.mxr);
   sound_ = std::make_unique<sound::SoundSystem>();

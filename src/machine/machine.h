@@ -8,6 +8,7 @@
 #include "machine/bios_work_area.h"
 #include "machine/clock.h"
 #include "machine/far_code.h"
+#include "machine/idle.h"
 #include "machine/machine_config.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
@@ -55,6 +56,7 @@ class Machine {
   FarCode& code() { return code_; }
   Ports& ports() { return ports_; }
   Clock& clock() { return clock_; }
+  Idle& idle() { return idle_; }
   BiosWorkArea& bios() { return bios_; }
   Int18& int18() { return *int18_; }
   Graphics& graphics() { return *graphics_; }
@@ -89,6 +91,7 @@ class Machine {
   FarCode code_;
   Ports ports_;
   Clock clock_;
+  Idle idle_;
   BiosWorkArea bios_;
   std::vector<Serviced*> serviced_;
   bool inService_ = false;

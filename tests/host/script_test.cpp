@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,7 +59,7 @@ class ScriptRunnerTest : public ::testing::Test {
 
   fs::path TempDir() {
     fs::path d = fs::temp_directory_path() /
-                 ("zovi_script_test_" +
+                 ("zovi_script_test_" + std::to_string(getpid()) + "_" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(d);
     return d;

@@ -1,14 +1,18 @@
 // zovi-mkdemo: writes the demo folder of songs composed for zovi (MDX files and the PDX banks
 // of their synthesised, ADPCM-encoded samples).
 //
-// Exit status: 0 written, 1 usage, 2 a song did not compose or a file could not be written.
+// Exit status: 0 written, 1 usage, 2 a song did not compose or a file could not be written,
+// 70 an internal error (one line).
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
 
 #include "demo_folder.h"
+#include "host/guarded_main.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   std::string dir;
   bool list = false;
   CLI::App app{"Writes zovi's demo folder: songs composed for zovi and their sample banks."};
@@ -33,4 +37,10 @@ int main(int argc, char** argv) {
   }
   std::printf("zovi-mkdemo: wrote the demo songs to %s\n", dir.c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return zovi::host::GuardedMain("zovi-mkdemo", [&] { return Main(argc, argv); });
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "host/guarded_main.h"
 #include "machine/clock.h"
 
 namespace zovi::tools {
@@ -59,9 +60,14 @@ void Work(const BatchPlan& plan, const RenderOptions& o, Shared& s,
           std::vector<RenderResult>& results) {
   for (size_t i = s.next++; i < plan.jobs.size(); i = s.next++) {
     const RenderJob& job = plan.jobs[i];
-    results[i] = RenderSong(job, o, [&s, i](uint64_t rendered, uint64_t length) {
-      s.permille[i] = length ? int(std::min<uint64_t>(1000, rendered * 1000 / length)) : 1000;
-    });
+    try {
+      results[i] = RenderSong(job, o, [&s, i](uint64_t rendered, uint64_t length) {
+        s.permille[i] = length ? int(std::min<uint64_t>(1000, rendered * 1000 / length)) : 1000;
+      });
+    } catch (const std::exception& e) {  // one song's failure leaves the others to go on
+      results[i].status = host::kInternalErrorStatus;
+      results[i].error = job.song.string() + ": internal error: " + e.what();
+    }
     s.permille[i] = 1000;
     for (const std::string& w : results[i].warnings)
       Say(s, "warning: " + job.song.string() + ": " + w);

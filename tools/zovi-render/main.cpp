@@ -2,7 +2,8 @@
 // virtual clock, until the driver reports the end. One song to one file (its extension gives
 // the type), or songs and folders into an output folder, several at a time (batch.h).
 //
-// Exit status: 0 done, 1 usage, 2 song unreadable or refused, 3 output not writable; with
+// Exit status: 0 done, 1 usage, 2 song unreadable or refused (anything but a regular file of
+// at most 64 KB, or not an MDX), 3 output not writable, 70 an internal error (one line); with
 // several songs the highest of theirs.
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "host/guarded_main.h"
 #include "host/settings.h"
 #include "machine/clock.h"
 #include "render_song.h"
@@ -108,9 +110,7 @@ void AddOptions(CLI::App& app, Options& o, std::string& filter) {
           "DB"));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   Options o;
   std::string filter = "x68000";
   CLI::App app{"Renders MDX songs through zovi's sound driver to FLAC or WAV."};
@@ -123,4 +123,10 @@ int main(int argc, char** argv) {
   }
   o.render.filter = *sound::OutputFilterNamed(filter);
   return IsBatch(o) ? RenderMany(o) : RenderOne(o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return zovi::host::GuardedMain("zovi-render", [&] { return Main(argc, argv); });
 }

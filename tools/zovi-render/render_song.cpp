@@ -18,6 +18,7 @@
 #include "machine/sound/sound_system.h"
 #include "pdx_bank.h"
 #include "platform/driver.h"
+#include "song_input.h"
 #include "song_length.h"
 #include "tags.h"
 
@@ -127,14 +128,11 @@ uint64_t Play(machine::Machine& m, uint64_t limit, uint64_t length, bool& ended,
 RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
                         const RenderProgress& progress) {
   std::vector<uint8_t> mdx;
-  errno = 0;
-  if (!ReadFile(job.song, mdx))
-    return Failed(2, "cannot read " + job.song.string() + ": " +
-                         (errno ? std::strerror(errno) : "read error"));
   std::string reason;
+  if (!ReadSongInput(job.song.string(), mdx, &reason))
+    return Failed(2, "cannot read " + job.song.string() + ": " + reason);
   const auto song = machine::mxdrv::ParseMdx(mdx, &reason);
-  if (!song || mdx.size() > 0xFFFF)
-    return Failed(2, job.song.string() + " refused: " + (song ? "larger than 64 KB" : reason));
+  if (!song) return Failed(2, job.song.string() + " refused: " + reason);
 
   RenderResult r;
   r.pdxName = song->pdxName;

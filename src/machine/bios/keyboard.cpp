@@ -53,11 +53,11 @@ void Keyboard::WaitKey(Regs& r) {
 }
 
 void Keyboard::IdlePoll() {
-  if (machine_.clock().mode() != Clock::Mode::Virtual) return;
-  // A millisecond is 62.5 samples: step by the difference of the running total so that
-  // n idle polls make exactly n ms, not n x 62 samples.
-  machine_.clock().Advance(MsToSamples(idleMs_ + 1) - MsToSamples(idleMs_));
-  ++idleMs_;
+  machine_.idle().EmptyKeyPoll();
+}
+
+uint64_t Keyboard::idlePolls() const {
+  return machine_.idle().emptyKeyPolls();
 }
 
 uint16_t Keyboard::Word(uint16_t off) const {

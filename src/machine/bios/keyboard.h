@@ -25,8 +25,8 @@
 // KANA are mechanical locks: each KeyDown toggles the lock, KeyUp does nothing. A KeyDown
 // of a key already down is a repeat and stores the key again.
 //
-// Under a virtual clock a poll that finds the buffer empty lets 1 ms of machine time pass,
-// so a program polling for keys in a loop moves time forward.
+// A poll that finds the buffer empty is an idle poll (machine/idle.h): under a virtual clock
+// 1 ms of machine time passes, so a program polling for keys in a loop moves time forward.
 #include <cstdint>
 #include <optional>
 
@@ -64,11 +64,11 @@ class Keyboard {
   std::optional<uint16_t> Peek() const;
   std::optional<uint16_t> Take();
   void Reset();
-  // An empty poll: 1 ms of machine time under a virtual clock.
+  // An empty poll: an idle step of the machine.
   void IdlePoll();
-  // Empty polls so far under a virtual clock (the host's script runner tells a program
+  // Empty polls so far, through the BIOS or DOS (the host's script runner tells a program
   // waiting for a key from one waiting for the driver by them).
-  uint64_t idlePolls() const { return idleMs_; }
+  uint64_t idlePolls() const;
 
  private:
   void InstallFunctions(Int18& int18);
@@ -80,7 +80,6 @@ class Keyboard {
   void SetShiftBit(uint8_t bit, bool on);
 
   Machine& machine_;
-  uint64_t idleMs_ = 0;  // idle polls so far
 };
 
 }  // namespace zovi::machine

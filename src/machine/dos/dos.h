@@ -22,6 +22,10 @@
 // Output to handles 1 and 2 and by 02h/06h/09h goes to `output`; 0Bh asks `keyWaiting`.
 // Both are hooks the machine connects to the console and the keyboard BIOS.
 //
+// Files and folders are reached only inside their drive's host folder (inside_drive.h): a
+// path that a symbolic link leads out of the drive is "access denied" (5), to every call that
+// lists, creates, opens, renames or deletes. New path-taking calls go through the same.
+//
 // Disk errors DOS would raise as critical errors go to the int 24h handler (see
 // critical_error.h): a drive whose host root is missing or unreadable is "drive not
 // ready", creating or writing into a read-only directory "write protect", a full disk

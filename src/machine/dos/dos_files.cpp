@@ -7,6 +7,7 @@
 
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_errors.h"
+#include "machine/dos/inside_drive.h"
 #include "machine/machine.h"
 
 namespace zovi::machine::dos {
@@ -44,7 +45,8 @@ bool Dos::OpenHost(Regs& r, const Resolved& where, int flags, uint8_t access, in
     if (writing && IsReadOnlyDirectory(dir)) {
       err = EROFS;
     } else {
-      fd = ::open(where.hostPath.c_str(), flags | O_CLOEXEC, 0666);
+      // Reached again from the drive's root: a link that leads out of it is "access denied".
+      fd = OpenInside(drives_.Root(drive), where.hostPath, flags);
       err = fd < 0 ? errno : 0;
     }
     if (fd >= 0) {

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_errors.h"
+#include "machine/dos/inside_drive.h"
 #include "machine/machine.h"
 
 namespace zovi::machine::dos {
@@ -125,8 +127,11 @@ void Dos::Delete(Regs& r) {
     Fail(r, kErrAccessDenied);
     return;
   }
-  ChangeDirectories(r, path.drive, {DirectoryOf(where.hostPath)},
-                    [&] { return ::unlink(where.hostPath.c_str()); });
+  // The name is reached again from the drive's root: a link out of the drive is refused.
+  ChangeDirectories(r, path.drive, {DirectoryOf(where.hostPath)}, [&] {
+    std::optional<NameInside> n = ReachNameInside(drives_.Root(path.drive), where.hostPath);
+    return n ? ::unlinkat(n->dir.get(), n->name.c_str(), 0) : -1;
+  });
 }
 
 void Dos::Rename(Regs& r) {
@@ -134,9 +139,13 @@ void Dos::Rename(Regs& r) {
   int drive = 0;
   if (!RenamePaths(r, &from, &to, &drive)) return;
   const std::vector<std::string> dirs = {DirectoryOf(from), DirectoryOf(to)};
-  if (!ChangeDirectories(r, drive, dirs, [&] { return std::rename(from.c_str(), to.c_str()); })) {
-    return;
-  }
+  // Both names are reached again from the drive's root, as Delete does.
+  const auto rename = [&] {
+    const std::string& root = drives_.Root(drive);
+    std::optional<NameInside> a = ReachNameInside(root, from), b = ReachNameInside(root, to);
+    return a && b ? ::renameat(a->dir.get(), a->name.c_str(), b->dir.get(), b->name.c_str()) : -1;
+  };
+  if (!ChangeDirectories(r, drive, dirs, rename)) return;
   for (const std::string& dir : dirs) SyncDirectory(dir);
 }
 

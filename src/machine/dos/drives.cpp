@@ -43,6 +43,12 @@ std::vector<std::string> SplitDos(std::string_view s) {
 
 }  // namespace
 
+size_t JoinedLength(const std::vector<std::string>& parts) {
+  size_t n = parts.empty() ? 0 : parts.size() - 1;
+  for (const std::string& p : parts) n += p.size();
+  return n;
+}
+
 Drives::Drives(const DosSettings& settings) {
   roots_[0] = std::string(1, '/');
   for (const auto& [letter, host] : settings.drives) {
@@ -55,11 +61,35 @@ Drives::Drives(const DosSettings& settings) {
     count_ = d + 1;
     if (!Exists(current_)) current_ = d;
   }
+  StartIn(Canonical(HostCwd(settings)));
+}
+
+void Drives::StartIn(const std::string& host) {
   SjisConverter conv;
-  if (auto start = FromHost(Canonical(HostCwd(settings)), conv)) {
-    current_ = start->drive;
-    SetCurDir(start->drive, start->parts, start->hostLevels);
+  std::optional<DosPath> start = FromHost(host, conv);
+  if (!start) return;
+  if (JoinedLength(start->parts) > kMaxCurDirLength) {
+    if (int d = FreeLetter(); d >= 0) {
+      roots_[d] = host;
+      count_ = std::max(count_, d + 1);
+      current_ = d;
+      return;
+    }
+    while (JoinedLength(start->parts) > kMaxCurDirLength) {
+      start->parts.pop_back();
+      start->hostLevels.pop_back();
+    }
   }
+  current_ = start->drive;
+  SetCurDir(start->drive, start->parts, start->hostLevels);
+}
+
+int Drives::FreeLetter() const {
+  for (int d = count_; d < kMaxDrives; ++d)
+    if (roots_[d].empty()) return d;
+  for (int d = 0; d < count_; ++d)
+    if (roots_[d].empty()) return d;
+  return -1;
 }
 
 bool Drives::Exists(int drive) const {

@@ -7,6 +7,12 @@
 // optional "X:" prefix) is resolved component by component through the DOS names of each
 // host directory, so lookups are case-blind and aliases lead back to their host names.
 // ".." at a drive's root stays at the root: no DOS path leaves the drive's host directory.
+//
+// The start directory is the host's working directory (or the settings') in DOS form. DOS
+// cannot hold a current directory longer than kMaxCurDirLength, so a start folder deeper
+// than that becomes a drive of its own, at the first letter free after the mapped ones, and
+// the run starts at that drive's root; only when no letter is free does it start in the
+// deepest folder above it that DOS can hold.
 #include <array>
 #include <optional>
 #include <string>
@@ -20,6 +26,9 @@ namespace zovi::machine::dos {
 
 constexpr int kMaxDrives = 26;
 constexpr size_t kMaxCurDirLength = 63;  // DOS function 47h fills 64 bytes
+
+// The length of `parts` joined with "\" (a current directory as DOS reports it).
+size_t JoinedLength(const std::vector<std::string>& parts);
 
 // A DOS path taken apart: its drive and its components, "." and ".." already applied.
 struct DosPath {
@@ -78,6 +87,10 @@ class Drives {
   // Walks the leading parts that are the current directory by their host paths; returns how
   // many it took (0 when the path does not start there or the directory is gone).
   size_t StartFromCurrent(const DosPath& path, size_t steps, Resolved& r) const;
+  // Makes the canonical host folder `host` the start directory.
+  void StartIn(const std::string& host);
+  // A letter no drive is mapped to, after the mapped ones when one is free; -1 for none.
+  int FreeLetter() const;
 
   std::array<std::string, kMaxDrives> roots_;  // canonical when it exists; empty = unmapped
   std::array<std::vector<std::string>, kMaxDrives> curDirs_;

@@ -1,14 +1,15 @@
 #include "machine/dos/host_directory.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
+
+#include "machine/dos/inside_drive.h"
 
 namespace zovi::machine::dos {
 
@@ -22,16 +23,16 @@ void StampFromTime(time_t t, HostEntry* e) {
   e->time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
 }
 
-// Fills attribute, size and stamp; false when the entry is not to be listed.
-bool Describe(const std::string& path, const std::string& root, HostEntry* e) {
-  struct stat ls {
-  }, st{};
-  if (lstat(path.c_str(), &ls) != 0) return false;
-  if (S_ISLNK(ls.st_mode)) {
-    char real[PATH_MAX];
-    if (!realpath(path.c_str(), real) || !IsInside(real, root)) return false;
+// Fills attribute, size and stamp of the entry named e->hostName in the folder `dirFd` (host
+// path `path`); false when the entry is not to be listed.
+bool Describe(int dirFd, const std::string& path, const std::string& root, HostEntry* e) {
+  struct stat st {};
+  if (fstatat(dirFd, e->hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    // Reached as DOS calls reach it: a link that leads out of the drive is not there.
+    HostFd target(OpenInside(root, path, O_PATH));
+    if (!target.ok() || fstat(target.get(), &st) != 0) return false;
   }
-  if (stat(path.c_str(), &st) != 0) return false;
   if (S_ISDIR(st.st_mode)) {
     e->attr = kAttrDirectory;
   } else if (S_ISREG(st.st_mode)) {
@@ -56,8 +57,11 @@ bool IsInside(const std::string& path, const std::string& root) {
 
 bool ListHostDirectory(const std::string& dir, const std::string& root, SjisConverter& conv,
                        std::vector<HostEntry>* entries) {
-  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
+  HostFd fd(OpenInside(root, dir, O_RDONLY | O_DIRECTORY));
+  if (!fd.ok()) return false;
+  std::unique_ptr<DIR, int (*)(DIR*)> d(fdopendir(fd.get()), closedir);
   if (!d) return false;
+  fd.Release();  // the stream owns it now
   std::vector<std::string> names;
   while (dirent* de = readdir(d.get())) {
     std::string n = de->d_name;
@@ -70,7 +74,7 @@ bool ListHostDirectory(const std::string& dir, const std::string& root, SjisConv
   for (auto& n : names) {
     HostEntry e;
     e.hostName = std::move(n);
-    if (Describe(prefix + e.hostName, root, &e)) listed.push_back(std::move(e));
+    if (Describe(dirfd(d.get()), prefix + e.hostName, root, &e)) listed.push_back(std::move(e));
   }
   std::vector<std::string> hostNames;
   hostNames.reserve(listed.size());

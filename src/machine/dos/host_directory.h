@@ -1,9 +1,9 @@
 #pragma once
 // One host directory as DOS sees it: every entry with its DOS name, attribute byte, size
 // and time stamp. Entries are in the byte order of their host names. Only regular files and
-// directories are listed; a symbolic link counts as what it points to, and one that points
-// outside the drive's host root (or nowhere) is not listed at all, so nothing outside the
-// mapped drives can be reached through it.
+// directories are listed; a symbolic link counts as what it points to, and one that leads
+// outside the drive's host root (or nowhere) is not listed at all. The folder and its links
+// are reached inside the drive as every DOS call reaches its files (inside_drive.h).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,7 +32,7 @@ struct HostEntry {
 bool IsInside(const std::string& path, const std::string& root);
 
 // Lists `dir`; `root` is the canonical host root of its drive. False when the directory
-// cannot be read.
+// cannot be read or is not reached inside the drive.
 bool ListHostDirectory(const std::string& dir, const std::string& root, SjisConverter& conv,
                        std::vector<HostEntry>* entries);
 

@@ -7,7 +7,7 @@
 
 namespace zovi::machine {
 
-Mouse::Mouse(Machine& machine) : present_(machine.config().mouse.present) {
+Mouse::Mouse(Machine& machine) : machine_(machine), present_(machine.config().mouse.present) {
   if (present_) {
     machine.InstallInterrupt(
         0x33, [this](Regs& r) { Call(r); }, "int 33h mouse driver");
@@ -41,6 +41,16 @@ void Mouse::Reset(Regs& r) {
   r.bx = 2;
 }
 
+void Mouse::Read(Regs& r) {
+  r.bx = (left_ ? 1 : 0) | (right_ ? 2 : 0);
+  r.cx = uint16_t(x_);
+  r.dx = uint16_t(y_);
+  if (r.bx == lastBx_ && r.cx == lastCx_ && r.dx == lastDx_) machine_.idle().UnchangedMouseRead();
+  lastBx_ = r.bx;
+  lastCx_ = r.cx;
+  lastDx_ = r.dx;
+}
+
 void Mouse::Call(Regs& r) {
   switch (r.ax) {
     case 0:
@@ -53,9 +63,7 @@ void Mouse::Call(Regs& r) {
       --showCounter_;
       break;
     case 3:
-      r.bx = (left_ ? 1 : 0) | (right_ ? 2 : 0);
-      r.cx = uint16_t(x_);
-      r.dx = uint16_t(y_);
+      Read(r);
       break;
     case 4:
       SetPosition(int16_t(r.cx), int16_t(r.dx));

@@ -5,7 +5,8 @@
 //         range 0-639 x 0-399, position the centre (320, 200)
 //   AX=1  show: counter + 1, not above 0; the pointer is visible while the counter is 0
 //   AX=2  hide: counter - 1
-//   AX=3  read: BX bit 0 left down, bit 1 right down; CX = x; DX = y
+//   AX=3  read: BX bit 0 left down, bit 1 right down; CX = x; DX = y. A read that gives
+//         what the last read gave is an idle poll (machine/idle.h).
 //   AX=4  set position CX, DX, limited to the range
 //   AX=7  x range CX..DX (swapped when given the wrong way round); position limited to it
 //   AX=8  y range CX..DX, likewise
@@ -55,12 +56,15 @@ class Mouse {
  private:
   void Reset(Regs& r);
   void SetRange(int& lo, int& hi, int16_t a, int16_t b);
+  void Read(Regs& r);
 
+  Machine& machine_;
   bool present_;
   int showCounter_ = -1;
   int x_ = kWidth / 2, y_ = kHeight / 2;
   int minX_ = 0, maxX_ = kWidth - 1, minY_ = 0, maxY_ = kHeight - 1;
   bool left_ = false, right_ = false;
+  uint16_t lastBx_ = 0xFFFF, lastCx_ = 0, lastDx_ = 0;  // the last read; BX FFFFh: none yet
 };
 
 }  // namespace zovi::machine

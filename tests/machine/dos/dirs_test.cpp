@@ -64,23 +64,41 @@ TEST_F(DirsTest, StartDirectoryIsTheHostDirectoryInDosForm) {
   EXPECT_EQ(Int21(0x1900).al(), 0);
 }
 
-TEST_F(DirsTest, CurrentDirectoryDeeperThanDosCanNameFails) {
-  std::string deep = "DIRECTO1/DIRECTO2/DIRECTO3/DIRECTO4/DIRECTO5/DIRECTO6/DIRECTO7";
-  MakeDir(deep + "/DIRECTO8");
-  ASSERT_FALSE(Int21(0x3B00, deep).carry);  // 62 characters
+constexpr char kDeep[] = "DIRECTO1/DIRECTO2/DIRECTO3/DIRECTO4/DIRECTO5/DIRECTO6/DIRECTO7";
+
+TEST_F(DirsTest, ChangingToADirectoryDeeperThanDosCanNameFails) {
+  MakeDir(std::string(kDeep) + "/DIRECTO8");
+  ASSERT_FALSE(Int21(0x3B00, kDeep).carry);  // 62 characters
   EXPECT_EQ(CurDir().size(), 62u);
   Regs r = Int21(0x3B00, "DIRECTO8");  // would be 71
   EXPECT_TRUE(r.carry);
+  EXPECT_EQ(r.ax, 3);
   EXPECT_EQ(CurDir().size(), 62u);
+}
 
-  MachineConfig deeper = config;
-  deeper.dos.startDirectory = Host(deep + "/DIRECTO8");
-  Machine started(deeper);
-  Regs q;
-  q.ax = 0x4700;
-  q.ds = kDataSeg;
-  started.Interrupt(0x21, q);
-  EXPECT_TRUE(q.carry);  // a start directory too deep for 47h
+TEST_F(DirsTest, AStartFolderDeeperThanDosCanNameIsADriveOfItsOwn) {
+  MakeDir(std::string(kDeep) + "/DIRECTO8");
+  WriteFile(std::string(kDeep) + "/DIRECTO8/SONG.MDX", "");
+  config.dos.drives.push_back({'C', MakeTempDir()});
+  config.dos.startDirectory = Host(std::string(kDeep) + "/DIRECTO8");
+  EXPECT_EQ(Int21(0x1900).al(), 3) << "D:, the letter after the mapped ones";
+  EXPECT_EQ(CurDir(), "");
+  EXPECT_EQ(Find("*.MDX", 0), std::vector<std::string>{"SONG.MDX"});
+  // The other drives are as they were; the folder is still there on A:, as deep as it is.
+  ASSERT_FALSE(Int21(0x3B00, std::string("A:\\") + kDeep).carry);
+  Regs r;
+  r.ax = 0x0E00;
+  r.set_dl(0);
+  EXPECT_EQ(Int21(r).al(), 4);
+  EXPECT_EQ(CurDir().size(), 62u);
+}
+
+TEST_F(DirsTest, WithEveryLetterTakenADeepStartFolderStartsInTheDeepestFolderDosCanName) {
+  MakeDir(std::string(kDeep) + "/DIRECTO8/DIRECTO9");
+  for (char d = 'B'; d <= 'Z'; ++d) config.dos.drives.push_back({d, MakeTempDir()});
+  config.dos.startDirectory = Host(std::string(kDeep) + "/DIRECTO8/DIRECTO9");
+  EXPECT_EQ(Int21(0x1900).al(), 0);
+  EXPECT_EQ(CurDir(), "DIRECTO1\\DIRECTO2\\DIRECTO3\\DIRECTO4\\DIRECTO5\\DIRECTO6\\DIRECTO7");
 }
 
 TEST_F(DirsTest, DrivesCountUpToTheHighestMappedLetter) {

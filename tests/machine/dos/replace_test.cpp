@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "dos_fixture.h"
 #include "machine/dos/critical_error.h"
 #include "machine/dos/dos.h"
@@ -24,6 +27,13 @@ class ReplaceTest : public DosTest {
     return Int21(r);
   }
   bool HostHas(const std::string& relative) { return access(Host(relative).c_str(), F_OK) == 0; }
+  static void WriteHostPath(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::string ReadHostPath(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
 };
 
 TEST_F(ReplaceTest, RenameOverAnExistingFileReplacesItWhole) {
@@ -115,6 +125,36 @@ TEST_F(ReplaceTest, DeleteRemovesAFileOnly) {
   }
   EXPECT_TRUE(HostHas("DIR"));
   EXPECT_TRUE(HostHas("RO.TXT"));
+}
+
+// Names are reached from the drive's root: neither call acts through a link out of it.
+TEST_F(ReplaceTest, RenameAndDeleteNeverActOutsideTheDrive) {
+  std::string outside = MakeTempDir();
+  WriteHostPath(outside + "/F.TXT", "outside");
+  WriteHostPath(outside + "/ZADO.MDV", "outside records");
+  ASSERT_EQ(symlink(outside.c_str(), Host("OUT").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/ZADO.MDV").c_str(), Host("ZADO.MDV").c_str()), 0);
+  WriteFile("NEW.TXT", "new");
+  // Links out of the drive are not listed, so DOS does not see them; a new name that is such
+  // a link on the host is refused as "access denied".
+  struct Case {
+    const char* what;
+    Regs r;
+    uint16_t error;
+  } cases[] = {
+      {"rename from a folder outside", Rename("OUT\\F.TXT", "G.TXT"), 3},
+      {"rename into a folder outside", Rename("NEW.TXT", "OUT\\F.TXT"), 3},
+      {"rename over a link outside", Rename("NEW.TXT", "ZADO.MDV"), 5},
+      {"delete in a folder outside", Int21(0x4100, "OUT\\F.TXT"), 3},
+      {"delete a link outside", Int21(0x4100, "ZADO.MDV"), 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.r.carry) << c.what;
+    EXPECT_EQ(c.r.ax, c.error) << c.what;
+  }
+  EXPECT_EQ(ReadHostPath(outside + "/F.TXT"), "outside");
+  EXPECT_EQ(ReadHostPath(outside + "/ZADO.MDV"), "outside records");
+  EXPECT_EQ(ReadHostFile("NEW.TXT"), "new");
 }
 
 TEST_F(ReplaceTest, CommitTakesOpenHandlesAndTheStandardDevices) {

@@ -1,0 +1,21 @@
+#pragma once
+// The seed inputs of the fuzz harnesses, made here rather than kept as files: small songs
+// and banks composed with the demo tool's compiler and writers, device tables, console
+// output and scripts, each in the input form of its harness (see tests/fuzz/<name>).
+#include <string>
+#include <vector>
+
+namespace zovi::fuzz {
+
+struct Seed {
+  std::string name;
+  std::string bytes;
+};
+
+std::vector<Seed> MdxSeeds();
+std::vector<Seed> PdxSeeds();
+std::vector<Seed> DeviceTableSeeds();
+std::vector<Seed> ConsoleSeeds();
+std::vector<Seed> ScriptSeeds();
+
+}  // namespace zovi::fuzz
