@@ -156,8 +156,9 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
     err << "zovi: " << read.error << "\n";
     return 1;
   }
+  ProgramArguments args = ReadProgramArguments(argc, argv, read.settings.machine.dos);
+  if (!args.startDirectory.empty()) read.settings.machine.dos.startDirectory = args.startDirectory;
   const HostSettings& s = read.settings;
-  ProgramArguments args = ReadProgramArguments(argc, argv, s.machine.dos);
   if (!args.error.empty()) {
     err << "zovi: " << args.error << "\n";
     return program::kExitOption;  // as the program's -d with a folder it cannot reach

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "app/usage.h"
 #include "host/host_help.h"
@@ -29,11 +30,15 @@ class PathMapper {
  public:
   explicit PathMapper(const machine::DosSettings& dos) : drives_(dos) {}
 
-  // "A:\MUSIC\MDX" for a host path on a drive; nullopt outside every drive.
-  std::optional<std::string> DosPath(const std::string& host) {
+  // The drive and DOS names of a host path; nullopt outside every drive.
+  std::optional<machine::dos::DosPath> Find(const std::string& host) {
     char real[PATH_MAX];
     if (!realpath(host.c_str(), real)) return std::nullopt;
-    std::optional<machine::dos::DosPath> dos = drives_.FromHost(real, conv_);
+    return drives_.FromHost(real, conv_);
+  }
+  // "A:\MUSIC\MDX" for a host path on a drive; nullopt outside every drive.
+  std::optional<std::string> DosPath(const std::string& host) {
+    std::optional<machine::dos::DosPath> dos = Find(host);
     if (!dos) return std::nullopt;
     return machine::dos::DosPathText(*dos);
   }
@@ -60,6 +65,26 @@ std::string ToDos(PathMapper& mapper, const std::string& host, std::string& erro
   return path.value_or(host);
 }
 
+// The first folder or song named: the machine starts in that folder (as `cd DIR && zovi`
+// would, so a folder too deep for DOS is reached the same way), and the program gets ".\"
+// or the song's DOS name, which counts as its one start argument.
+bool TakeStart(PathMapper& mapper, const std::string& host, ProgramArguments& out,
+               std::string& arg) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path real = fs::canonical(host, ec);
+  if (ec) return false;
+  const bool folder = fs::is_directory(real, ec);
+  std::optional<machine::dos::DosPath> dos = mapper.Find(real.string());
+  if (!dos) {
+    out.error = host + " is on none of the drives (A: and ZOVI_DRIVES)";
+    return true;
+  }
+  out.startDirectory = folder ? real.string() : real.parent_path().string();
+  arg = folder ? ".\\" : dos->parts.back();
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> HostReply(int argc, char** argv) {
@@ -83,7 +108,8 @@ ProgramArguments ReadProgramArguments(int argc, char** argv, const machine::DosS
       a += argv[++i];
     std::string text = IsDirectoryOption(a) ? a.substr(2) : std::string();
     if (a[0] != '-' && Exists(a, false)) {
-      a = ToDos(mapper, a, out.error);
+      if (!out.startDirectory.empty() || !TakeStart(mapper, a, out, a))
+        a = ToDos(mapper, a, out.error);  // a second one: the program shows the usage
     } else if (!text.empty() && !HasDrive(text) && Exists(text, true)) {
       a = a.substr(0, 2) + ToDos(mapper, text, out.error);
     }

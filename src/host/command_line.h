@@ -6,8 +6,10 @@
 //
 // Host paths become the DOS paths the program takes, with the DOS names of their folders
 // (8.3 aliases included) on the drive holding them:
-//   - an argument that is no option and names an existing host folder or file: "A:\..." (the
-//     program starts in the folder, or in the song's folder with the song playing); an
+//   - the first argument that is no option and names an existing host folder or song: the
+//     machine starts in that folder, or in the song's, as `cd DIR && zovi` would, and the
+//     program gets ".\" or the song's DOS name (it puts the cursor on it and plays it); a
+//     second one is passed as "A:\..." (the program takes one only, and shows the usage); an
 //     argument that starts with "/" is such a path when it names something, else an option;
 //   - the text of -d (or /d) when it names an existing host folder, absolute or relative to
 //     the working directory (a DOS path such as "B:\MDX" or "LONGNA~1" names none); "-d DIR"
@@ -26,6 +28,7 @@ std::optional<std::string> HostReply(int argc, char** argv);
 
 struct ProgramArguments {
   std::vector<std::string> args;  // argv[0] first
+  std::string startDirectory;     // the host folder to start in; empty: the working directory
   std::string error;              // a host path outside every drive: one line
 };
 

@@ -26,6 +26,14 @@ run "$music/Drums of a Long Name.mdx" || fail "a song: status $?: $(cat "$work/e
 grep -q '"status": "playing"' state.json || fail "a song: it does not play"
 grep -q '"title": "Side Step' state.json || fail "a song: another one plays"
 grep -q 'DRUMSO~1' screen.txt || fail "a song: its alias is not listed"
+run "$music" "$music/FMDEMO.MDX"
+[ $? -eq 1 ] || fail "two start arguments are not the usage"
+
+# A song in a folder too deep for DOS's 63 characters: reached as `cd` would reach it.
+deep="$work/level one/level two/level three/level four/level five/level six/level seven"
+mkdir -p "$deep" && cp "$music/FMDEMO.MDX" "$deep/Deep Song.mdx"
+run "$deep/Deep Song.mdx" || fail "a deep song: status $?: $(cat "$work/err")"
+grep -q '"status": "playing"' state.json || fail "a deep song: it does not play"
 
 for form in "-d$music" "-d My Music"; do
   # shellcheck disable=SC2086

@@ -35,26 +35,34 @@ class CommandLineTest : public ::testing::Test {
 
 TEST_F(CommandLineTest, HostPathsBecomeDosPathsByTheirFoldersAliases) {
   const std::string music = (root / "My Music").string();
+  const std::string folder = fs::canonical(root / "My Music" / "Long Folder Name").string();
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> program;
+    std::string start;  // the host folder the machine starts in
   };
   for (const Case& c : std::vector<Case>{
-           {{music}, {"B:\\MYMUSI~1"}},
-           {{music + "/Long Folder Name/"}, {"B:\\MYMUSI~1\\LONGFO~1"}},
-           {{music + "/Long Song Name.mdx", "-n"}, {"B:\\MYMUSI~1\\LONGSO~1.MDX", "-n"}},
-           {{"-d" + music}, {"-dB:\\MYMUSI~1"}},
-           {{"/D" + music + "/Long Folder Name"}, {"/DB:\\MYMUSI~1\\LONGFO~1"}},
-           {{"-d", music, "-g"}, {"-dB:\\MYMUSI~1", "-g"}},  // the folder as its own argument
+           {{music}, {".\\"}, fs::canonical(music).string()},
+           {{music + "/Long Folder Name/", "-n"}, {".\\", "-n"}, folder},
+           {{music + "/Long Song Name.mdx"}, {"LONGSO~1.MDX"}, fs::canonical(music).string()},
+           // A second one goes to the program, which takes one only.
+           {{music + "/Long Folder Name", music}, {".\\", "B:\\MYMUSI~1"}, folder},
+           {{"-d" + music}, {"-dB:\\MYMUSI~1"}, ""},
+           {{"/D" + music + "/Long Folder Name"}, {"/DB:\\MYMUSI~1\\LONGFO~1"}, ""},
+           {{"-d", music, "-g"},
+            {"-dB:\\MYMUSI~1", "-g"},
+            ""},  // the folder in an argument of its own
            // The program's own forms stay as they are.
            {{"-dB:\\MYMUSI~1", "-dLONGFO~1", "/o", "-mm", "nosuch"},
-            {"-dB:\\MYMUSI~1", "-dLONGFO~1", "/o", "-mm", "nosuch"}},
-           {{"-d", "-n"}, {"-d", "-n"}},
+            {"-dB:\\MYMUSI~1", "-dLONGFO~1", "/o", "-mm", "nosuch"},
+            ""},
+           {{"-d", "-n"}, {"-d", "-n"}, ""},
        }) {
     ProgramArguments a = Read(c.args);
     std::vector<std::string> want{"zovi"};
     want.insert(want.end(), c.program.begin(), c.program.end());
     EXPECT_EQ(a.args, want) << c.args[0];
+    EXPECT_EQ(a.startDirectory, c.start) << c.args[0];
     EXPECT_EQ(a.error, "");
   }
 }
