@@ -70,11 +70,14 @@ bool IsBatch(const Options& o) {
 }
 
 int RenderMany(const Options& o) {
-  if (!o.keylog.empty()) {
-    std::fprintf(stderr, "zovi-render: --keylog takes one song, not several\n");
-    return 1;
-  }
   tools::BatchPlan plan = tools::PlanBatch(o.songs, o.out, o.format);
+  if (!o.keylog.empty()) {
+    if (plan.jobs.size() != 1) {
+      std::fprintf(stderr, "zovi-render: --keylog takes one song, not several\n");
+      return 1;
+    }
+    plan.jobs[0].keylog = o.keylog;
+  }
   return tools::RunBatch(plan, o.render, o.jobs);
 }
 
