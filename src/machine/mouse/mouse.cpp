@@ -53,7 +53,7 @@ void Mouse::Call(Regs& r) {
       --showCounter_;
       break;
     case 3:
-      r.bx = (left_ ? 1 : 0) | (right_ ? 2 : 0);
+      r.bx = (left_.Read() ? 1 : 0) | (right_.Read() ? 2 : 0);
       r.cx = uint16_t(x_);
       r.dx = uint16_t(y_);
       break;
