@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace zovi::host::tty {
 namespace {
@@ -25,7 +26,9 @@ TitleStrings TitleStringsFor(const char* tsl, const char* fsl, bool xtermLike) {
 
 TitleStrings CurrentTitleStrings() {
   const char* term = std::getenv("TERM");
-  bool xterm = tigetflag("XT") > 0 || (term && std::strncmp(term, "xterm", 5) == 0);
+  bool xterm = tigetflag("XT") > 0;
+  for (const char* like : {"xterm", "tmux", "screen"})
+    if (term && std::strncmp(term, like, std::strlen(like)) == 0) xterm = true;
   return TitleStringsFor(Capability("tsl"), Capability("fsl"), xterm);
 }
 

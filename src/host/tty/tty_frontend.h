@@ -31,6 +31,7 @@
 #include "host/tty/colour_map.h"
 #include "host/tty/mouse_input.h"
 #include "host/tty/terminal_title.h"
+#include "machine/clock.h"
 #include "machine/serviced.h"
 
 struct screen;  // the terminal library's SCREEN
@@ -56,6 +57,10 @@ class TtyFrontEnd : public machine::Serviced {
   static std::unique_ptr<TtyFrontEnd> Open(machine::Machine& machine, bool pageUpRollsUp,
                                            std::string& error);
   ~TtyFrontEnd() override;
+  // Lines printed before the screen (a warning) stay readable this long before the terminal
+  // is taken.
+  static constexpr uint64_t kWarningHoldMs = 2500;
+  void HoldForWarning() { nextFrame_ = machine::MsToSamples(kWarningHoldMs); }
   TtyFrontEnd(const TtyFrontEnd&) = delete;
   TtyFrontEnd& operator=(const TtyFrontEnd&) = delete;
 
