@@ -33,10 +33,11 @@ void FillScreen(machine::Machine& m) {
 void BM_RenderCellsBusyScreen(benchmark::State& state) {
   machine::Machine m;
   FillScreen(m);
+  zovi::host::tty::CellRenderer renderer(m);  // kept, as the front end keeps it
   uint64_t now = 0;
-  zovi::host::tty::RenderCells(m, now);  // glyphs are made on first use
+  renderer.Render(now);  // glyphs are made on first use
   for (auto _ : state) {
-    zovi::host::tty::CellScreen s = zovi::host::tty::RenderCells(m, now += 1000);
+    zovi::host::tty::CellScreen s = renderer.Render(now += 1000);
     benchmark::DoNotOptimize(s.cells.data());
   }
 }

@@ -45,11 +45,29 @@ Split TwoColours(const std::array<ColourCounts, N>& parts, const RowWeights& w,
 
 }  // namespace
 
+// A plane byte spread out: dot x (bit 7 - x) becomes bit 0 of byte x, so the four planes
+// OR-ed together, shifted by their plane number, give every dot's palette index in a byte.
+constexpr std::array<uint64_t, 256> MakeSpread() {
+  std::array<uint64_t, 256> t{};
+  for (int v = 0; v < 256; ++v)
+    for (int x = 0; x < 8; ++x)
+      if (v & (0x80 >> x)) t[v] |= uint64_t(1) << (8 * x);
+  return t;
+}
+constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
+
 QuadrantCounts CountQuadrants(const CellDots& d) {
   QuadrantCounts q{};
   for (int line = 0; line < d.height; ++line) {
-    int half = line < d.height / 2 ? 0 : 2;
-    for (int bit = 7; bit >= 0; --bit) ++q[half + (bit < 4 ? 1 : 0)][d.Index(line, bit)];
+    const std::array<uint8_t, 4>& p = d.lines[line];
+    ColourCounts* half = &q[line < d.height / 2 ? 0 : 2];
+    uint64_t dots = kSpread[p[0]] | kSpread[p[1]] << 1 | kSpread[p[2]] << 2 | kSpread[p[3]] << 3;
+    if (dots == (dots & 0xFF) * 0x0101010101010101ull) {  // one colour: the usual case
+      half[0][dots & 0xF] += 4;
+      half[1][dots & 0xF] += 4;
+      continue;
+    }
+    for (int x = 0; x < 8; ++x) ++half[x / 4][(dots >> (8 * x)) & 0xF];
   }
   return q;
 }
@@ -71,12 +89,21 @@ RowWeights::RowWeights(const ColourCounts& row) {
 
 int RowWeights::Best(const ColourCounts& counts) const {
   int best = 0;
-  for (int i = 1; i < 16; ++i)
-    if (Score(i, counts[i]) > Score(best, counts[best])) best = i;
+  uint64_t top = Score(0, counts[0]);
+  for (int i = 1; i < 16; ++i) {
+    if (!counts[i]) continue;
+    uint64_t score = Score(i, counts[i]);
+    if (score > top) best = i, top = score;
+  }
   return best;
 }
 
 BlockLook ChooseBlock(const QuadrantCounts& q, const RowWeights& w, BlockStyle style) {
+  int total = 0;
+  for (uint16_t n : q[0]) total += n;
+  for (int c = 0; c < 16; ++c)  // one colour over the whole cell: the usual case
+    if (q[0][c] == total && q[1][c] == total && q[2][c] == total && q[3][c] == total)
+      return {U' ', c, c};
   Split s;
   if (style == BlockStyle::Half) {
     std::array<ColourCounts, 2> halves = {Sum(q[0], q[1]), Sum(q[2], q[3])};

@@ -144,7 +144,13 @@ Cell CellOf(const TextCell& t, const GraphicsCell& g, bool phaseOn) {
   bool glyph = !blank && t.glyph.codePoint;
   bool reverse = (a & attr::kReverse) != 0;
   bool underline = (a & attr::kUnderline) != 0;
-  if (!glyph && !reverse && !underline && !t.cursor) return FromGraphics(g);
+  if (!glyph && !reverse && !t.cursor) {
+    // An underline alone is the cell's bottom line: the graphics above it stay in view.
+    Cell cell = FromGraphics(g);
+    cell.underline = underline;
+    if (underline && cell.ch == U' ') cell.fg = machine::video::TextColour(a);
+    return cell;
+  }
   Cell cell;
   cell.ch = glyph ? t.glyph.codePoint : U' ';
   cell.wide = glyph && t.glyph.wide;

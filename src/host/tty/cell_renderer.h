@@ -7,7 +7,9 @@
 //   secret reversed cell is a block of its colour, as the help box's frame is). Its
 //   foreground is the fixed text colour of attribute bits 5-7 and its background the colour
 //   most of the cell's graphics dots show; reverse swaps the two, as the glyph's clear dots
-//   let graphics through. The cursor, in its on phase, reverses its cell too.
+//   let graphics through. The cursor, in its on phase, reverses its cell too. An underlined
+//   blank is the graphics cell underlined (the spectrum's frame lines), in the text colour
+//   where that cell is one colour.
 // - A full-width character takes two cells, as on the PC-98, so that nothing is left
 //   standing in the second one:
 //     a look-alike the terminal shows wide   the character in the left cell, 0 in the right

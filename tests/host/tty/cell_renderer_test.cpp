@@ -82,6 +82,7 @@ const TextCase kTextCases[] = {
     {"reverse swaps the colours", 'A', 0x45, U'A', 0x000000, 0xFF0000, false},
     {"reverse blank is a solid block", ' ', 0x25, U' ', 0x000000, 0x0000FF, false},
     {"underlined blank shows", ' ', 0x89, U' ', 0x00FF00, 0x000000, true},
+    {"underlined blank, secret", ' ', 0x88, U' ', 0x00FF00, 0x000000, true},
     {"block eighth 80h", 0x80, 0xE1, U'\u2581', 0xFFFFFF, 0x000000, false},
     {"block eighth 87h", 0x87, 0xE1, U'\u2588', 0xFFFFFF, 0x000000, false},
     {"yen sign", 0x5C, 0xE1, U'\u00A5', 0xFFFFFF, 0x000000, false},
@@ -169,6 +170,16 @@ TEST_F(CellRendererTest, UserDefinedCharacterShowsAsQuadrantBlocksOfItsPattern) 
   CellScreen s = RenderCells(m, 0);
   EXPECT_EQ(Row(s, 1, 0, 2), "\u259C\u2596");  // ▜ ▖
   EXPECT_EQ(s.At(0, 1).fg, 0xFFFFFFu);
+}
+
+TEST_F(CellRendererTest, AnUnderlinedBlankKeepsTheGraphicsAboveItsLine) {
+  m.graphics().SetShown(true);
+  Dots(3, 4, 0xF0, 2);   // a dash in the upper half
+  Put(3, 0, ' ', 0x49);  // red, underlined
+  Cell c = RenderCells(m, 0).At(3, 0);
+  EXPECT_TRUE(c.underline);
+  EXPECT_EQ(c.ch, U'\u2598');  // ▘
+  EXPECT_EQ(c.fg, Palette(2));
 }
 
 TEST_F(CellRendererTest, ASecretReversedCellIsABlockOfItsColour) {

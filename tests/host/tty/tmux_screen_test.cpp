@@ -214,11 +214,15 @@ TEST_F(TmuxRun, TheHelpPagesAndTheDriveBoxLeaveNoStaleCell) {
   Keys("End");
   for (int page = 0; page < 4; ++page) {
     SCOPED_TRACE(page + 1);
-    if (page > 0) Keys("Escape");
+    if (page > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // one Esc at a time
+      Keys("Escape");
+    }
     EXPECT_EQ(PaneAgrees(this, cells, window[page], help), "") << Pane();
   }
   Keys("Escape");
-  ASSERT_TRUE(PaneShows({"DEVICE=A"})) << Pane();
+  ASSERT_TRUE(PaneShows({"-STATUS-"})) << Pane();               // the box has gone
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // Esc and Home apart
   Keys("Home");
   SCOPED_TRACE("drive box");
   EXPECT_EQ(PaneAgrees(this, cells, window[4], Region{5, 22, -1, -1}), "") << Pane();
