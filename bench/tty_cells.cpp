@@ -1,4 +1,5 @@
-// The terminal front end's cell renderer over a screen of text rows and busy graphics.
+// The terminal front end's cell renderer over a screen of text rows and busy graphics, every
+// text row changing from frame to frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "machine/console/console.h"
 #include "machine/graphics/graphics.h"
 #include "machine/machine.h"
+#include "machine/memory_map.h"
 
 namespace {
 
@@ -36,7 +38,13 @@ void BM_RenderCellsBusyScreen(benchmark::State& state) {
   zovi::host::tty::CellRenderer renderer(m);  // kept, as the front end keeps it
   uint64_t now = 0;
   renderer.Render(now);  // glyphs are made on first use
+  uint8_t flip = 0;
   for (auto _ : state) {
+    // A dot changed in every text row, so that every row is worked out again.
+    ++flip;
+    for (int row = 0; row < 25; ++row)
+      m.memory().Write8(machine::FarPtr{machine::kPlaneSeg[0], uint16_t(row * 16 * 80 + flip % 80)},
+                        flip);
     zovi::host::tty::CellScreen s = renderer.Render(now += 1000);
     benchmark::DoNotOptimize(s.cells.data());
   }

@@ -188,7 +188,7 @@ void AppendUtf8(std::string& s, char32_t cp) {
 }
 
 CellRenderer::CellRenderer(machine::Machine& m, BlockStyle style)
-    : machine_(m), glyphs_(m.chargen()), style_(style) {}
+    : machine_(m), glyphs_(m.chargen()), graphics_(glyphs_, style) {}
 
 CellScreen CellRenderer::Render(uint64_t now) {
   machine::Machine& m = machine_;
@@ -197,7 +197,7 @@ CellScreen CellRenderer::Render(uint64_t now) {
   CellScreen screen;
   screen.rows = con.lines();
   screen.cells.resize(size_t(screen.rows) * kColumns);
-  std::vector<GraphicsCell> graphics = GraphicsCells(m.graphics(), screen.rows, glyphs_, style_);
+  const std::vector<GraphicsCell>& graphics = graphics_.Cells(m.graphics(), screen.rows);
   bool phaseOn = PhaseOn(now);
   for (int row = 0; row < screen.rows; ++row) {
     for (int col = 0; col < kColumns; ++col) {

@@ -30,6 +30,7 @@
 
 #include "host/tty/block_cells.h"
 #include "host/tty/cell.h"
+#include "host/tty/graphics_cells.h"
 #include "host/tty/small_glyphs.h"
 
 namespace zovi::machine {
@@ -41,6 +42,8 @@ namespace zovi::host::tty {
 class CellRenderer {
  public:
   explicit CellRenderer(machine::Machine& m, BlockStyle style = BlockStyle::Quadrant);
+  CellRenderer(const CellRenderer&) = delete;
+  CellRenderer& operator=(const CellRenderer&) = delete;
 
   // `now`: machine time in samples, for the blink and cursor phase.
   CellScreen Render(uint64_t now);
@@ -48,7 +51,7 @@ class CellRenderer {
  private:
   machine::Machine& machine_;
   SmallGlyphs glyphs_;
-  BlockStyle style_;
+  GraphicsLayer graphics_;  // keeps the rows of graphics cells from frame to frame
 };
 
 // One frame by a renderer made for it.

@@ -1,6 +1,7 @@
 #include "host/tty/graphics_cells.h"
 
 #include <array>
+#include <cstring>
 
 #include "host/tty/cell.h"
 #include "host/tty/cell_dots.h"
@@ -54,29 +55,53 @@ GraphicsCell Look(const machine::Graphics& g, const Measured& c, const RowWeight
 
 }  // namespace
 
-std::vector<GraphicsCell> GraphicsCells(const machine::Graphics& g, int rows,
-                                        const SmallGlyphs& glyphs, BlockStyle style) {
-  std::vector<GraphicsCell> out(size_t(rows > 0 ? rows : 0) * kColumns);
-  if (!g.Shown() || rows <= 0) return out;
+constexpr size_t kPlaneBytes = size_t(kDotLines) * kColumns;
+
+void GraphicsLayer::MakeRow(const machine::Graphics& g, const std::array<const uint8_t*, 4>& planes,
+                            int r, int height) {
+  std::array<Measured, kColumns> row;
+  ColourCounts total{};
+  for (int col = 0; col < kColumns; ++col) {
+    row[col].dots = ReadCellDots(planes, col, r * height, height);
+    row[col].quadrants = CountQuadrants(row[col].dots);
+    for (const ColourCounts& q : row[col].quadrants)
+      for (int i = 0; i < 16; ++i) total[i] = uint16_t(total[i] + q[i]);
+  }
+  RowWeights weights(total);
+  for (int col = 0; col < kColumns; ++col) {
+    char32_t before = col > 0 ? cells_[size_t(r) * kColumns + col - 1].ch : U' ';
+    cells_[size_t(r) * kColumns + col] = Look(g, row[col], weights, glyphs_, style_, before);
+  }
+}
+
+const std::vector<GraphicsCell>& GraphicsLayer::Cells(const machine::Graphics& g, int rows) {
+  rows = rows > 0 ? rows : 0;
+  std::array<uint32_t, 16> palette;
+  for (int i = 0; i < 16; ++i) palette[i] = g.PaletteRgb(i);
+  bool all = cells_.size() != size_t(rows) * kColumns || palette != palette_ || shown_ != g.Shown();
+  if (all) cells_.assign(size_t(rows) * kColumns, GraphicsCell{});
+  palette_ = palette;
+  shown_ = g.Shown();
+  if (!shown_ || rows == 0) return cells_;
   std::array<const uint8_t*, 4> planes = {g.DisplayPlane(0), g.DisplayPlane(1), g.DisplayPlane(2),
                                           g.DisplayPlane(3)};
-  int height = kDotLines / rows;
-  std::array<Measured, kColumns> row;
-  for (int r = 0; r < rows; ++r) {
-    ColourCounts total{};
-    for (int col = 0; col < kColumns; ++col) {
-      row[col].dots = ReadCellDots(planes, col, r * height, height);
-      row[col].quadrants = CountQuadrants(row[col].dots);
-      for (const ColourCounts& q : row[col].quadrants)
-        for (int i = 0; i < 16; ++i) total[i] = uint16_t(total[i] + q[i]);
-    }
-    RowWeights weights(total);
-    for (int col = 0; col < kColumns; ++col) {
-      char32_t before = col > 0 ? out[size_t(r) * kColumns + col - 1].ch : U' ';
-      out[size_t(r) * kColumns + col] = Look(g, row[col], weights, glyphs, style, before);
-    }
+  if (seen_.size() != 4 * kPlaneBytes) {
+    seen_.assign(4 * kPlaneBytes, 0);
+    all = true;
   }
-  return out;
+  int height = kDotLines / rows;
+  size_t rowBytes = size_t(height) * kColumns;
+  for (int r = 0; r < rows; ++r) {
+    size_t at = size_t(r) * rowBytes;
+    bool changed = all;
+    for (int p = 0; p < 4 && !changed; ++p)
+      changed = std::memcmp(planes[p] + at, seen_.data() + p * kPlaneBytes + at, rowBytes) != 0;
+    if (!changed) continue;
+    for (int p = 0; p < 4; ++p)
+      std::memcpy(seen_.data() + p * kPlaneBytes + at, planes[p] + at, rowBytes);
+    MakeRow(g, planes, r, height);
+  }
+  return cells_;
 }
 
 }  // namespace zovi::host::tty

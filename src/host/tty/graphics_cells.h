@@ -9,6 +9,10 @@
 //
 // Every cell also carries the colour most of its dots show, the background for text of the
 // text layer over it. All black while the graphics display is off.
+//
+// A text row is worked out again only when its dots or the palette changed since the last
+// frame: while a song plays only the rows of the keyboards and the spectrum do.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +32,23 @@ struct GraphicsCell {
   uint32_t behindText = 0;
 };
 
-// kColumns x rows entries, row by row.
-std::vector<GraphicsCell> GraphicsCells(const machine::Graphics& g, int rows,
-                                        const SmallGlyphs& glyphs, BlockStyle style);
+class GraphicsLayer {
+ public:
+  GraphicsLayer(const SmallGlyphs& glyphs, BlockStyle style) : glyphs_(glyphs), style_(style) {}
+
+  // kColumns x rows entries, row by row.
+  const std::vector<GraphicsCell>& Cells(const machine::Graphics& g, int rows);
+
+ private:
+  void MakeRow(const machine::Graphics& g, const std::array<const uint8_t*, 4>& planes, int row,
+               int height);
+
+  const SmallGlyphs& glyphs_;
+  BlockStyle style_;
+  std::vector<GraphicsCell> cells_;
+  std::vector<uint8_t> seen_;  // the four planes the cells were made from
+  std::array<uint32_t, 16> palette_{};
+  bool shown_ = false;
+};
 
 }  // namespace zovi::host::tty

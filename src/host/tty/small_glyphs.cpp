@@ -99,8 +99,15 @@ std::optional<GlyphMatch> SmallGlyphs::At(const CellDots& d, int top) const {
 
 std::optional<GlyphMatch> SmallGlyphs::Find(const CellDots& d) const {
   if (glyphs_.empty()) return std::nullopt;
-  for (int top = d.height - kGlyphRows; top >= 0; --top)
+  std::array<int, kMaxCellLines> uniform;
+  for (int line = 0; line < d.height; ++line) uniform[line] = UniformIndex(d.lines[line]);
+  for (int top = d.height - kGlyphRows; top >= 0; --top) {
+    if (uniform[top] < 0) continue;  // a glyph's first row is blank
+    bool blank = true;               // a window of one colour holds no glyph
+    for (int k = 1; k < kGlyphRows && blank; ++k) blank = uniform[top + k] == uniform[top];
+    if (blank) continue;
     if (std::optional<GlyphMatch> m = At(d, top)) return m;
+  }
   return std::nullopt;
 }
 
