@@ -86,17 +86,7 @@ bool PlainLine(char32_t c) {
 std::vector<char32_t> WindowColumns(const std::string& line) {
   std::vector<char32_t> cols;
   for (size_t i = 0; i < line.size();) {
-    size_t n = 1;
-    unsigned char c = line[i];
-    if (c >= 0xF0)
-      n = 4;
-    else if (c >= 0xE0)
-      n = 3;
-    else if (c >= 0xC0)
-      n = 2;
-    char32_t cp = c & (n == 1 ? 0x7F : 0x3F >> (n - 1));
-    for (size_t k = 1; k < n && i + k < line.size(); ++k) cp = cp << 6 | (line[i + k] & 0x3F);
-    i += n;
+    char32_t cp = NextCodePoint(line, i);
     cols.push_back(cp);
     if (Pc98Width(cp) == 2) cols.push_back(0);
   }
@@ -158,8 +148,8 @@ std::string Differences(const std::vector<std::string>& window, const PaneRows& 
 
 // The screens as the window shows them: a scripted run in SDL's offscreen window, whose
 // `text` command writes the text screen.
-std::vector<std::vector<std::string>> WindowDumps(TmuxRun* t, const fs::path& dir,
-                                                  const std::string& keys, int screens) {
+std::vector<std::vector<std::string>> WindowDumps(const fs::path& dir, const std::string& keys,
+                                                  int screens) {
   std::string script = "wait 800\n" + keys;
   fs::path scriptFile = dir / "window.txt";
   {
@@ -172,7 +162,6 @@ std::vector<std::vector<std::string>> WindowDumps(TmuxRun* t, const fs::path& di
                         "ZOVI_VIDEO=sdl ZOVI_AUDIO=none ZOVI_SCRIPT=" +
                         Quote(scriptFile.string()) + " " + Quote(zovi.string()));
   EXPECT_EQ(r.status, 0) << r.output;
-  (void)t;
   std::vector<std::vector<std::string>> dumps;
   for (int i = 0; i < screens; ++i) {
     std::vector<std::string> lines;
@@ -184,7 +173,7 @@ std::vector<std::vector<std::string>> WindowDumps(TmuxRun* t, const fs::path& di
 }
 
 // Polls the pane until `region` agrees with `window` or the patience runs out.
-std::string PaneAgrees(TmuxRun* t, const std::function<PaneRows()>& cells,
+std::string PaneAgrees(const std::function<PaneRows()>& cells,
                        const std::vector<std::string>& window, const Region& region) {
   std::string diff;
   for (int i = 0; i < 60; ++i) {
@@ -192,7 +181,6 @@ std::string PaneAgrees(TmuxRun* t, const std::function<PaneRows()>& cells,
     if (diff.empty()) return diff;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  (void)t;
   return diff;
 }
 
@@ -204,7 +192,7 @@ TEST_F(TmuxRun, TheHelpPagesAndTheDriveBoxLeaveNoStaleCell) {
   std::string keys = "key HELP\nwait 400\n" + text(0);
   for (int page = 1; page < 4; ++page) keys += "key ESC\nwait 400\n" + text(page);
   keys += "key ESC\nwait 400\nkey HOME\nwait 600\n" + text(4) + "key ESC\nwait 400\nkey ESC\n";
-  std::vector<std::vector<std::string>> window = WindowDumps(this, dir, keys, 5);
+  std::vector<std::vector<std::string>> window = WindowDumps(dir, keys, 5);
   ASSERT_EQ(window.size(), 5u);
 
   Start("cd " + Quote((dir / "demo").string()) + " && " + ZoviCommand() + "; exec sleep 30");
@@ -218,14 +206,14 @@ TEST_F(TmuxRun, TheHelpPagesAndTheDriveBoxLeaveNoStaleCell) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));  // one Esc at a time
       Keys("Escape");
     }
-    EXPECT_EQ(PaneAgrees(this, cells, window[page], help), "") << Pane();
+    EXPECT_EQ(PaneAgrees(cells, window[page], help), "") << Pane();
   }
   Keys("Escape");
   ASSERT_TRUE(PaneShows({"-STATUS-"})) << Pane();               // the box has gone
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // Esc and Home apart
   Keys("Home");
   SCOPED_TRACE("drive box");
-  EXPECT_EQ(PaneAgrees(this, cells, window[4], Region{5, 22, -1, -1}), "") << Pane();
+  EXPECT_EQ(PaneAgrees(cells, window[4], Region{5, 22, -1, -1}), "") << Pane();
   Keys("Escape");
 }
 

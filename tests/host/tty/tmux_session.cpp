@@ -62,7 +62,8 @@ void Sgr(const std::vector<int>& ps, PaneCell& pen) {
   }
 }
 
-// The next code point of UTF-8 `s` at `i`.
+}  // namespace
+
 char32_t NextCodePoint(const std::string& s, size_t& i) {
   unsigned char c = s[i++];
   int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
@@ -70,8 +71,6 @@ char32_t NextCodePoint(const std::string& s, size_t& i) {
   while (more-- > 0 && i < s.size()) cp = cp << 6 | (s[i++] & 0x3F);
   return cp;
 }
-
-}  // namespace
 
 ShellResult Shell(const std::string& command) {
   ShellResult r;

@@ -21,6 +21,8 @@ struct ShellResult {
 ShellResult Shell(const std::string& command);
 std::string Quote(const std::string& s);
 std::string ReadFile(const fs::path& p);
+// The next code point of UTF-8 `s` at `i`, which moves past it.
+char32_t NextCodePoint(const std::string& s, size_t& i);
 // The programs are built beside the test programs' folder.
 fs::path BuildDir();
 
