@@ -146,8 +146,17 @@ std::string Differences(const std::vector<std::string>& window, const PaneRows& 
   return diff;
 }
 
+// How long the window's run lets a screen be drawn, on the wall clock. A sanitizer build
+// without optimisation draws far slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSettleMs = 4000;
+#else
+constexpr int kSettleMs = 500;
+#endif
+
 // The screens as the window shows them: a scripted run in SDL's offscreen window, whose
-// `text` command writes the text screen.
+// `text` command writes the text screen. The offscreen driver's EGL libraries never free
+// what they take, which a leak-checking build would count against the run.
 std::vector<std::vector<std::string>> WindowDumps(const fs::path& dir, const std::string& keys,
                                                   int screens) {
   std::string script = "wait 800\n" + keys;
@@ -159,7 +168,7 @@ std::vector<std::vector<std::string>> WindowDumps(const fs::path& dir, const std
   fs::path zovi = BuildDir() / "zovi";
   ShellResult r = Shell("cd " + Quote((dir / "demo").string()) +
                         " && env SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software "
-                        "ZOVI_VIDEO=sdl ZOVI_AUDIO=none ZOVI_SCRIPT=" +
+                        "ASAN_OPTIONS=detect_leaks=0 ZOVI_VIDEO=sdl ZOVI_AUDIO=none ZOVI_SCRIPT=" +
                         Quote(scriptFile.string()) + " " + Quote(zovi.string()));
   EXPECT_EQ(r.status, 0) << r.output;
   std::vector<std::vector<std::string>> dumps;
@@ -189,9 +198,11 @@ TEST_F(TmuxRun, TheHelpPagesAndTheDriveBoxLeaveNoStaleCell) {
   auto text = [this](int n) {
     return "text " + (dir / ("screen" + std::to_string(n) + ".txt")).string() + "\n";
   };
-  std::string keys = "key HELP\nwait 400\n" + text(0);
-  for (int page = 1; page < 4; ++page) keys += "key ESC\nwait 400\n" + text(page);
-  keys += "key ESC\nwait 400\nkey HOME\nwait 600\n" + text(4) + "key ESC\nwait 400\nkey ESC\n";
+  const std::string settle = "wait " + std::to_string(kSettleMs) + "\n";
+  std::string keys = "key HELP\n" + settle + text(0);
+  for (int page = 1; page < 4; ++page) keys += "key ESC\n" + settle + text(page);
+  keys +=
+      "key ESC\n" + settle + "key HOME\n" + settle + text(4) + "key ESC\n" + settle + "key ESC\n";
   std::vector<std::vector<std::string>> window = WindowDumps(dir, keys, 5);
   ASSERT_EQ(window.size(), 5u);
 
