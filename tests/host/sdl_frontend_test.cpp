@@ -246,6 +246,11 @@ TEST_F(SdlFrontEndTest, ASoftwareRendererIsGivenUpForTheWindowsPixels) {
   EXPECT_NE(pixel(0, 4), colour);
 }
 
+TEST_F(SdlFrontEndTest, TheTitleIsZoviWhileNothingPlays) {
+  ShowFirstFrame();
+  EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(front->windowId())), "zovi");
+}
+
 TEST_F(SdlFrontEndTest, FullScreenAndBackRestoresTheWindowsSizeAndThePicturesPlace) {
   ShowFirstFrame();
   SDL_Window* w = SDL_GetWindowFromID(front->windowId());
