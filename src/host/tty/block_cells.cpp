@@ -25,21 +25,33 @@ struct Split {
 };
 
 // For `parts` (2 or 4) whose best colours are `best`: the cell's two best colours by their
-// summed scores, and the parts in the first one.
+// summed scores (only a part's best colour counts), and the parts in the first one.
 template <size_t N>
 Split TwoColours(const std::array<ColourCounts, N>& parts, const RowWeights& w,
                  const std::array<int, N>& best) {
-  std::array<uint64_t, 16> total{};
-  for (size_t i = 0; i < N; ++i) total[best[i]] += w.Score(best[i], parts[i][best[i]]) + 1;
-  int first = best[0], second = -1;
-  for (int c = 0; c < 16; ++c)
-    if (total[c] > total[first]) first = c;
-  for (int c = 0; c < 16; ++c)
-    if (c != first && total[c] > 0 && (second < 0 || total[c] > total[second])) second = c;
-  if (second < 0) return {first, first, (1u << N) - 1};
-  Split s{first, second, 0};
+  std::array<int, N> colour{};
+  std::array<uint64_t, N> total{};
+  size_t n = 0;
+  for (size_t i = 0; i < N; ++i) {
+    size_t k = 0;
+    while (k < n && colour[k] != best[i]) ++k;
+    if (k == n) colour[n++] = best[i];
+    total[k] += w.Score(best[i], parts[i][best[i]]) + 1;
+  }
+  size_t first = 0;
+  for (size_t k = 1; k < n; ++k)
+    if (total[k] > total[first] || (total[k] == total[first] && colour[k] < colour[first]))
+      first = k;
+  if (n == 1) return {colour[0], colour[0], (1u << N) - 1};
+  size_t second = first == 0 ? 1 : 0;
+  for (size_t k = 0; k < n; ++k)
+    if (k != first &&
+        (total[k] > total[second] || (total[k] == total[second] && colour[k] < colour[second])))
+      second = k;
+  Split s{colour[first], colour[second], 0};
   for (size_t i = 0; i < N; ++i)
-    if (w.Score(first, parts[i][first]) >= w.Score(second, parts[i][second])) s.mask |= 1u << i;
+    if (w.Score(s.first, parts[i][s.first]) >= w.Score(s.second, parts[i][s.second]))
+      s.mask |= 1u << i;
   return s;
 }
 
@@ -99,11 +111,6 @@ int RowWeights::Best(const ColourCounts& counts) const {
 }
 
 BlockLook ChooseBlock(const QuadrantCounts& q, const RowWeights& w, BlockStyle style) {
-  int total = 0;
-  for (uint16_t n : q[0]) total += n;
-  for (int c = 0; c < 16; ++c)  // one colour over the whole cell: the usual case
-    if (q[0][c] == total && q[1][c] == total && q[2][c] == total && q[3][c] == total)
-      return {U' ', c, c};
   Split s;
   if (style == BlockStyle::Half) {
     std::array<ColourCounts, 2> halves = {Sum(q[0], q[1]), Sum(q[2], q[3])};
