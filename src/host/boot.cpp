@@ -97,6 +97,7 @@ bool AttachParts(Attached& parts, const HostSettings& s,
     parts.window = SdlFrontEnd::Open(machine, s.scale, s.pageUpRollsUp, error);
   if (s.video == VideoMode::Tty)
     parts.terminal = tty::TtyFrontEnd::Open(machine, s.pageUpRollsUp, error);
+  if (parts.terminal && !warning.empty()) parts.terminal->HoldForWarning();
   if (!error.empty()) {
     err << "zovi: " << error << "\n";
     return false;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "host/screen_image.h"
+#include "host/sdl_renderer_kind.h"
 #include "machine/bios/keyboard.h"
+#include "machine/clock.h"
 #include "machine/machine.h"
 #include "machine/mouse/mouse.h"
 #include "machine/process_exit.h"
@@ -30,7 +33,8 @@ SdlFrontEnd::SdlFrontEnd(machine::Machine& machine, int scale, bool pageUpRollsU
             else
               machine.keyboard().KeyUp(key);
           },
-          pageUpRollsUp) {
+          pageUpRollsUp),
+      nowPlaying_(machine) {
   machine_.Attach(this);
 }
 
@@ -42,9 +46,17 @@ SdlFrontEnd::~SdlFrontEnd() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// Asking the display for events is a round trip to it; the machine asks for input far more
+// often than a person types, so the display is asked every kPumpMs at most. Events already
+// queued are taken at every call.
 void SdlFrontEnd::TakeInput() {
+  uint64_t now = machine_.clock().Now();
+  if (now >= nextPump_ || now + machine::MsToSamples(kPumpMs) < nextPump_) {
+    SDL_PumpEvents();
+    nextPump_ = now + machine::MsToSamples(kPumpMs);
+  }
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
 }
 
 void SdlFrontEnd::Handle(const SDL_Event& e) {
@@ -84,12 +96,15 @@ void SdlFrontEnd::HandleWindow(const SDL_WindowEvent& e) {
     machine_.mouse().SetButtons(false, false);
   } else if (e.event == SDL_WINDOWEVENT_CLOSE) {
     throw machine::ProcessExit{0};
+  } else if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+             e.event == SDL_WINDOWEVENT_RESTORED) {
+    shown_.clear();  // the next frame is presented in full
   }
 }
 
 // Window coordinates to dots through the rectangle the picture is drawn in.
 void SdlFrontEnd::MoveMouse(int windowX, int windowY) {
-  SDL_Rect r = PictureRect();
+  PictureRect r = Picture();
   int x = std::clamp((windowX - r.x) * kScreenWidth / std::max(r.w, 1), 0, kScreenWidth - 1);
   int y = std::clamp((windowY - r.y) * kScreenHeight / std::max(r.h, 1), 0, kScreenHeight - 1);
   machine_.mouse().SetPosition(x, y);
@@ -103,31 +118,100 @@ void SdlFrontEnd::SetButton(uint8_t button, bool down) {
   machine_.mouse().SetButtons(left_, right_);
 }
 
-// The largest integer multiple of 640 x 400 that fits the window (at least the window's own
-// size when that is smaller), centred.
-SDL_Rect SdlFrontEnd::PictureRect() const {
+PictureRect SdlFrontEnd::Picture() const {
   int w = kScreenWidth * scale_, h = kScreenHeight * scale_;
   if (window_) SDL_GetWindowSize(window_, &w, &h);
-  int factor = std::max(1, std::min(w / kScreenWidth, h / kScreenHeight));
-  int pw = std::min(w, kScreenWidth * factor), ph = std::min(h, kScreenHeight * factor);
-  return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+  return PlacePicture(w, h);
 }
 
 void SdlFrontEnd::ToggleFullScreen() {
   if (!window_) return;
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  } else {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  shown_.clear();
 }
 
 bool SdlFrontEnd::OpenWindow(std::string& error) {
   window_ = SDL_CreateWindow("zovi", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_RESIZABLE);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ && !DrawsInSoftware(renderer_)) return UseRenderer(error);
+  if (renderer_) SDL_DestroyRenderer(std::exchange(renderer_, nullptr));
+  // The window's own pixels, not SDL's stand-in for them (a texture on the renderer again).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_GetWindowSurface(window_)) return true;
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);  // no surface either: the renderer after all
+  return UseRenderer(error);
+}
+
+bool SdlFrontEnd::UseRenderer(std::string& error) {
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  kScreenWidth, kScreenHeight);
   if (!texture_) error = std::string("cannot open the window: ") + SDL_GetError();
   return texture_ != nullptr;
+}
+
+void SdlFrontEnd::DrawWithRenderer() {
+  SDL_UpdateTexture(texture_, nullptr, frame_.data(), kScreenWidth * sizeof(uint32_t));
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  PictureRect p = Picture();
+  SDL_Rect r{p.x, p.y, p.w, p.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &r);
+  SDL_RenderPresent(renderer_);
+}
+
+// The rows that changed, scaled into the window's pixels; the whole window when it needs
+// it. A surface of another pixel format, or a window too small for the picture, takes
+// SDL's scaled blit of the whole picture.
+void SdlFrontEnd::DrawToSurface(const std::vector<RowBand>& changed) {
+  SDL_Surface* surface = surface_;
+  if (!surface) return;
+  PictureRect p = Picture();
+  bool all = shown_.empty();
+  if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  bool direct = p.factor > 0 && p.x + p.w <= surface->w && p.y + p.h <= surface->h &&
+                (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                 surface->format->format == SDL_PIXELFORMAT_ARGB8888);
+  if (!direct) {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        frame_.data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
+    SDL_Rect r{p.x, p.y, p.w, p.h};
+    if (picture) SDL_BlitScaled(picture, nullptr, surface, &r);
+    SDL_FreeSurface(picture);
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  std::vector<SDL_Rect> rects;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  for (RowBand band : changed) {
+    CopyScaled(frame_.data(), band, p, static_cast<uint8_t*>(surface->pixels), surface->pitch);
+    rects.push_back({p.x, p.y + band.first * p.factor, p.w, (band.last - band.first) * p.factor});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (all)
+    SDL_UpdateWindowSurface(window_);
+  else
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+}
+
+void SdlFrontEnd::UpdateTitle() {
+  std::string title = nowPlaying_.Title();
+  if (title == title_) return;
+  title_ = std::move(title);
+  SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void SdlFrontEnd::Present(uint64_t now) {
@@ -140,18 +224,26 @@ void SdlFrontEnd::Present(uint64_t now) {
       throw machine::ProcessExit{1};
     }
   }
+  UpdateTitle();
   ScreenImage(machine_, now, frame_);
   bool pointer = machine_.mouse().PointerShown();
   if (pointer == hostCursorShown_) {
     SDL_ShowCursor(pointer ? SDL_DISABLE : SDL_ENABLE);
     hostCursorShown_ = !pointer;
   }
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), kScreenWidth * sizeof(uint32_t));
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect r = PictureRect();
-  SDL_RenderCopy(renderer_, texture_, nullptr, &r);
-  SDL_RenderPresent(renderer_);
+  if (!renderer_) {
+    // A resized window gets new pixels, which hold nothing yet.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface != surface_) shown_.clear();
+    surface_ = surface;
+  }
+  std::vector<RowBand> changed = ChangedRows(frame_, shown_);
+  if (changed.empty()) return;
+  if (renderer_)
+    DrawWithRenderer();
+  else
+    DrawToSurface(changed);
+  std::swap(shown_, frame_);  // the next picture is composed over the older one
   ++framesShown_;
 }
 

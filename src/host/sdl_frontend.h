@@ -7,7 +7,14 @@
 //   before the program starts.
 // - The picture is scaled by an integer factor (ZOVI_SCALE) and kept at 640 x 400 aspect in
 //   full screen (F11); host mouse positions are mapped back to dots through the same
-//   rectangle, so the mouse model always sees dots.
+//   rectangle (window_picture.h), so the mouse model always sees dots. Leaving full screen
+//   puts the window back at the size and place it had, which a desktop without a window
+//   manager does not do by itself.
+// - A frame is presented only when the picture changed or the window needs it (shown,
+//   resized, exposed). When the renderer draws on the CPU (sdl_renderer_kind.h) it is
+//   given up for the window's own pixels, into which the rows that changed are copied by
+//   the integer factor: no texture is scaled, and only the changed rows go to the display.
+// - The title names the song playing (now_playing.h).
 // - The host pointer is hidden over the window while the mouse driver shows its own, which
 //   is drawn over the picture (pointer.h).
 // - Closing the window ends the run: TakeInput, which runs at the start of Service(), that
@@ -22,6 +29,8 @@
 
 #include "host/frame_pacer.h"
 #include "host/key_tracker.h"
+#include "host/now_playing.h"
+#include "host/window_picture.h"
 #include "machine/serviced.h"
 
 namespace zovi::machine {
@@ -32,6 +41,8 @@ namespace zovi::host {
 
 class SdlFrontEnd : public machine::Serviced {
  public:
+  static constexpr uint64_t kPumpMs = 4;  // how often the display is asked for events
+
   // Sets up SDL video and attaches to the machine; null with a one-line reason on failure.
   static std::unique_ptr<SdlFrontEnd> Open(machine::Machine& machine, int scale, bool pageUpRollsUp,
                                            std::string& error);
@@ -45,7 +56,10 @@ class SdlFrontEnd : public machine::Serviced {
 
   // 0 until the first frame opened the window.
   uint32_t windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+  // Frames presented: only those whose picture changed, or that the window needed.
   int framesShown() const { return framesShown_; }
+  // The picture goes into the window's own pixels rather than through a renderer.
+  bool drawsToSurface() const { return window_ && !renderer_; }
 
  private:
   SdlFrontEnd(machine::Machine& machine, int scale, bool pageUpRollsUp);
@@ -54,20 +68,30 @@ class SdlFrontEnd : public machine::Serviced {
   void MoveMouse(int windowX, int windowY);
   void SetButton(uint8_t button, bool down);
   bool OpenWindow(std::string& error);
-  SDL_Rect PictureRect() const;
+  bool UseRenderer(std::string& error);
+  PictureRect Picture() const;
   void ToggleFullScreen();
+  void DrawWithRenderer();
+  void DrawToSurface(const std::vector<RowBand>& changed);
+  void UpdateTitle();
 
   machine::Machine& machine_;
   int scale_;
   KeyTracker keys_;
   FramePacer pacer_;
+  NowPlaying nowPlaying_;
   std::vector<uint32_t> frame_;
+  std::vector<uint32_t> shown_;  // the picture presented last; empty: present in full
+  std::string title_;
+  SDL_Rect windowed_{};  // the window's place and size before full screen
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's pixels last drawn into
   bool left_ = false, right_ = false;
   bool hostCursorShown_ = true;
   int framesShown_ = 0;
+  uint64_t nextPump_ = 0;
 };
 
 }  // namespace zovi::host

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "devices/device_screen.h"
+#include "devices/device_table.h"
 #include "devices/devices_fixture.h"
+#include "platform/console.h"
 #include "platform/dos.h"
 
 namespace zovi::devices {
@@ -63,6 +65,24 @@ TEST_P(DeviceTableOutsideTest, TheFileOutsideStaysAsItWas) {
   if (!c.folderLink) {
     EXPECT_TRUE(fs::is_symlink(env.root() / "ZADO.MDV")) << "the link stays";
   }
+}
+
+// A save refused for leaving the drive is reported as any failed save is.
+TEST_P(DeviceTableOutsideTest, ARefusedSaveSaysSo) {
+  const OutsideCase& c = GetParam();
+  program::Program& p = Ready();
+  if (c.folderLink) {
+    env.MakeDir("SONGS");
+    ASSERT_EQ(platform::DosChDir(p.platform, "SONGS"), 0);
+    fs::rename(env.root() / "SONGS", env.root() / "SONGS.OLD");
+    fs::create_directory_symlink(outside_, env.root() / "SONGS");
+  } else {
+    fs::create_symlink(outside_ / "ZADO.MDV", env.root() / "ZADO.MDV");
+  }
+  platform::ConWindow(p.platform, 55, 10, 73, 21);  // the device screen's box
+  EXPECT_EQ(std::string(c.key) == "A" ? CreateDeviceTable(p) : StoreSongDevices(p), -1);
+  EXPECT_EQ(MessageLineText(), "can't file write ");
+  EXPECT_EQ(Outside(), outsideTable_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, DeviceTableOutsideTest,

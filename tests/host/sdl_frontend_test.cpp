@@ -6,7 +6,11 @@
 #include <memory>
 
 #include "machine/bios/keyboard.h"
+#include "machine/console/console.h"
+#include "machine/console/text_vram.h"
+#include "machine/graphics/graphics.h"
 #include "machine/machine.h"
+#include "machine/memory_map.h"
 #include "machine/mouse/mouse.h"
 #include "machine/process_exit.h"
 
@@ -165,6 +169,22 @@ TEST_F(SdlFrontEndTest, MouseMotionAtScaleTwoReachesTheMouseModelInDots) {
   EXPECT_EQ(r.cx, 0);
 }
 
+// A tap: the button goes down and up between two reads of the program.
+TEST_F(SdlFrontEndTest, AClickInsideOnePollIsReadAsAPressThenARelease) {
+  ShowFirstFrame();
+  PushButton(SDL_BUTTON_LEFT, true, 100, 100);
+  PushButton(SDL_BUTTON_LEFT, false, 100, 100);
+  m.Service();
+  machine::Regs r;
+  r.ax = 3;
+  m.Interrupt(0x33, r);
+  EXPECT_EQ(r.bx, 1);
+  m.Service();
+  r.ax = 3;
+  m.Interrupt(0x33, r);
+  EXPECT_EQ(r.bx, 0);
+}
+
 TEST_F(SdlFrontEndTest, TheWindowOpensWithTheFirstFrameAndFramesFollowAtSixtyAsecond) {
   m.Service();
   EXPECT_EQ(front->windowId(), 0u);  // a run that ends at once shows no window
@@ -173,11 +193,81 @@ TEST_F(SdlFrontEndTest, TheWindowOpensWithTheFirstFrameAndFramesFollowAtSixtyAse
   m.Service();
   EXPECT_EQ(front->framesShown(), 1);
   m.clock().Advance(MsToSamples(1000));
+  machine::console::TextVram vram(m.memory());
   for (int i = 0; i < 60; ++i) {
+    vram.Put(0, 0, uint16_t('A' + i % 2), 0xE1);  // a picture that changes every frame
     m.Service();
     m.clock().Advance(machine::kSampleRate / 60 + 1);
   }
   EXPECT_EQ(front->framesShown(), 61);  // one late frame shown, the missed ones skipped
+}
+
+TEST_F(SdlFrontEndTest, AFrameIsPresentedOnlyWhenThePictureChanged) {
+  m.console().Write("\x1b[>5h");  // no blinking cursor
+  ShowFirstFrame();
+  auto frames = [this](int n) {
+    for (int i = 0; i < n; ++i) {
+      m.clock().Advance(machine::kSampleRate / 60 + 1);
+      m.Service();
+    }
+  };
+  frames(5);  // the window's own first events may want it drawn again
+  int shown = front->framesShown();
+  frames(30);
+  EXPECT_EQ(front->framesShown(), shown);
+  machine::console::TextVram(m.memory()).Put(5, 5, 'Z', 0xE1);
+  frames(1);
+  EXPECT_EQ(front->framesShown(), shown + 1);
+}
+
+// The offscreen driver's renderer is SDL's software one: the picture goes straight into the
+// window's pixels, scaled by the window's factor.
+TEST_F(SdlFrontEndTest, ASoftwareRendererIsGivenUpForTheWindowsPixels) {
+  m.console().Write("\x1b[>5h");  // no text cursor over the dots
+  m.graphics().SetShown(true);    // dots 0-7 of lines 0 and 1 in colour 7
+  for (int plane = 0; plane < 3; ++plane)
+    for (uint16_t line = 0; line < 2; ++line)
+      m.memory().Write8(machine::FarPtr{machine::kPlaneSeg[plane], uint16_t(line * 80)}, 0xFF);
+  uint32_t colour = m.graphics().PaletteRgb(7);
+  ShowFirstFrame();
+  m.clock().Advance(machine::kSampleRate / 60 + 1);
+  m.Service();
+  ASSERT_TRUE(front->drawsToSurface());
+  SDL_Surface* s = SDL_GetWindowSurface(SDL_GetWindowFromID(front->windowId()));
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->w, 1280);
+  auto pixel = [s](int x, int y) {
+    return *reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4) &
+           0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(0, 0), colour);
+  EXPECT_EQ(pixel(15, 3), colour);  // 8 x 2 dots are 16 x 4 pixels
+  EXPECT_NE(pixel(16, 0), colour);
+  EXPECT_NE(pixel(0, 4), colour);
+}
+
+TEST_F(SdlFrontEndTest, TheTitleIsZoviWhileNothingPlays) {
+  ShowFirstFrame();
+  EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(front->windowId())), "zovi");
+}
+
+TEST_F(SdlFrontEndTest, FullScreenAndBackRestoresTheWindowsSizeAndThePicturesPlace) {
+  ShowFirstFrame();
+  SDL_Window* w = SDL_GetWindowFromID(front->windowId());
+  PushKey(SDL_SCANCODE_F11, true);
+  PushKey(SDL_SCANCODE_F11, false);
+  m.Service();
+  PushKey(SDL_SCANCODE_F11, true);
+  PushKey(SDL_SCANCODE_F11, false);
+  m.Service();
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w, &width, &height);
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 800);
+  PushMotion(641, 401);  // the picture's centre is the window's again
+  m.Service();
+  EXPECT_EQ(m.mouse().X(), 320);
+  EXPECT_EQ(m.mouse().Y(), 200);
 }
 
 TEST_F(SdlFrontEndTest, ClosingTheWindowEndsTheRunWithStatusZero) {

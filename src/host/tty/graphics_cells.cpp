@@ -1,57 +1,107 @@
 #include "host/tty/graphics_cells.h"
 
 #include <array>
+#include <cstring>
 
 #include "host/tty/cell.h"
+#include "host/tty/cell_dots.h"
+#include "host/tty/small_glyphs.h"
 #include "machine/graphics/graphics.h"
 
 namespace zovi::host::tty {
 namespace {
 
 constexpr int kDotLines = 400;
-constexpr int kBytesPerLine = 80;
+constexpr int kGlyphLines = 8;
 
-using Histogram = std::array<int, 16>;
+struct Measured {
+  CellDots dots;
+  QuadrantCounts quadrants;
+};
 
-int Dominant(const Histogram& h) {
-  int best = 0;
-  for (int i = 1; i < 16; ++i)
-    if (h[i] > h[best]) best = i;
-  return best;
+// The glyph's background, or the mark the lines outside its window hold.
+int GlyphBackground(const GlyphMatch& m, const CellDots& d, const RowWeights& w) {
+  ColourCounts rest = CountLines(d, 0, m.top);
+  ColourCounts below = CountLines(d, m.top + kGlyphLines, d.height);
+  for (int i = 0; i < 16; ++i) rest[i] = uint16_t(rest[i] + below[i]);
+  int mark = w.Best(rest);
+  int restDots = (d.height - kGlyphLines) * 8;
+  bool isMark = rest[mark] > 0 && rest[mark] * 2 < restDots && w.Rare(mark) && mark != m.ink &&
+                mark != m.background;
+  return isMark ? mark : m.background;
 }
 
-// Counts the palette indices of the eight dots of byte `at` in every plane.
-void CountByte(const std::array<const uint8_t*, 4>& planes, int at, Histogram& h) {
-  uint8_t b = planes[0][at], r = planes[1][at], g = planes[2][at], i = planes[3][at];
-  for (int bit = 0; bit < 8; ++bit) {
-    int index = (b >> bit & 1) | (r >> bit & 1) << 1 | (g >> bit & 1) << 2 | (i >> bit & 1) << 3;
-    ++h[index];
+bool WordCharacter(char32_t ch) {
+  return (ch >= U'0' && ch <= U'9') || (ch >= U'A' && ch <= U'Z') || (ch >= U'a' && ch <= U'z');
+}
+
+// `before`: what the cell to the left shows, for a glyph that is a letter or a digit.
+GraphicsCell Look(const machine::Graphics& g, const Measured& c, const RowWeights& w,
+                  const SmallGlyphs& glyphs, BlockStyle style, char32_t before) {
+  GraphicsCell cell;
+  cell.behindText = g.PaletteRgb(MainIndex(c.quadrants));
+  if (std::optional<GlyphMatch> m = glyphs.Find(c.dots)) {
+    cell.ch = m->digit && WordCharacter(before) ? m->digit : m->ch;
+    cell.fg = g.PaletteRgb(m->ink);
+    cell.bg = g.PaletteRgb(GlyphBackground(*m, c.dots, w));
+    return cell;
   }
-}
-
-CellColours ColoursOf(const machine::Graphics& g, const std::array<const uint8_t*, 4>& planes,
-                      int col, int top, int height) {
-  Histogram upper{}, lower{};
-  for (int line = 0; line < height; ++line)
-    CountByte(planes, (top + line) * kBytesPerLine + col, line < height / 2 ? upper : lower);
-  Histogram both{};
-  for (int i = 0; i < 16; ++i) both[i] = upper[i] + lower[i];
-  return {g.PaletteRgb(Dominant(upper)), g.PaletteRgb(Dominant(lower)),
-          g.PaletteRgb(Dominant(both))};
+  BlockLook b = ChooseBlock(c.quadrants, w, style);
+  cell.ch = b.ch;
+  cell.fg = g.PaletteRgb(b.fg);
+  cell.bg = g.PaletteRgb(b.bg);
+  return cell;
 }
 
 }  // namespace
 
-std::vector<CellColours> GraphicsCells(const machine::Graphics& g, int rows) {
-  std::vector<CellColours> out(size_t(rows) * kColumns);
-  if (!g.Shown() || rows <= 0) return out;
+constexpr size_t kPlaneBytes = size_t(kDotLines) * kColumns;
+
+void GraphicsLayer::MakeRow(const machine::Graphics& g, const std::array<const uint8_t*, 4>& planes,
+                            int r, int height) {
+  std::array<Measured, kColumns> row;
+  ColourCounts total{};
+  for (int col = 0; col < kColumns; ++col) {
+    row[col].dots = ReadCellDots(planes, col, r * height, height);
+    row[col].quadrants = CountQuadrants(row[col].dots);
+    for (const ColourCounts& q : row[col].quadrants)
+      for (int i = 0; i < 16; ++i) total[i] = uint16_t(total[i] + q[i]);
+  }
+  RowWeights weights(total);
+  for (int col = 0; col < kColumns; ++col) {
+    char32_t before = col > 0 ? cells_[size_t(r) * kColumns + col - 1].ch : U' ';
+    cells_[size_t(r) * kColumns + col] = Look(g, row[col], weights, glyphs_, style_, before);
+  }
+}
+
+const std::vector<GraphicsCell>& GraphicsLayer::Cells(const machine::Graphics& g, int rows) {
+  rows = rows > 0 ? rows : 0;
+  std::array<uint32_t, 16> palette;
+  for (int i = 0; i < 16; ++i) palette[i] = g.PaletteRgb(i);
+  bool all = cells_.size() != size_t(rows) * kColumns || palette != palette_ || shown_ != g.Shown();
+  if (all) cells_.assign(size_t(rows) * kColumns, GraphicsCell{});
+  palette_ = palette;
+  shown_ = g.Shown();
+  if (!shown_ || rows == 0) return cells_;
   std::array<const uint8_t*, 4> planes = {g.DisplayPlane(0), g.DisplayPlane(1), g.DisplayPlane(2),
                                           g.DisplayPlane(3)};
+  if (seen_.size() != 4 * kPlaneBytes) {
+    seen_.assign(4 * kPlaneBytes, 0);
+    all = true;
+  }
   int height = kDotLines / rows;
-  for (int row = 0; row < rows; ++row)
-    for (int col = 0; col < kColumns; ++col)
-      out[size_t(row) * kColumns + col] = ColoursOf(g, planes, col, row * height, height);
-  return out;
+  size_t rowBytes = size_t(height) * kColumns;
+  for (int r = 0; r < rows; ++r) {
+    size_t at = size_t(r) * rowBytes;
+    bool changed = all;
+    for (int p = 0; p < 4 && !changed; ++p)
+      changed = std::memcmp(planes[p] + at, seen_.data() + p * kPlaneBytes + at, rowBytes) != 0;
+    if (!changed) continue;
+    for (int p = 0; p < 4; ++p)
+      std::memcpy(seen_.data() + p * kPlaneBytes + at, planes[p] + at, rowBytes);
+    MakeRow(g, planes, r, height);
+  }
+  return cells_;
 }
 
 }  // namespace zovi::host::tty

@@ -66,11 +66,12 @@ std::optional<Pc98Stroke> FunctionStroke(int code) {
   return std::nullopt;
 }
 
-constexpr int kEsc = 0x1B, kDel = 0x7F, kYenSign = 0xA5;
+constexpr int kEsc = 0x1B, kDel = 0x7F, kYenSign = 0xA5, kCtrlC = 0x03;
 
 std::optional<Pc98Stroke> CharacterStroke(int c) {
   switch (c) {
     case kEsc:
+    case kCtrlC:  // the terminal's way to stop a program: zovi ends as ESC ends it
       return Plain(k::kKeyEsc);
     case '\r':
       return Plain(k::kKeyReturn);

@@ -11,12 +11,12 @@
 //   Insert / Delete              INS / DEL
 //   Home, Shift+Home             HOME/CLR, SHIFT+HOME/CLR (CLR)
 //   End                          HELP
-//   Esc                          ESC
+//   Esc, Ctrl+C                  ESC (Ctrl+C ends zovi as ESC does, through its shutdown)
 //   Return / Enter               RETURN
 //   Ctrl+J (line feed)           CTRL+RETURN (most terminals send Ctrl+Return as Return)
 //   Tab, Shift+Tab               TAB, SHIFT+TAB
 //   Backspace                    BS
-//   Ctrl+letter (not J)          CTRL+letter
+//   Ctrl+letter (not C, J)       CTRL+letter
 //   printable ASCII, ¥           the main-keyboard key typing it (with SHIFT when needed);
 //                                backslash and ¥ are the YEN key
 //   Alt+key (Esc, then the key)  GRPH+key

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace zovi::host::tty {
 namespace {
@@ -28,11 +30,15 @@ struct termios gShellMode {};
 bool gShellModeKnown = false;
 std::array<char, 256> gLeaveBytes{};  // the terminal's own strings for leaving curses mode
 size_t gLeaveLength = 0;
+std::string gExtraLeave;  // written after them
 
 void Restore() {
   if (!gCursesOn) return;
   gCursesOn = 0;
   ::endwin();
+  if (gExtraLeave.empty()) return;
+  std::fwrite(gExtraLeave.data(), 1, gExtraLeave.size(), stdout);
+  std::fflush(stdout);
 }
 
 // Only async-signal-safe calls: the shell's terminal mode back, then the bytes that leave
@@ -58,13 +64,16 @@ void OnSignal(int sig) {
   std::raise(sig);
 }
 
-void AddCapability(const char* name) {
-  char* s = tigetstr(name);
-  if (!s || s == reinterpret_cast<char*>(-1)) return;
-  size_t n = std::strlen(s);
+void AddBytes(const char* s, size_t n) {
   if (gLeaveLength + n > gLeaveBytes.size()) return;
   std::memcpy(gLeaveBytes.data() + gLeaveLength, s, n);
   gLeaveLength += n;
+}
+
+void AddCapability(const char* name) {
+  char* s = tigetstr(name);
+  if (!s || s == reinterpret_cast<char*>(-1)) return;
+  AddBytes(s, std::strlen(s));
 }
 
 // Mouse reports are switched on by private modes the terminal description does not name.
@@ -74,11 +83,8 @@ void NoteLeaveBytes() {
   gLeaveLength = 0;
   for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) AddCapability(cap);
   char* mouse = tigetstr("kmous");
-  size_t n = sizeof kMouseOff - 1;
-  if (mouse && mouse != reinterpret_cast<char*>(-1) && gLeaveLength + n <= gLeaveBytes.size()) {
-    std::memcpy(gLeaveBytes.data() + gLeaveLength, kMouseOff, n);
-    gLeaveLength += n;
-  }
+  if (mouse && mouse != reinterpret_cast<char*>(-1)) AddBytes(kMouseOff, sizeof kMouseOff - 1);
+  AddBytes(gExtraLeave.data(), gExtraLeave.size());
 }
 
 void Install() {
@@ -93,16 +99,27 @@ void Install() {
 
 }  // namespace
 
-bool TerminalKnown(std::string& error) {
+bool TerminalUsable(std::string& error) {
   int status = 0;
+  const char* env = std::getenv("TERM");
+  std::string term = env ? env : "";
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
-    const char* term = std::getenv("TERM");
-    error = std::string("ZOVI_VIDEO=tty: the terminal \"") + (term ? term : "") +
-            "\" is not known to the terminal library";
+    error = "ZOVI_VIDEO=tty: the terminal \"" + term + "\" is not known to the terminal library";
     return false;
   }
+  char* cup = tigetstr("cup");
+  bool addressable = cup && cup != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);
-  return true;
+  if (!addressable)
+    error = "ZOVI_VIDEO=tty: the terminal \"" + term +
+            "\" cannot move its cursor, which drawing the screen needs; run zovi in a terminal "
+            "such as xterm, or with ZOVI_VIDEO=none";
+  return addressable;
+}
+
+void AlsoOnRestore(const std::string& bytes) {
+  gExtraLeave = bytes;
+  NoteLeaveBytes();
 }
 
 void NoteShellMode() {

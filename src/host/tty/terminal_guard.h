@@ -11,8 +11,13 @@
 
 namespace zovi::host::tty {
 
-// Whether the terminal library knows the terminal TERM names; else a one-line reason.
-bool TerminalKnown(std::string& error);
+// Whether the terminal library knows the terminal TERM names and it can place its cursor
+// (a "dumb" terminal cannot, and a screen drawn on it is a mess); else a one-line reason.
+bool TerminalUsable(std::string& error);
+
+// Bytes to write, besides the terminal's own, when the terminal is put back: a front end
+// that changed the terminal's title adds what gives the old one back.
+void AlsoOnRestore(const std::string& bytes);
 
 // Call right before the terminal enters curses mode: its mode then is the one to go back to.
 void NoteShellMode();

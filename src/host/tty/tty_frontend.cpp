@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -35,6 +36,17 @@ void UseUtf8Locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// The Linux console's fonts have the half blocks but not the quadrants.
+BlockStyle StyleForTerminal() {
+  const char* term = std::getenv("TERM");
+  return term && std::strncmp(term, "linux", 5) == 0 ? BlockStyle::Half : BlockStyle::Quadrant;
+}
+
+void WriteOut(const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 std::unique_ptr<TtyFrontEnd> TtyFrontEnd::Open(machine::Machine& machine, bool pageUpRollsUp,
@@ -43,12 +55,14 @@ std::unique_ptr<TtyFrontEnd> TtyFrontEnd::Open(machine::Machine& machine, bool p
     error = "ZOVI_VIDEO=tty: standard input and output must be a terminal";
     return nullptr;
   }
-  if (!TerminalKnown(error)) return nullptr;
+  if (!TerminalUsable(error)) return nullptr;
   return std::unique_ptr<TtyFrontEnd>(new TtyFrontEnd(machine, pageUpRollsUp));
 }
 
 TtyFrontEnd::TtyFrontEnd(machine::Machine& machine, bool pageUpRollsUp)
     : machine_(machine),
+      renderer_(machine, StyleForTerminal()),
+      nowPlaying_(machine),
       pageUpRollsUp_(pageUpRollsUp),
       nextFrame_(machine::MsToSamples(kFirstFrameMs)) {
   machine_.Attach(this);
@@ -82,6 +96,11 @@ bool TtyFrontEnd::Start() {
   mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
                 REPORT_MOUSE_POSITION,
             nullptr);
+  titleStrings_ = CurrentTitleStrings();
+  if (!titleStrings_.start.empty()) {
+    WriteOut(kPushTitle);
+    AlsoOnRestore(kPopTitle);
+  }
   return true;
 }
 
@@ -193,13 +212,38 @@ int TtyFrontEnd::PairOf(uint32_t fg, uint32_t bg) {
 void TtyFrontEnd::DrawRow(const CellScreen& screen, int row) {
   for (int col = 0; col < kColumns; ++col) {
     const Cell& c = screen.At(col, row);
-    if (c.ch == 0) continue;  // the right half of a wide character
+    if (c.ch == 0) continue;  // the right half of a character the terminal shows wide
     wchar_t text[2] = {wchar_t(c.ch), 0};
     int pair = PairOf(c.fg, c.bg);
     cchar_t cc;
     setcchar(&cc, text, c.underline ? A_UNDERLINE : A_NORMAL, 0, &pair);
     mvwadd_wch(stdscr, row, col, &cc);
   }
+}
+
+// Whether the terminal has room for the screen; if not, one line in its middle says so.
+bool TtyFrontEnd::FitsScreen(int rows) {
+  int height = 0, width = 0;
+  getmaxyx(stdscr, height, width);
+  if (width >= kColumns && height >= rows) return true;
+  char line[96];
+  std::snprintf(line, sizeof line, "zovi needs %d x %d; this terminal is %d x %d", kColumns, rows,
+                width, height);
+  int length = int(std::strlen(line));
+  werase(stdscr);
+  mvwaddnstr(stdscr, height / 2, std::max(0, (width - length) / 2), line, std::min(length, width));
+  wnoutrefresh(stdscr);
+  doupdate();
+  shown_ = {};  // drawn anew once it fits
+  return false;
+}
+
+void TtyFrontEnd::UpdateTitle() {
+  if (titleStrings_.start.empty()) return;
+  std::string title = nowPlaying_.Title();
+  if (title == title_) return;
+  title_ = std::move(title);
+  WriteOut(titleStrings_.start + title_ + titleStrings_.end);
 }
 
 void TtyFrontEnd::Present(uint64_t now) {
@@ -210,17 +254,20 @@ void TtyFrontEnd::Present(uint64_t now) {
     std::fprintf(stderr, "zovi: ZOVI_VIDEO=tty: cannot set up the terminal\n");
     return;
   }
-  CellScreen screen = RenderCells(machine_, now);
-  bool all = shown_.rows != screen.rows;
-  if (all) werase(stdscr);
-  for (int row = 0; row < screen.rows; ++row) {
-    auto begin = screen.cells.begin() + row * kColumns;
-    if (all || !std::equal(begin, begin + kColumns, shown_.cells.begin() + row * kColumns))
-      DrawRow(screen, row);
+  CellScreen screen = renderer_.Render(now);
+  if (FitsScreen(screen.rows)) {
+    bool all = shown_.rows != screen.rows;
+    if (all) werase(stdscr);
+    for (int row = 0; row < screen.rows; ++row) {
+      auto begin = screen.cells.begin() + row * kColumns;
+      if (all || !std::equal(begin, begin + kColumns, shown_.cells.begin() + row * kColumns))
+        DrawRow(screen, row);
+    }
+    shown_ = std::move(screen);
+    wnoutrefresh(stdscr);
+    doupdate();
   }
-  shown_ = std::move(screen);
-  wnoutrefresh(stdscr);
-  doupdate();
+  UpdateTitle();
 }
 
 }  // namespace zovi::host::tty

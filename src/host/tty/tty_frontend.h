@@ -13,14 +13,25 @@
 //   reports where it has them (mouse_input.h); a resized terminal is drawn anew.
 // - The terminal goes back to its normal mode when the front end is destroyed, at exit and
 //   on a crash signal (terminal_guard.h).
+// - A terminal smaller than the screen shows one line in its middle saying so, and the
+//   screen again once it is large enough. A terminal that cannot place its cursor is
+//   refused before anything is drawn.
+// - Graphics take quadrant blocks, or half blocks on the Linux console, whose fonts have no
+//   quadrants (cell_renderer.h).
+// - The terminal's title names the song playing where the terminal takes a title
+//   (terminal_title.h, now_playing.h); the old one comes back at the end.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/now_playing.h"
 #include "host/tty/cell.h"
+#include "host/tty/cell_renderer.h"
 #include "host/tty/colour_map.h"
 #include "host/tty/mouse_input.h"
+#include "host/tty/terminal_title.h"
+#include "machine/clock.h"
 #include "machine/serviced.h"
 
 struct screen;  // the terminal library's SCREEN
@@ -41,11 +52,15 @@ class TtyFrontEnd : public machine::Serviced {
   static constexpr uint64_t kModifierHoldMs = 1000;
 
   // Null with a one-line reason when standard input and output are not a terminal that
-  // curses knows.
+  // curses knows and that can place its cursor.
   // `pageUpRollsUp` swaps the two ROLL keys (ZOVI_ROLL_UP=pageup).
   static std::unique_ptr<TtyFrontEnd> Open(machine::Machine& machine, bool pageUpRollsUp,
                                            std::string& error);
   ~TtyFrontEnd() override;
+  // Lines printed before the screen (a warning) stay readable this long before the terminal
+  // is taken.
+  static constexpr uint64_t kWarningHoldMs = 2500;
+  void HoldForWarning() { nextFrame_ = machine::MsToSamples(kWarningHoldMs); }
   TtyFrontEnd(const TtyFrontEnd&) = delete;
   TtyFrontEnd& operator=(const TtyFrontEnd&) = delete;
 
@@ -64,9 +79,15 @@ class TtyFrontEnd : public machine::Serviced {
   void ToggleGrph();
   void HandleMouse(uint64_t now);
   void DrawRow(const CellScreen& screen, int row);
+  bool FitsScreen(int rows);
+  void UpdateTitle();
   int PairOf(uint32_t fg, uint32_t bg);
 
   machine::Machine& machine_;
+  CellRenderer renderer_;
+  NowPlaying nowPlaying_;
+  TitleStrings titleStrings_;
+  std::string title_;
   bool pageUpRollsUp_;
   screen* screen_ = nullptr;  // set while in curses mode
   bool failed_ = false;

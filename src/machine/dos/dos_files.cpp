@@ -113,6 +113,7 @@ void Dos::Open(Regs& r) {
   }
   static constexpr int kFlags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
   OpenHost(r, where, kFlags[access], access, path.drive);
+  if (!r.carry && opened) opened(where.entry->dosName);
 }
 
 void Dos::Close(Regs& r) {

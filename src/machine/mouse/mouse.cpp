@@ -42,7 +42,7 @@ void Mouse::Reset(Regs& r) {
 }
 
 void Mouse::Read(Regs& r) {
-  r.bx = (left_ ? 1 : 0) | (right_ ? 2 : 0);
+  r.bx = (left_.Read() ? 1 : 0) | (right_.Read() ? 2 : 0);
   r.cx = uint16_t(x_);
   r.dx = uint16_t(y_);
   if (r.bx == lastBx_ && r.cx == lastCx_ && r.dx == lastDx_) machine_.idle().UnchangedMouseRead();

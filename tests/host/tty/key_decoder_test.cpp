@@ -45,6 +45,7 @@ const KeyCase kKeyCases[] = {
     {"Backspace key", Fn(KEY_BACKSPACE), K(0x0E)},
     {"DEL character is BS", Ch(0x7F), K(0x0E)},
     {"Esc", Ch(0x1B), K(0x00)},
+    {"Ctrl+C is ESC", Ch(0x03), K(0x00)},
     {"Return", Ch('\r'), K(0x1C)},
     {"Enter", Fn(KEY_ENTER), K(0x1C)},
     {"Ctrl+J is CTRL+RETURN", Ch('\n'), K(0x1C, false, true)},

@@ -1,110 +1,13 @@
-// zovi in a real terminal: run under tmux on the demo songs, typed at with send-keys and
-// read back with capture-pane.
+// zovi in a real terminal: the jukebox drawn, a song played, and the terminal as it was
+// whichever way zovi ends.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
+
+#include "tmux_session.h"
 
 namespace zovi::host::tty {
 namespace {
-
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-struct Result {
-  int status = -1;
-  std::string output;
-};
-
-Result Shell(const std::string& command) {
-  Result r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int s = pclose(p);
-  r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  return r;
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The programs are built beside the test programs' folder.
-fs::path BuildDir() {
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-// How long a poll waits for the pane. A sanitizer build without optimisation renders the chips
-// near real time, so on a busy machine it can fall behind the wall clock for a while.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr auto kPatience = std::chrono::seconds(45);
-#else
-constexpr auto kPatience = std::chrono::seconds(8);
-#endif
-
-class TmuxRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("zovi-tmux-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    tmux = "tmux -f /dev/null -S " + Quote((dir / "socket").string());
-    if (Shell("tmux -V").status != 0) GTEST_SKIP() << "tmux cannot run here (is it installed?)";
-  }
-  void TearDown() override {
-    Shell(tmux + " kill-server");
-    fs::remove_all(dir);
-  }
-
-  std::string Pane() { return Shell(tmux + " capture-pane -p -t zovi").output; }
-
-  // Polls the pane until it holds every one of `texts` or the patience runs out.
-  bool PaneShows(std::initializer_list<const char*> texts) {
-    auto until = Clock::now() + kPatience;
-    while (Clock::now() < until) {
-      std::string pane = Pane();
-      bool all = true;
-      for (const char* t : texts) all = all && pane.find(t) != std::string::npos;
-      if (all) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
-  bool FileAppears(const fs::path& p) {
-    auto until = Clock::now() + kPatience;
-    while (Clock::now() < until) {
-      if (fs::exists(p) && fs::file_size(p) > 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
-  void Keys(const std::string& keys) {
-    ASSERT_EQ(Shell(tmux + " send-keys -t zovi " + keys).status, 0);
-  }
-
-  fs::path dir;
-  std::string tmux;
-};
 
 TEST_F(TmuxRun, DrawsTheJukeboxPlaysASongAndLeavesTheTerminalAsItWas) {
   fs::path zovi = BuildDir() / "zovi", mkdemo = BuildDir() / "zovi-mkdemo";

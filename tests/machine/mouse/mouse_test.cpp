@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "machine/machine.h"
 
 namespace zovi::machine {
@@ -79,6 +81,31 @@ TEST(MouseTest, ReadGivesButtonsAsBitsAndThePosition) {
     EXPECT_EQ(r.bx, c.bx);
     EXPECT_EQ(r.cx, 123);
     EXPECT_EQ(r.dx, 45);
+  }
+}
+
+// What the host sets between two reads, and what those reads and the one after show.
+TEST(MouseTest, APressIsSeenByAReadEvenWhenReleasedBeforeIt) {
+  const struct {
+    const char* what;
+    std::vector<bool> before;  // left button states set before the first read
+    std::vector<bool> between;
+    uint16_t first, second;
+  } cases[] = {
+      {"press and release inside one poll", {true, false}, {}, 1, 0},
+      {"held across reads", {true}, {}, 1, 1},
+      {"released after a read", {true}, {false}, 1, 0},
+      {"two presses inside one poll count as one", {true, false, true, false}, {}, 1, 0},
+      {"no press", {false}, {}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine m;
+    Call(m, 0);
+    for (bool down : c.before) m.mouse().SetButtons(down, false);
+    EXPECT_EQ(Call(m, 3).bx, c.first);
+    for (bool down : c.between) m.mouse().SetButtons(down, false);
+    EXPECT_EQ(Call(m, 3).bx, c.second);
   }
 }
 
