@@ -150,8 +150,10 @@ std::string Differences(const std::vector<std::string>& window, const PaneRows& 
 // without optimisation draws far slower.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kSettleMs = 4000;
+constexpr int kStartMs = 6000;
 #else
 constexpr int kSettleMs = 500;
+constexpr int kStartMs = 800;
 #endif
 
 // The screens as the window shows them: a scripted run in SDL's offscreen window, whose
@@ -159,7 +161,7 @@ constexpr int kSettleMs = 500;
 // what they take, which a leak-checking build would count against the run.
 std::vector<std::vector<std::string>> WindowDumps(const fs::path& dir, const std::string& keys,
                                                   int screens) {
-  std::string script = "wait 800\n" + keys;
+  std::string script = "wait " + std::to_string(kStartMs) + "\n" + keys;
   fs::path scriptFile = dir / "window.txt";
   {
     std::ofstream out(scriptFile);
