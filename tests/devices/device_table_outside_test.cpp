@@ -41,6 +41,18 @@ class DeviceTableOutsideTest : public DevicesTest,
     s << in.rdbuf();
     return s.str();
   }
+  // Either a link named ZADO.MDV to the table outside, or the folder shown replaced by a
+  // link to the folder outside after the program went in.
+  void LinkOutside(program::Program& p, bool folderLink) {
+    if (folderLink) {
+      env.MakeDir("SONGS");
+      ASSERT_EQ(platform::DosChDir(p.platform, "SONGS"), 0);
+      fs::rename(env.root() / "SONGS", env.root() / "SONGS.OLD");
+      fs::create_directory_symlink(outside_, env.root() / "SONGS");
+    } else {
+      fs::create_symlink(outside_ / "ZADO.MDV", env.root() / "ZADO.MDV");
+    }
+  }
   std::string outsideTable_;  // the whole table of another folder
   fs::path outside_;
 };
@@ -48,15 +60,7 @@ class DeviceTableOutsideTest : public DevicesTest,
 TEST_P(DeviceTableOutsideTest, TheFileOutsideStaysAsItWas) {
   const OutsideCase& c = GetParam();
   program::Program& p = Ready();
-  if (c.folderLink) {
-    // The folder shown is replaced by a link to one outside after the program went in.
-    env.MakeDir("SONGS");
-    ASSERT_EQ(platform::DosChDir(p.platform, "SONGS"), 0);
-    fs::rename(env.root() / "SONGS", env.root() / "SONGS.OLD");
-    fs::create_directory_symlink(outside_, env.root() / "SONGS");
-  } else {
-    fs::create_symlink(outside_ / "ZADO.MDV", env.root() / "ZADO.MDV");
-  }
+  ASSERT_NO_FATAL_FAILURE(LinkOutside(p, c.folderLink));
   UserScript user(env.machine());
   user.Keys({c.key, "ESC"});
   SelectDevices(p);
@@ -71,14 +75,7 @@ TEST_P(DeviceTableOutsideTest, TheFileOutsideStaysAsItWas) {
 TEST_P(DeviceTableOutsideTest, ARefusedSaveSaysSo) {
   const OutsideCase& c = GetParam();
   program::Program& p = Ready();
-  if (c.folderLink) {
-    env.MakeDir("SONGS");
-    ASSERT_EQ(platform::DosChDir(p.platform, "SONGS"), 0);
-    fs::rename(env.root() / "SONGS", env.root() / "SONGS.OLD");
-    fs::create_directory_symlink(outside_, env.root() / "SONGS");
-  } else {
-    fs::create_symlink(outside_ / "ZADO.MDV", env.root() / "ZADO.MDV");
-  }
+  ASSERT_NO_FATAL_FAILURE(LinkOutside(p, c.folderLink));
   platform::ConWindow(p.platform, 55, 10, 73, 21);  // the device screen's box
   EXPECT_EQ(std::string(c.key) == "A" ? CreateDeviceTable(p) : StoreSongDevices(p), -1);
   EXPECT_EQ(MessageLineText(), "can't file write ");
