@@ -196,6 +196,11 @@ std::string PaneAgrees(const std::function<PaneRows()>& cells,
 }
 
 TEST_F(TmuxRun, TheHelpPagesAndTheDriveBoxLeaveNoStaleCell) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The window's run is timed on the wall clock; unoptimised and instrumented, it falls a
+  // screen behind its script under any load, so the comparison says nothing there.
+  GTEST_SKIP() << "the window's timed run is too slow in a sanitizer build";
+#endif
   MakeDemo();
   auto text = [this](int n) {
     return "text " + (dir / ("screen" + std::to_string(n) + ".txt")).string() + "\n";
