@@ -1,6 +1,7 @@
 // AVX2 version of the OPM operator loop: the same operations as the portable one, lane c of
 // every register being channel c.
 
+#include "machine/sound/opm_dac_avx2.h"
 #include "machine/sound/opm_lanes.h"
 #include "machine/sound/opm_tables.h"
 
@@ -40,28 +41,18 @@ ZOVI_AVX2 inline __m256i Operator(const OpmTables& t, __m256i phase, __m256i mod
   return _mm256_sub_epi32(_mm256_xor_si256(mag, sign), sign);
 }
 
-// OpmDac on eight sums, saturating them to 16 bits first.
-ZOVI_AVX2 inline __m256i Dac(__m256i v) {
-  v = _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(-32768)), _mm256_set1_epi32(32767));
-  __m256i t = _mm256_srli_epi32(_mm256_xor_si256(v, _mm256_srai_epi32(v, 31)), 9);
-  t = _mm256_or_si256(t, _mm256_srli_epi32(t, 1));
-  t = _mm256_or_si256(t, _mm256_srli_epi32(t, 2));
-  t = _mm256_or_si256(t, _mm256_srli_epi32(t, 4));
-  return _mm256_andnot_si256(t, v);
-}
-
-// The sums of `frames` samples through Dac, eight at a time (the last 1 to 7 by masked loads
+// The sums of `frames` samples through OpmDac8, eight at a time (the last 1 to 7 by masked loads
 // and stores, which leave what lies past them alone).
 ZOVI_AVX2 inline void DacAll(int32_t* sums, int frames) {
   int i = 0;
   for (; i + 8 <= frames; i += 8) {
     __m256i* p = reinterpret_cast<__m256i*>(sums + i);
-    _mm256_storeu_si256(p, Dac(_mm256_loadu_si256(p)));
+    _mm256_storeu_si256(p, OpmDac8(_mm256_loadu_si256(p)));
   }
   if (i < frames) {
     const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(frames - i),
                                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    _mm256_maskstore_epi32(sums + i, keep, Dac(_mm256_maskload_epi32(sums + i, keep)));
+    _mm256_maskstore_epi32(sums + i, keep, OpmDac8(_mm256_maskload_epi32(sums + i, keep)));
   }
 }
 

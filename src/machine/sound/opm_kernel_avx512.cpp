@@ -8,6 +8,7 @@
 // kOpmExpFactorHigh). The same integers as the portable version come out.
 #include <algorithm>
 
+#include "machine/sound/opm_dac_avx2.h"
 #include "machine/sound/opm_lanes.h"
 #include "machine/sound/opm_tables.h"
 
@@ -246,16 +247,6 @@ ZOVI_AVX512 inline __m512i PairSums(__m512i pairs0, __m512i pairs1, __m512i weig
                           _mm512_maskz_unpackhi_epi32(0xFFFF, v0, v1));
 }
 
-// OpmDac on eight sums, saturating them to 16 bits first.
-ZOVI_AVX512 inline __m256i Dac(__m256i v) {
-  v = _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(-32768)), _mm256_set1_epi32(32767));
-  __m256i t = _mm256_srli_epi32(_mm256_xor_si256(v, _mm256_srai_epi32(v, 31)), 9);
-  t = _mm256_or_si256(t, _mm256_srli_epi32(t, 1));
-  t = _mm256_or_si256(t, _mm256_srli_epi32(t, 2));
-  t = _mm256_or_si256(t, _mm256_srli_epi32(t, 4));
-  return _mm256_andnot_si256(t, v);
-}
-
 // Side sums of four samples from their partial sums by 128-bit lane (element j of each lane
 // sample j), saturated to 16 bits and through the DAC; `count` of them are stored.
 ZOVI_AVX512 inline void SumSides(__m512i sl, __m512i sr, int32_t* left, int32_t* right, int count) {
@@ -264,7 +255,7 @@ ZOVI_AVX512 inline void SumSides(__m512i sl, __m512i sr, int32_t* left, int32_t*
                        _mm512_maskz_shuffle_i64x2(0xFF, sl, sr, _MM_SHUFFLE(3, 2, 3, 2)));
   const __m512i s =
       _mm512_add_epi32(g, _mm512_maskz_shuffle_i64x2(0xFF, g, g, _MM_SHUFFLE(2, 3, 0, 1)));
-  const __m256i sums = Dac(__builtin_shufflevector(s, s, 0, 1, 4, 5));  // left, then right
+  const __m256i sums = OpmDac8(__builtin_shufflevector(s, s, 0, 1, 4, 5));  // left, then right
   const __m128i sumL = __builtin_shufflevector(sums, sums, 0, 1);
   const __m128i sumR = __builtin_shufflevector(sums, sums, 2, 3);
   if (count >= 4) {
