@@ -146,15 +146,10 @@ std::string Differences(const std::vector<std::string>& window, const PaneRows& 
   return diff;
 }
 
-// How long the window's run lets a screen be drawn, on the wall clock. A sanitizer build
-// without optimisation draws far slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kSettleMs = 4000;
-constexpr int kStartMs = 6000;
-#else
-constexpr int kSettleMs = 500;
+// How long the window's run (on the wall clock) lets the program start, and then draw each
+// screen.
 constexpr int kStartMs = 800;
-#endif
+constexpr int kSettleMs = 500;
 
 // The screens as the window shows them: a scripted run in SDL's offscreen window, whose
 // `text` command writes the text screen. The offscreen driver's EGL libraries never free
