@@ -136,6 +136,7 @@ class Dos {
   // The host paths of a rename: the old name found as open finds a file, the new one as
   // create finds the place of a file (an existing file there is the one to replace).
   bool RenamePaths(Regs& r, std::string* from, std::string* to, int* drive);
+  // Where a file of `name` is created (3Ch) or renamed to: its host path and drive.
   bool NewNamePlace(Regs& r, const std::string& name, std::string* hostPath, int* drive);
   // Runs a host call that changes the directories `dirs`; a directory DOS may not write
   // into, or a host error that is one to DOS, raises write protect or write fault as a

@@ -21,10 +21,6 @@ bool IsDiskFullErrno(int e) {
   return e == ENOSPC || e == EDQUOT || e == EFBIG;
 }
 
-std::string Join(const std::string& dir, const std::string& name) {
-  return dir == "/" ? "/" + name : dir + "/" + name;
-}
-
 }  // namespace
 
 bool Dos::OpenHost(Regs& r, const Resolved& where, int flags, uint8_t access, int drive) {
@@ -71,30 +67,10 @@ bool Dos::OpenHost(Regs& r, const Resolved& where, int flags, uint8_t access, in
 }
 
 void Dos::Create(Regs& r) {
-  Resolved where;
-  DosPath path;
-  if (!WalkPath(r, ReadPath(r.ds_dx()), true, &where, &path)) return;
-  if (path.parts.empty() || !IsShortName(path.parts.back())) {
-    Fail(r, kErrPathNotFound);
-    return;
-  }
-  std::vector<HostEntry> entries;
-  ListHostDirectory(where.hostPath, drives_.Root(path.drive), conv_, &entries);
-  const HostEntry* existing = FindEntry(entries, path.parts.back());
-  std::string hostName;
-  if (existing) {
-    if (existing->attr & (kAttrDirectory | kAttrReadOnly)) {
-      Fail(r, kErrAccessDenied);
-      return;
-    }
-    hostName = existing->hostName;
-  } else if (!conv_.ToUtf8(path.parts.back(), &hostName)) {
-    Fail(r, kErrPathNotFound);
-    return;
-  }
-  Resolved file = where;
-  file.hostPath = Join(where.hostPath, hostName);
-  OpenHost(r, file, O_RDWR | O_CREAT | O_TRUNC, 2, path.drive);
+  Resolved file;
+  int drive = 0;
+  if (!NewNamePlace(r, ReadPath(r.ds_dx()), &file.hostPath, &drive)) return;
+  OpenHost(r, file, O_RDWR | O_CREAT | O_TRUNC, 2, drive);
 }
 
 void Dos::Open(Regs& r) {
