@@ -5,12 +5,6 @@
 namespace zovi::host::tty {
 namespace {
 
-// Quadrant characters by the quadrants shown in the foreground: bit 0 upper left, 1 upper
-// right, 2 lower left, 3 lower right.
-constexpr std::array<char32_t, 16> kQuadrants = {
-    U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
-    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
-
 constexpr uint64_t kWeightScale = 1 << 10;
 
 ColourCounts Sum(const ColourCounts& a, const ColourCounts& b) {

@@ -18,6 +18,12 @@ namespace zovi::host::tty {
 
 enum class BlockStyle { Half, Quadrant };
 
+// Quadrant characters by the quadrants they fill: bit 0 upper left, 1 upper right, 2 lower
+// left, 3 lower right.
+inline constexpr std::array<char32_t, 16> kQuadrants = {
+    U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
+    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
+
 // Dots of each palette index in the four quadrants: upper left, upper right, lower left,
 // lower right.
 using ColourCounts = std::array<uint16_t, 16>;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/tty/block_cells.h"
 #include "host/tty/char_width.h"
 #include "host/tty/graphics_cells.h"
 #include "machine/chargen/ank.h"
@@ -66,9 +67,6 @@ std::pair<int, int> InkRows(const machine::chargen::Wide& w) {
 // Half a full-width pattern as a quadrant block: the rows with ink split into an upper and a
 // lower half, a quadrant set where a third of its dots are.
 char32_t BlockOf(const Narrow& p, std::pair<int, int> rows) {
-  static constexpr char32_t kByMask[16] = {
-      U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
-      U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
   auto [first, last] = rows;
   int middle = first + (last - first) / 2;
   int dots[4] = {}, area[4] = {};
@@ -82,7 +80,7 @@ char32_t BlockOf(const Narrow& p, std::pair<int, int> rows) {
   unsigned mask = 0;
   for (int q = 0; q < 4; ++q)
     if (area[q] && dots[q] * 3 >= area[q]) mask |= 1u << q;
-  return kByMask[mask];
+  return kQuadrants[mask];
 }
 
 // Line drawing characters that are a horizontal line, solid or dashed: drawn twice, a run
