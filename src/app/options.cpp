@@ -50,13 +50,14 @@ void IllegalDirectory(program::Program& prog) {
 }
 
 void ParseOne(program::Program& prog, const char* arg) {
-  if (arg[0] != '-' && arg[0] != '/') {
+  const std::optional<OptionWord> word = ReadOptionWord(arg);
+  if (!word) {
     StartArgument(prog, arg);
     return;
   }
-  const char* rest = arg[1] != '\0' ? arg + 2 : arg + 1;
-  switch (Upper(arg[1])) {
-    case 'D':
+  const char* rest = word->text;
+  switch (word->letter) {
+    case kDirectoryOption:
       ChangeDirectoryOption(prog, rest);
       break;
     case 'E':
@@ -91,9 +92,18 @@ void ParseOptions(program::Program& prog, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) ParseOne(prog, argv[i]);
 }
 
+std::optional<OptionWord> ReadOptionWord(const char* arg) {
+  if (arg[0] != '-' && arg[0] != '/') return std::nullopt;
+  return OptionWord{Upper(arg[1]), arg[1] != '\0' ? arg + 2 : arg + 1};
+}
+
+bool DirectoryTextHasDrive(const char* text) {
+  return text[0] != '\0' && text[1] == ':';
+}
+
 void ChangeDirectoryOption(program::Program& prog, const char* text) {
   platform::Platform& p = prog.platform;
-  if (text[0] == '\0' || text[1] != ':') {
+  if (!DirectoryTextHasDrive(text)) {
     if (platform::DosChDir(p, text) != 0) IllegalDirectory(prog);
     return;
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/options.h"
 #include "app/usage.h"
 #include "host/host_help.h"
 #include "machine/dos/drives.h"
@@ -48,20 +49,27 @@ class PathMapper {
   machine::dos::SjisConverter conv_;
 };
 
-// "-d" or "/d", either case, with or without its text.
-bool IsDirectoryOption(const std::string& a) {
-  return a.size() >= 2 && (a[0] == '-' || a[0] == '/') && (a[1] == 'd' || a[1] == 'D');
+// The text of a -d option (empty for "-d" alone); nullopt for any other argument.
+std::optional<std::string> DirectoryText(const std::string& a) {
+  const std::optional<app::OptionWord> word = app::ReadOptionWord(a.c_str());
+  if (!word || word->letter != app::kDirectoryOption) return std::nullopt;
+  return std::string(word->text);
 }
 
-// "X:" or "X:..." is a DOS drive; such a -d text is the program's.
-bool HasDrive(const std::string& text) {
-  return text.size() >= 2 && text[1] == ':';
+// What the program takes as a start argument, or an absolute host path, whose "/" the
+// program would read as an option's mark: a host path when it names something.
+bool MayBeHostPath(const std::string& a) {
+  return !app::ReadOptionWord(a.c_str()) || a[0] == '/';
+}
+
+std::string OffTheDrives(const std::string& host) {
+  return host + " is on none of the drives (A: and ZOVI_DRIVES)";
 }
 
 // The DOS path of `host`; on no drive, `host` itself and the error.
 std::string ToDos(PathMapper& mapper, const std::string& host, std::string& error) {
   std::optional<std::string> path = mapper.DosPath(host);
-  if (!path) error = host + " is on none of the drives (A: and ZOVI_DRIVES)";
+  if (!path) error = OffTheDrives(host);
   return path.value_or(host);
 }
 
@@ -77,7 +85,7 @@ bool TakeStart(PathMapper& mapper, const std::string& host, ProgramArguments& ou
   const bool folder = fs::is_directory(real, ec);
   std::optional<machine::dos::DosPath> dos = mapper.Find(real.string());
   if (!dos) {
-    out.error = host + " is on none of the drives (A: and ZOVI_DRIVES)";
+    out.error = OffTheDrives(host);
     return true;
   }
   out.startDirectory = folder ? real.string() : real.parent_path().string();
@@ -104,14 +112,14 @@ ProgramArguments ReadProgramArguments(int argc, char** argv, const machine::DosS
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     // "-d DIR" as other programs take it: the folder in the next argument.
-    if (a.size() == 2 && IsDirectoryOption(a) && i + 1 < argc && Exists(argv[i + 1], true))
-      a += argv[++i];
-    std::string text = IsDirectoryOption(a) ? a.substr(2) : std::string();
-    if (a[0] != '-' && Exists(a, false)) {
+    if (DirectoryText(a) == "" && i + 1 < argc && Exists(argv[i + 1], true)) a += argv[++i];
+    const std::optional<std::string> text = DirectoryText(a);
+    if (MayBeHostPath(a) && Exists(a, false)) {
       if (!out.startDirectory.empty() || !TakeStart(mapper, a, out, a))
         a = ToDos(mapper, a, out.error);  // a second one: the program shows the usage
-    } else if (!text.empty() && !HasDrive(text) && Exists(text, true)) {
-      a = a.substr(0, 2) + ToDos(mapper, text, out.error);
+    } else if (text && !text->empty() && !app::DirectoryTextHasDrive(text->c_str()) &&
+               Exists(*text, true)) {
+      a = a.substr(0, a.size() - text->size()) + ToDos(mapper, *text, out.error);
     }
     out.args.push_back(std::move(a));
     if (!out.error.empty()) break;

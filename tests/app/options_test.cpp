@@ -85,6 +85,34 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"-n", "-H", "-g"}, program::RF_NO_SORT, 0, kDefault, 1},
         OptionCase{{"-d1:"}, 0, 0, kDefault, 7}));
 
+// The reading of one argument that the host shares with the parser.
+TEST(OptionWordTest, AnOptionIsItsMarkItsLetterUpperCasedAndTheTextAfterIt) {
+  struct Case {
+    const char* arg;
+    std::optional<char> letter;  // nullopt: a start argument
+    const char* text;
+    bool drive;  // the text read as -d's selects a drive
+  };
+  for (const Case& c : std::vector<Case>{{"-d", 'D', "", false},
+                                         {"/DB:\\MDX", 'D', "B:\\MDX", true},
+                                         {"-dc:", 'D', "c:", true},
+                                         {"-dMDX", 'D', "MDX", false},
+                                         {"-d:", 'D', ":", false},
+                                         {"-mm", 'M', "m", false},
+                                         {"-", '\0', "", false},
+                                         {"/", '\0', "", false},
+                                         {"SONG.MDX", std::nullopt, "", false},
+                                         {"", std::nullopt, "", false}}) {
+    SCOPED_TRACE(c.arg);
+    std::optional<OptionWord> word = ReadOptionWord(c.arg);
+    ASSERT_EQ(word.has_value(), c.letter.has_value());
+    if (!word) continue;
+    EXPECT_EQ(word->letter, *c.letter);
+    EXPECT_STREQ(word->text, c.text);
+    EXPECT_EQ(DirectoryTextHasDrive(word->text), c.drive);
+  }
+}
+
 std::string CurrentDir(program::Program& prog) {
   char path[64] = {};
   platform::DosGetCurDir(prog.platform, 0, path);
