@@ -1,27 +1,27 @@
 #include "app/preferences.h"
 
-#include <cstring>
-
 #include "platform/dos.h"
 #include "program/preferences.h"
-#include "program/run_flags.h"
 
 namespace zovi::app {
 namespace {
 
-bool EnvIs(program::Program& prog, const char* name, const char* value) {
+// The value of preference `p` into `field`, with its EnvFlags; unset or not a word of
+// `p`'s, `field` keeps its default.
+void ReadPreference(program::Program& prog, const program::Preference& p, uint8_t& field) {
   char text[16] = {};
-  return platform::DosGetEnv(prog.platform, name, text, sizeof text) == 0 &&
-         std::strcmp(text, value) == 0;
+  if (platform::DosGetEnv(prog.platform, p.name, text, sizeof text) != 0) return;
+  const program::PreferenceWord* w = program::FindPreferenceWord(p, text);
+  if (!w) return;
+  field = w->value;
+  prog.envFlags |= w->envFlags;
 }
 
 }  // namespace
 
 void ReadPreferences(program::Program& prog) {
-  if (EnvIs(prog, "ZOVI_AFTER_END", "next")) prog.afterEnd = program::AE_NEXT;
-  if (EnvIs(prog, "ZOVI_AFTER_END", "random")) prog.afterEnd = program::AE_RANDOM;
-  if (EnvIs(prog, "ZOVI_AFTER_END", "repeat")) prog.envFlags |= program::EF_REPEAT;
-  if (EnvIs(prog, "ZOVI_HELP", "en")) prog.helpLanguage = program::HL_ENGLISH;
+  ReadPreference(prog, program::kAfterEnd, prog.afterEnd);
+  ReadPreference(prog, program::kHelpLanguage, prog.helpLanguage);
 }
 
 }  // namespace zovi::app

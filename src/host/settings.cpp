@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "machine/dos/drive_list.h"
+#include "program/preferences.h"
 
 namespace zovi::host {
 namespace {
@@ -100,16 +101,22 @@ std::string ReadClock(const EnvLookup& env, HostSettings& s) {
   return {};
 }
 
+// "stop, next, random or repeat": the words `p` accepts.
+std::string WordList(const program::Preference& p) {
+  std::string list;
+  for (size_t i = 0; i < p.words.size(); ++i) {
+    if (i > 0) list += i + 1 == p.words.size() ? " or " : ", ";
+    list += p.words[i].word;
+  }
+  return list;
+}
+
 // The program reads these from its environment block; the host refuses a bad value first.
 std::string CheckProgramPreferences(const EnvLookup& env) {
-  if (const char* v = env("ZOVI_AFTER_END"); Set(v)) {
-    std::string_view a = v;
-    if (a != "stop" && a != "next" && a != "random" && a != "repeat")
-      return "ZOVI_AFTER_END must be stop, next, random or repeat, not \"" + std::string(a) + "\"";
-  }
-  if (const char* v = env("ZOVI_HELP"); Set(v)) {
-    std::string_view h = v;
-    if (h != "ja" && h != "en") return "ZOVI_HELP must be ja or en, not \"" + std::string(h) + "\"";
+  for (const program::Preference& p : program::kPreferences) {
+    const char* v = env(p.name);
+    if (Set(v) && !program::FindPreferenceWord(p, v))
+      return std::string(p.name) + " must be " + WordList(p) + ", not \"" + v + "\"";
   }
   return {};
 }

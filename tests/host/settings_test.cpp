@@ -165,5 +165,32 @@ TEST(SettingsTest, BadValuesAreOneLineErrorsNamingTheVariable) {
   }
 }
 
+// The program reads these itself; the host only refuses what the program would not take.
+TEST(SettingsTest, ProgramPreferencesTakeTheirWordsAndARefusalListsThemAll) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* error;  // empty: taken
+  } cases[] = {
+      {"ZOVI_AFTER_END", "stop", ""},
+      {"ZOVI_AFTER_END", "next", ""},
+      {"ZOVI_AFTER_END", "random", ""},
+      {"ZOVI_AFTER_END", "repeat", ""},
+      {"ZOVI_AFTER_END", "", ""},  // empty: unset
+      {"ZOVI_AFTER_END", "Stop",
+       "ZOVI_AFTER_END must be stop, next, random or repeat, not \"Stop\""},
+      {"ZOVI_AFTER_END", "next ",
+       "ZOVI_AFTER_END must be stop, next, random or repeat, not "
+       "\"next \""},
+      {"ZOVI_HELP", "ja", ""},
+      {"ZOVI_HELP", "en", ""},
+      {"ZOVI_HELP", "e", "ZOVI_HELP must be ja or en, not \"e\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+    EXPECT_EQ(Read({{c.name, c.value}}).error, c.error);
+  }
+}
+
 }  // namespace
 }  // namespace zovi::host
