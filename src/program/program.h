@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdint>
 
-#include "browser/file_list.h"
 #include "browser/random.h"
 #include "display/hook_link.h"
 #include "input/scroll_repeat.h"
 #include "platform/platform.h"
+#include "program/file_list.h"
 #include "program/run_flags.h"
 #include "program/small_font.h"
 #include "program/startup_state.h"
@@ -35,8 +35,8 @@ struct Program {
 
   // The list of the current directory, and the directory last left towards its parent
   // (a backslash, then the path as DOS reports it; nothing after the backslash: none).
-  browser::FileList fileList;
-  char leftDirPath[browser::kLeftDirPathSize] = "\\";
+  FileList fileList;
+  char leftDirPath[kLeftDirPathSize] = "\\";
   // The pseudo-random generator of the random song pick, seeded at start-up.
   browser::RandomGenerator randomGenerator;
 
