@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdint>
 
-#include "browser/random.h"
 #include "display/hook_link.h"
 #include "input/scroll_repeat.h"
 #include "platform/platform.h"
 #include "program/file_list.h"
+#include "program/random_generator.h"
 #include "program/run_flags.h"
 #include "program/small_font.h"
 #include "program/startup_state.h"
@@ -38,7 +38,7 @@ struct Program {
   FileList fileList;
   char leftDirPath[kLeftDirPathSize] = "\\";
   // The pseudo-random generator of the random song pick, seeded at start-up.
-  browser::RandomGenerator randomGenerator;
+  RandomGenerator randomGenerator;
 
   // The driver's control block (held once the driver check has passed) and its flag byte as
   // found at start-up.
