@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdint>
 
-#include "display/hook_link.h"
 #include "input/scroll_repeat.h"
 #include "platform/platform.h"
 #include "program/file_list.h"
+#include "program/hook_link.h"
 #include "program/random_generator.h"
 #include "program/run_flags.h"
 #include "program/small_font.h"
@@ -92,12 +92,12 @@ struct Program {
   // Note spectrum: each bin's level and the level drawn, and each part's bar record.
   std::array<uint8_t, 96> spectrumLevel{};
   std::array<uint8_t, 96> spectrumShown{};
-  std::array<display::VoiceDecay, 8> spectrumVoice{};
+  std::array<VoiceDecay, 8> spectrumVoice{};
   // Channel level meters, one record per channel A..H, P..W.
-  std::array<display::VoiceDecay, 16> meterVoice{};
+  std::array<VoiceDecay, 16> meterVoice{};
   // The two display hooks in the driver's chain.
-  display::HookLink spectrumHookLink;
-  display::HookLink meterHookLink;
+  HookLink spectrumHookLink;
+  HookLink meterHookLink;
 
   // Disk errors: FFh once the critical-error handler has reported one, until a reader clears it.
   uint8_t critErrorSeen = 0;
