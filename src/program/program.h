@@ -4,12 +4,12 @@
 #include <array>
 #include <cstdint>
 
-#include "input/scroll_repeat.h"
 #include "platform/platform.h"
 #include "program/file_list.h"
 #include "program/hook_link.h"
 #include "program/random_generator.h"
 #include "program/run_flags.h"
+#include "program/scroll_repeat.h"
 #include "program/small_font.h"
 #include "program/startup_state.h"
 
@@ -71,7 +71,7 @@ struct Program {
   char startSong[13] = {};
 
   // The scroll bar held down with the left button, and its pace.
-  input::ScrollRepeat scrollRepeat;
+  ScrollRepeat scrollRepeat;
 
   // The part devices the main loop last read from the driver (watched while MXR is resident).
   std::array<uint8_t, 8> seenPartDevices{};
