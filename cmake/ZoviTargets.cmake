@@ -40,10 +40,14 @@ function(zovi_tests root)
     file(RELATIVE_PATH rel ${root} ${d})
     string(REPLACE "/" "_" tname "test_${rel}")
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
-    # tests/tools/<x> also builds the pieces of the program tools/zovi-<x> (all but its main).
+    # tests/tools/<x> also builds the pieces of the program tools/zovi-<x>, or tools/<x> when
+    # there is no such program (all but its main).
     set(tool_dir)
     if(rel MATCHES "^tools/([^/]+)$")
       set(tool_dir ${CMAKE_SOURCE_DIR}/tools/zovi-${CMAKE_MATCH_1})
+      if(NOT IS_DIRECTORY ${tool_dir})
+        set(tool_dir ${CMAKE_SOURCE_DIR}/tools/${CMAKE_MATCH_1})
+      endif()
       file(GLOB tool_srcs CONFIGURE_DEPENDS ${tool_dir}/*.cpp)
       list(FILTER tool_srcs EXCLUDE REGEX "/main\\.cpp$")
       list(APPEND srcs ${tool_srcs})

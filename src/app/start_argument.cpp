@@ -69,9 +69,9 @@ void StartArgument(program::Program& prog, const char* text) {
 
 void PlayStartSong(program::Program& prog) {
   if (prog.startSong[0] == '\0') return;
-  const browser::FileList& list = prog.fileList;
+  const program::FileList& list = prog.fileList;
   for (int i = 0; i < list.count; ++i) {
-    if (!(list.entries[i].flags & browser::DE_DIR) &&
+    if (!(list.entries[i].flags & program::DE_DIR) &&
         std::strcmp(list.entries[i].name, prog.startSong) == 0) {
       browser::CursorTo(prog, i);
       playback::PlaySelected(prog);

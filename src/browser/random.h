@@ -1,6 +1,6 @@
 #pragma once
 // The program's pseudo-random generator: values 0 to 32767, seeded once at start-up with
-// the time of day. The random song pick draws from it.
+// the time of day. The random song pick draws from it. Its state: program/random_generator.h.
 #include <cstdint>
 
 namespace zovi::program {
@@ -8,10 +8,6 @@ struct Program;
 }
 
 namespace zovi::browser {
-
-struct RandomGenerator {
-  uint32_t state = 1;
-};
 
 void SeedRandom(program::Program& prog, uint16_t seed);
 // The next value, 0 to 32767.

@@ -35,8 +35,8 @@ int FindRecord(program::Program& p, platform::Stream* s, const char* song, Devic
 }  // namespace
 
 int LookupSongDevices(program::Program& p) {
-  const browser::FileList& list = p.fileList;
-  if (list.cursor < 0 || list.cursor >= browser::kFileListPlaces) return -1;
+  const program::FileList& list = p.fileList;
+  if (list.cursor < 0 || list.cursor >= program::kFileListPlaces) return -1;
   platform::Stream* s = platform::StreamOpen(p.platform, kDeviceTableName, "rb");
   if (s == nullptr) return -1;
   DeviceRecord record;

@@ -81,10 +81,10 @@ int CreateDeviceTable(program::Program& p) {
 }
 
 int StoreSongDevices(program::Program& p) {
-  const browser::FileList& list = p.fileList;
-  if (list.cursor < 0 || list.cursor >= browser::kFileListPlaces) return -1;
-  const browser::DirEntry& entry = list.entries[list.cursor];
-  if (entry.flags & browser::DE_DIR) return -1;
+  const program::FileList& list = p.fileList;
+  if (list.cursor < 0 || list.cursor >= program::kFileListPlaces) return -1;
+  const program::DirEntry& entry = list.entries[list.cursor];
+  if (entry.flags & program::DE_DIR) return -1;
 
   char bare[kRecordNameBytes + 1];
   BareSongName(entry.name, bare);

@@ -14,6 +14,8 @@
 
 namespace zovi::display {
 
+using program::VoiceDecay;
+
 struct ChannelState {
   bool keyOn = false;
   bool sounding = false;

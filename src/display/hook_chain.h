@@ -7,6 +7,7 @@
 
 namespace zovi::display {
 
+using program::HookLink;
 using HookBody = void (*)(program::Program&, platform::HookRegs&);
 
 // Places `body` as far code, keeps the control block pointer and the driver's two hook

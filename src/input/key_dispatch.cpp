@@ -26,8 +26,8 @@ namespace {
 constexpr uint8_t kEscChar = 0x1B;
 
 void Return(program::Program& p, uint8_t shift) {
-  const browser::DirEntry& entry = p.fileList.entries[p.fileList.cursor];
-  if (entry.flags & browser::DE_DIR) {
+  const program::DirEntry& entry = p.fileList.entries[p.fileList.cursor];
+  if (entry.flags & program::DE_DIR) {
     browser::EnterSelected(p);
     return;
   }

@@ -61,7 +61,7 @@ void SelectInList(program::Program& p, int16_t x, int16_t y) {
     browser::CursorDown(p);
   }
   browser::DrawListCursor(p);
-  if (p.fileList.entries[p.fileList.cursor].flags & browser::DE_DIR) {
+  if (p.fileList.entries[p.fileList.cursor].flags & program::DE_DIR) {
     browser::EnterSelected(p);
   } else {
     playback::PlaySelected(p);

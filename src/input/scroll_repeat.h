@@ -4,19 +4,16 @@
 // Time is the machine's time of day, so a virtual-clock run repeats at the same pace.
 #include <cstdint>
 
+#include "program/scroll_repeat.h"
+
 namespace zovi::program {
 struct Program;
 }
 
 namespace zovi::input {
 
-enum class ScrollBar : int8_t { None, Up, Down };
-
-struct ScrollRepeat {
-  ScrollBar bar = ScrollBar::None;  // the bar the held press began on
-  uint32_t lastStep = 0;            // hundredths of a second since midnight
-  bool repeating = false;           // the first delay is over
-};
+using program::ScrollBar;
+using program::ScrollRepeat;
 
 // The bar under dot row y: DOWN on lines 368 to 384, UP on lines 256 to 272.
 ScrollBar ScrollBarAt(int16_t y);

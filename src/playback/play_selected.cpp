@@ -78,7 +78,7 @@ void PlaySelected(program::Program& prog) {
   platform::ConPuts(prog.platform, "Now loading...");
 
   prog.titleHoldsLoadError = false;  // a new load: the last one's reason has had its time
-  const browser::DirEntry& entry = prog.fileList.entries[prog.fileList.cursor];
+  const program::DirEntry& entry = prog.fileList.entries[prog.fileList.cursor];
   std::memcpy(prog.songFileName, entry.name, sizeof prog.songFileName);
   prog.songFileName[sizeof prog.songFileName - 1] = 0;
   LoadSong(prog);

@@ -4,12 +4,12 @@
 #include <array>
 #include <cstdint>
 
-#include "browser/file_list.h"
-#include "browser/random.h"
-#include "display/hook_link.h"
-#include "input/scroll_repeat.h"
 #include "platform/platform.h"
+#include "program/file_list.h"
+#include "program/hook_link.h"
+#include "program/random_generator.h"
 #include "program/run_flags.h"
+#include "program/scroll_repeat.h"
 #include "program/small_font.h"
 #include "program/startup_state.h"
 
@@ -35,10 +35,10 @@ struct Program {
 
   // The list of the current directory, and the directory last left towards its parent
   // (a backslash, then the path as DOS reports it; nothing after the backslash: none).
-  browser::FileList fileList;
-  char leftDirPath[browser::kLeftDirPathSize] = "\\";
+  FileList fileList;
+  char leftDirPath[kLeftDirPathSize] = "\\";
   // The pseudo-random generator of the random song pick, seeded at start-up.
-  browser::RandomGenerator randomGenerator;
+  RandomGenerator randomGenerator;
 
   // The driver's control block (held once the driver check has passed) and its flag byte as
   // found at start-up.
@@ -71,7 +71,7 @@ struct Program {
   char startSong[13] = {};
 
   // The scroll bar held down with the left button, and its pace.
-  input::ScrollRepeat scrollRepeat;
+  ScrollRepeat scrollRepeat;
 
   // The part devices the main loop last read from the driver (watched while MXR is resident).
   std::array<uint8_t, 8> seenPartDevices{};
@@ -92,12 +92,12 @@ struct Program {
   // Note spectrum: each bin's level and the level drawn, and each part's bar record.
   std::array<uint8_t, 96> spectrumLevel{};
   std::array<uint8_t, 96> spectrumShown{};
-  std::array<display::VoiceDecay, 8> spectrumVoice{};
+  std::array<VoiceDecay, 8> spectrumVoice{};
   // Channel level meters, one record per channel A..H, P..W.
-  std::array<display::VoiceDecay, 16> meterVoice{};
+  std::array<VoiceDecay, 16> meterVoice{};
   // The two display hooks in the driver's chain.
-  display::HookLink spectrumHookLink;
-  display::HookLink meterHookLink;
+  HookLink spectrumHookLink;
+  HookLink meterHookLink;
 
   // Disk errors: FFh once the critical-error handler has reported one, until a reader clears it.
   uint8_t critErrorSeen = 0;

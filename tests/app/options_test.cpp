@@ -236,7 +236,7 @@ TEST_F(OptionDTest, TheSongNamedIsUnderTheCursorAndPlaysAtStart) {
   prog.driverControlBlock = platform::DriverGetControlBlock(prog.platform);
   browser::ScanDirectory(prog);
   PlayStartSong(prog);
-  const browser::FileList& list = prog.fileList;
+  const program::FileList& list = prog.fileList;
   EXPECT_STREQ(list.entries[list.cursor].name, "S55.MDX");
   EXPECT_LE(list.top * 8, list.cursor);  // shown
   EXPECT_GT(list.top * 8 + 48, list.cursor);

@@ -273,7 +273,7 @@ TEST_F(DeviceTableTest, StoreWritesNothingForADirectoryOrAPseudoEntry) {
   for (const char* name : {"SUBDIR", "UP_DIR<", "NoFile<"}) {
     SCOPED_TRACE(name);
     program::Program& p = Box();
-    SetSong(name, browser::DE_DIR);
+    SetSong(name, program::DE_DIR);
     const std::string before = MessageLineText();
     EXPECT_EQ(StoreSongDevices(p), -1);
     EXPECT_FALSE(TableExists());

@@ -64,7 +64,7 @@ program::Program& DevicesTest::Ready() {
 }
 
 void DevicesTest::SetSong(const char* name, uint8_t flags) {
-  browser::FileList& list = prog().fileList;
+  program::FileList& list = prog().fileList;
   list.count = 1;
   list.cursor = 0;
   snprintf(list.entries[0].name, sizeof list.entries[0].name, "%s", name);

@@ -105,7 +105,7 @@ std::vector<KeyCase> Cases() {
          browser::EnterSelected(f.program());
        },
        [](F& f) {
-         return f.program().fileList.entries[f.program().fileList.cursor].flags & browser::DE_DIR;
+         return f.program().fileList.entries[f.program().fileList.cursor].flags & program::DE_DIR;
        }},
       {"an unbound key does nothing", 0x30, Nothing,
        [](F& f) { return f.program().partMask == 0 && f.CbWord(playback::kCbBaseSpeed) == 0; }},

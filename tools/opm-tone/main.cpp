@@ -6,7 +6,7 @@
 //            [--lfrq 0xC8 --pmd 0 --amd 0 --wave 2 --pms 0 --ams 0] [--rate 48000]
 //   opm-tone --script FILE -o out.wav
 //            (the chip's DAC output at its own rate, 62 500 Hz: no output stage, no resampling;
-//            script lines in machine/sound/opm_script.h)
+//            script lines in opm_script.h)
 //
 // Exit status: 0 done, 1 a file could not be read or written, 2 bad options or script lines.
 #include <CLI/CLI.hpp>
@@ -23,8 +23,8 @@
 
 #include "host/audio/file_audio_sink.h"
 #include "machine/sound/opm.h"
-#include "machine/sound/opm_script.h"
 #include "machine/sound/sound_system.h"
+#include "opm_script.h"
 
 namespace {
 

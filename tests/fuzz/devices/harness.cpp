@@ -37,7 +37,7 @@ program::Program& Ready(testing::ProgramFixture& env, const char* song) {
   program::Program& p = env.program();
   p.driverControlBlock = platform::DriverGetControlBlock(p.platform);
   playback::RefreshDevices(p);
-  browser::FileList& list = p.fileList;
+  program::FileList& list = p.fileList;
   list.count = 1;
   list.cursor = 0;
   std::snprintf(list.entries[0].name, sizeof list.entries[0].name, "%s", song);

@@ -1,11 +1,11 @@
 #pragma once
 // What a display hook keeps while it sits in the driver's hook chain, and the decay record
-// both hooks keep per part.
+// both hooks keep per part (display/hook_chain.h, display/channel_work.h).
 #include <cstdint>
 
 #include "platform/platform.h"
 
-namespace zovi::display {
+namespace zovi::program {
 
 struct HookLink {
   platform::FarPtr first;         // the hook pointers the driver had at installation;
@@ -22,4 +22,4 @@ struct VoiceDecay {
   uint8_t release = 0;
 };
 
-}  // namespace zovi::display
+}  // namespace zovi::program

@@ -1,13 +1,13 @@
 // Register scripts for the chip alone: what a line means, which lines are refused and where,
 // and that playing one is the same as writing and rendering by hand.
-#include "machine/sound/opm_script.h"
+#include "opm_script.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "opm_test_util.h"
+#include "machine/sound/opm_test_util.h"
 
 namespace zovi::sound {
 namespace {

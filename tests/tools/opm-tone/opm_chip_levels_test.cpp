@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "machine/sound/opm.h"
-#include "machine/sound/opm_script.h"
 #include "opm_chip_patches.h"
+#include "opm_script.h"
 #include "spectrum.h"
 
 namespace zovi::sound {

@@ -1,4 +1,4 @@
-#include "machine/sound/opm_script.h"
+#include "opm_script.h"
 
 #include <algorithm>
 #include <array>
