@@ -1,15 +1,14 @@
 // What the terminal shows of the jukebox's screens, read back from tmux: the graphics that
-// matter while a song plays, the boxes against the window's own text dump of them, a
-// terminal too small or unable to place its cursor, and Ctrl+C.
+// matter while a song plays, the boxes against the machine's own text screen, a terminal too
+// small or unable to place its cursor, and Ctrl+C.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/tty/char_width.h"
@@ -54,19 +53,19 @@ TEST_F(TmuxRun, APlayingSongShowsLitKeysASpectrumBarAndTheDeviceLines) {
   Keys("Right Right Right Enter");  // FMDEMO, whose eight parts play
   ASSERT_TRUE(PaneShows({"DEVICE=A", "OPM1", "DEVICE=H", "OPM8", "Morning Walk"})) << Pane();
   bool key = false, bar = false;
-  for (int i = 0; i < 100 && !(key && bar); ++i) {
+  Eventually([&] {
     PaneRows rows = PaneCells();
     key = key || RedIn(rows, kKeyboardRows);
     bar = bar || RedIn(rows, kSpectrumRows);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+    return key && bar;
+  });
   EXPECT_TRUE(key) << "no lit key on a keyboard row\n" << Pane();
   EXPECT_TRUE(bar) << "no spectrum bar\n" << Pane();
   EXPECT_EQ(PaneTitle(),
             "zovi - Morning Walk / \u671d\u306e\u6563\u6b69  (zovi demo: FM) (FMDEMO.MDX)");
 }
 
-// --- The boxes against the window's text dump ---
+// --- The boxes against the machine's text screen ---
 
 // Columns a character takes on the PC-98: one for ASCII, the half-width kana and ¥ ‾, two
 // for the rest (kanji, kana, arrows, line drawing) in the screens compared here.
@@ -83,7 +82,7 @@ bool PlainLine(char32_t c) {
 }
 
 // A row's characters by column, each wide character followed by a 0 for its second column.
-std::vector<char32_t> WindowColumns(const std::string& line) {
+std::vector<char32_t> ScreenColumns(const std::string& line) {
   std::vector<char32_t> cols;
   for (size_t i = 0; i < line.size();) {
     char32_t cp = NextCodePoint(line, i);
@@ -122,13 +121,13 @@ struct Region {
   int firstColumn, lastColumn;  // -1: the span of line drawing characters on each row
 };
 
-// The rows of `region` that differ, as "row: window | terminal".
-std::string Differences(const std::vector<std::string>& window, const PaneRows& pane,
+// The rows of `region` that differ, as "row: machine | terminal".
+std::string Differences(const std::vector<std::string>& screen, const PaneRows& pane,
                         const Region& region) {
   std::string diff;
   for (int r = region.firstRow; r <= region.lastRow; ++r) {
-    if (r >= int(window.size()) || r >= int(pane.size())) return "missing rows";
-    std::vector<char32_t> w = WindowColumns(window[r]), t = PaneColumns(pane[r]);
+    if (r >= int(screen.size()) || r >= int(pane.size())) return "missing rows";
+    std::vector<char32_t> w = ScreenColumns(screen[r]), t = PaneColumns(pane[r]);
     size_t from = size_t(region.firstColumn), to = size_t(region.lastColumn) + 1;
     if (region.firstColumn < 0) {
       from = w.size();
@@ -146,27 +145,22 @@ std::string Differences(const std::vector<std::string>& window, const PaneRows& 
   return diff;
 }
 
-// How long the window's run (on the wall clock) lets the program start, and then draw each
-// screen.
-constexpr int kStartMs = 800;
-constexpr int kSettleMs = 500;
-
-// The screens as the window shows them: a scripted run in SDL's offscreen window, whose
-// `text` command writes the text screen. The offscreen driver's EGL libraries never free
-// what they take, which a leak-checking build would count against the run.
-std::vector<std::vector<std::string>> WindowDumps(const fs::path& dir, const std::string& keys,
-                                                  int screens) {
-  std::string script = "wait " + std::to_string(kStartMs) + "\n" + keys;
-  fs::path scriptFile = dir / "window.txt";
+// The screens as the machine holds them: a scripted run without a front end, on the virtual
+// clock, whose `text` command writes the text screen every front end draws from. Each dump is
+// taken at a fixed machine time after the keys before it, so the run gives the same screens
+// however busy the host is. `keys` ends the run itself.
+std::vector<std::vector<std::string>> MachineScreens(const fs::path& dir, const std::string& keys,
+                                                     int screens) {
+  fs::path scriptFile = dir / "screens.txt";
   {
     std::ofstream out(scriptFile);
-    out << script;
+    out << "wait 300\n" << keys;
   }
   fs::path zovi = BuildDir() / "zovi";
-  ShellResult r = Shell("cd " + Quote((dir / "demo").string()) +
-                        " && env SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software "
-                        "ASAN_OPTIONS=detect_leaks=0 ZOVI_VIDEO=sdl ZOVI_AUDIO=none ZOVI_SCRIPT=" +
-                        Quote(scriptFile.string()) + " " + Quote(zovi.string()));
+  ShellResult r =
+      Shell("cd " + Quote((dir / "demo").string()) +
+            " && env ZOVI_VIDEO=none ZOVI_AUDIO=none ZOVI_SCRIPT=" + Quote(scriptFile.string()) +
+            " " + Quote(zovi.string()));
   EXPECT_EQ(r.status, 0) << r.output;
   std::vector<std::vector<std::string>> dumps;
   for (int i = 0; i < screens; ++i) {
@@ -178,35 +172,32 @@ std::vector<std::vector<std::string>> WindowDumps(const fs::path& dir, const std
   return dumps;
 }
 
-// Polls the pane until `region` agrees with `window` or the patience runs out.
+// Polls the pane until every region agrees with `screen` or the patience runs out.
 std::string PaneAgrees(const std::function<PaneRows()>& cells,
-                       const std::vector<std::string>& window, const Region& region) {
+                       const std::vector<std::string>& screen,
+                       std::initializer_list<Region> regions) {
   std::string diff;
-  for (int i = 0; i < 60; ++i) {
-    diff = Differences(window, cells(), region);
-    if (diff.empty()) return diff;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  Eventually([&] {
+    diff.clear();
+    PaneRows pane = cells();
+    for (const Region& region : regions) diff += Differences(screen, pane, region);
+    return diff.empty();
+  });
   return diff;
 }
 
+// Each key goes to the terminal once the screen has answered the one before, as a person
+// types: an Esc with another key right behind it would reach zovi as Alt+key.
 TEST_F(TmuxRun, TheHelpPagesAndTheDriveBoxLeaveNoStaleCell) {
-#if defined(__SANITIZE_ADDRESS__)
-  // The window's run is timed on the wall clock; unoptimised and instrumented, it falls a
-  // screen behind its script under any load, so the comparison says nothing there.
-  GTEST_SKIP() << "the window's timed run is too slow in a sanitizer build";
-#endif
   MakeDemo();
   auto text = [this](int n) {
-    return "text " + (dir / ("screen" + std::to_string(n) + ".txt")).string() + "\n";
+    return "wait 100\ntext " + (dir / ("screen" + std::to_string(n) + ".txt")).string() + "\n";
   };
-  const std::string settle = "wait " + std::to_string(kSettleMs) + "\n";
-  std::string keys = "key HELP\n" + settle + text(0);
-  for (int page = 1; page < 4; ++page) keys += "key ESC\n" + settle + text(page);
-  keys +=
-      "key ESC\n" + settle + "key HOME\n" + settle + text(4) + "key ESC\n" + settle + "key ESC\n";
-  std::vector<std::vector<std::string>> window = WindowDumps(dir, keys, 5);
-  ASSERT_EQ(window.size(), 5u);
+  std::string keys = "key HELP\n" + text(0);
+  for (int page = 1; page < 4; ++page) keys += "key ESC\n" + text(page);
+  keys += "key ESC\n" + text(4) + "key HOME\n" + text(5) + "key ESC\nwait 100\nkey ESC\n";
+  std::vector<std::vector<std::string>> screens = MachineScreens(dir, keys, 6);
+  ASSERT_EQ(screens.size(), 6u);
 
   Start("cd " + Quote((dir / "demo").string()) + " && " + ZoviCommand() + "; exec sleep 30");
   ASSERT_TRUE(PaneShows({"-STATUS-", "FMDEMO"})) << Pane();
@@ -215,18 +206,18 @@ TEST_F(TmuxRun, TheHelpPagesAndTheDriveBoxLeaveNoStaleCell) {
   Keys("End");
   for (int page = 0; page < 4; ++page) {
     SCOPED_TRACE(page + 1);
-    if (page > 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // one Esc at a time
-      Keys("Escape");
-    }
-    EXPECT_EQ(PaneAgrees(cells, window[page], help), "") << Pane();
+    if (page > 0) Keys("Escape");
+    EXPECT_EQ(PaneAgrees(cells, screens[page], {help}), "") << Pane();
   }
   Keys("Escape");
-  ASSERT_TRUE(PaneShows({"-STATUS-"})) << Pane();               // the box has gone
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // Esc and Home apart
+  {
+    // The status panel, under the box's right part; elsewhere the graphics show through.
+    SCOPED_TRACE("the box closed");
+    EXPECT_EQ(PaneAgrees(cells, screens[4], {{4, 15, 48, 64}}), "") << Pane();
+  }
   Keys("Home");
   SCOPED_TRACE("drive box");
-  EXPECT_EQ(PaneAgrees(cells, window[4], Region{5, 22, -1, -1}), "") << Pane();
+  EXPECT_EQ(PaneAgrees(cells, screens[5], {{5, 22, -1, -1}}), "") << Pane();
   Keys("Escape");
 }
 
@@ -263,8 +254,7 @@ TEST_F(TmuxRun, CtrlCEndsZoviThroughItsShutdownAndRestoresTheTerminal) {
         "; echo $? > ../status; stty -g > ../after; pwd > ../pwd; exec sleep 30");
   ASSERT_TRUE(PaneShows({"-STATUS-", "FMDEMO"})) << Pane();
   Keys("Right Enter");  // into the folder MORE
-  ASSERT_TRUE(PaneShows({"DIR[A:"})) << Pane();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(PaneShows({"\u00A5DEMO\u00A5MORE"})) << Pane();
   Keys("C-c");
   ASSERT_TRUE(FileAppears(dir / "pwd")) << Pane();
   EXPECT_EQ(ReadFile(dir / "status"), "0\n");

@@ -97,6 +97,15 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
+bool Eventually(const std::function<bool()>& done) {
+  auto until = Clock::now() + kPatience;
+  while (Clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 fs::path BuildDir() {
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
@@ -166,24 +175,16 @@ std::string TmuxRun::PaneTitle() {
 }
 
 bool TmuxRun::PaneShows(std::initializer_list<const char*> texts) {
-  auto until = Clock::now() + kPatience;
-  while (Clock::now() < until) {
+  return Eventually([&] {
     std::string pane = Pane();
     bool all = true;
     for (const char* t : texts) all = all && pane.find(t) != std::string::npos;
-    if (all) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+    return all;
+  });
 }
 
 bool TmuxRun::FileAppears(const fs::path& p) {
-  auto until = Clock::now() + kPatience;
-  while (Clock::now() < until) {
-    if (fs::exists(p) && fs::file_size(p) > 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return Eventually([&] { return fs::exists(p) && fs::file_size(p) > 0; });
 }
 
 void TmuxRun::Keys(const std::string& keys) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ std::string Quote(const std::string& s);
 std::string ReadFile(const fs::path& p);
 // The next code point of UTF-8 `s` at `i`, which moves past it.
 char32_t NextCodePoint(const std::string& s, size_t& i);
+// Polls `done` until it holds or the patience for a terminal's answer runs out.
+bool Eventually(const std::function<bool()>& done);
 // The programs are built beside the test programs' folder.
 fs::path BuildDir();
 
