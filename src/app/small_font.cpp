@@ -14,9 +14,7 @@ constexpr uint16_t kSymbolCodes[program::kSmallFontSymbols] = {0x8559, 0x855C, 0
 void Fold(program::Program& prog, uint16_t code, uint8_t (&glyph)[8]) {
   uint8_t pattern[18] = {};  // two size bytes, then 16 rows
   platform::FontRead(prog.platform, code, pattern);
-  const uint8_t* rows = pattern + 2;
-  glyph[0] = 0;
-  for (int k = 1; k < 8; ++k) glyph[k] = rows[2 * k - 2] | rows[2 * k - 1];
+  platform::FontFoldSmall(pattern + 2, glyph);
 }
 
 }  // namespace

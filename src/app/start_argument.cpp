@@ -6,6 +6,7 @@
 #include "app/usage.h"
 #include "browser/list_view.h"
 #include "platform/dos.h"
+#include "platform/sjis.h"
 #include "playback/play_selected.h"
 
 namespace zovi::app {
@@ -13,17 +14,13 @@ namespace {
 
 constexpr size_t kPathBytes = 128;
 
-bool SjisLead(uint8_t c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // The length of the folder part of a DOS path: up to its last separator or its drive
 // colon (a trail byte 5Ch of a double-byte character is no separator).
 size_t FolderLength(const char* text) {
   size_t folder = 0;
   for (size_t i = 0; text[i] != '\0'; ++i) {
     uint8_t c = uint8_t(text[i]);
-    if (SjisLead(c) && text[i + 1] != '\0') {
+    if (platform::SjisLead(c) && text[i + 1] != '\0') {
       ++i;
     } else if (c == '\\' || c == '/' || (c == ':' && i == 1)) {
       folder = i + 1;

@@ -3,6 +3,7 @@
 
 #include "display/panel.h"
 #include "platform/dos.h"
+#include "platform/sjis.h"
 
 namespace zovi::display {
 namespace {
@@ -11,15 +12,11 @@ constexpr size_t kCwdChars = sizeof(program::Program::cwdText) - 1;  // 25
 constexpr size_t kDrivePart = 3;                                     // "A:\"
 constexpr char kElided[] = "...";
 
-bool IsLeadByte(uint8_t c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // The first character boundary at or after `from`, so that a cut never halves a
 // double-byte character.
 size_t BoundaryFrom(const char* path, size_t from) {
   size_t i = 0;
-  while (i < from && path[i] != '\0') i += IsLeadByte(uint8_t(path[i])) ? 2 : 1;
+  while (i < from && path[i] != '\0') i += platform::SjisLead(uint8_t(path[i])) ? 2 : 1;
   return i;
 }
 

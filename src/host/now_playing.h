@@ -1,10 +1,9 @@
 #pragma once
 // What the window's and the terminal's title say: "zovi - TITLE (FILE.MDX)" while a song is
-// playing or paused, "zovi" otherwise. TITLE is the driver's title of the song up to its
-// first line end, FILE.MDX the DOS name of the last .MDX file the program opened; both come
-// from Shift-JIS through the character generator's Unicode mapping, as the screen shows
-// them, with control characters left out (a title is file data: it must not reach the
-// terminal as an escape sequence) and tabs as spaces.
+// playing or paused, "zovi" otherwise. TITLE is the first line of the driver's title of the
+// song, FILE.MDX the DOS name of the last .MDX file the program opened; both are printable
+// UTF-8 made by the character generator's title rule (machine/chargen/title_line.h), so a
+// title, which is file data, never reaches the terminal as an escape sequence.
 #include <string>
 
 namespace zovi::machine {
@@ -27,9 +26,5 @@ class NowPlaying {
   machine::Machine& machine_;
   std::string songFile_;  // UTF-8
 };
-
-// Shift-JIS text as UTF-8 through the character generator, controls left out, tabs as
-// spaces.
-std::string PrintableUtf8(machine::Machine& m, const std::string& sjis);
 
 }  // namespace zovi::host

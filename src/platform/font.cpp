@@ -1,6 +1,10 @@
 #include "platform/font.h"
 
+#include <algorithm>
+#include <span>
+
 #include "machine/chargen/sjis.h"
+#include "machine/chargen/small_fold.h"
 #include "machine/console/console_services.h"
 #include "machine/machine.h"
 
@@ -42,6 +46,12 @@ void FontRead(Platform& p, uint16_t code, uint8_t* buffer) {
 void FontDefine(Platform& p, uint16_t code, const uint8_t* pattern) {
   p.machine->memory().WriteBlock(machine::FarPtr{kTransferSeg, 0}, pattern, kPatternBytes);
   Call(p, 0x1A, 0x20, code);
+}
+
+void FontFoldSmall(const uint8_t* rows, uint8_t (&glyph)[8]) {
+  const machine::chargen::SmallGlyph folded =
+      machine::chargen::FoldSmall(std::span<const uint8_t, 16>(rows, 16));
+  std::copy(folded.begin(), folded.end(), glyph);
 }
 
 }  // namespace zovi::platform

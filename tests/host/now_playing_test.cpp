@@ -4,45 +4,42 @@
 
 #include <string>
 
+#include "driver_song.h"
+#include "machine/dos/dos.h"
 #include "machine/machine.h"
 
 namespace zovi::host {
 namespace {
 
-// Titles are file data: whatever they hold, what reaches a terminal's title has no control
-// character, so no escape sequence can be smuggled through it.
-TEST(NowPlayingTest, TitleTextBecomesPrintableUtf8) {
-  machine::Machine m;
-  const struct {
-    const char* what;
-    std::string sjis;
-    const char* utf8;  // null: only printable
-  } cases[] = {
-      {"ASCII", "Morning Walk", "Morning Walk"},
-      {"kanji and kana", "\x92\xa9\x82\xcc\x8e\x55\x95\xe0", "\u671d\u306e\u6563\u6b69"},
-      {"half-width kana", "\xb1\xb2", "\uff71\uff72"},
-      {"an escape sequence loses its controls",
-       "a\x1b]2;x\x07"
-       "b",
-       "a]2;xb"},
-      {"CSI and a C1 byte (a PC-98 graphic character)", "\x1b[2J\x9b", nullptr},
-      {"a tab is a space", "a\tb", "a b"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string out = PrintableUtf8(m, c.sjis);
-    for (unsigned char ch : out) EXPECT_GE(ch, 0x20);
-    EXPECT_EQ(out.find('\x7f'), std::string::npos);
-    if (c.utf8) {
-      EXPECT_EQ(out, c.utf8);
-    }
-  }
-}
-
 TEST(NowPlayingTest, NothingPlayingIsJustZovi) {
   machine::Machine m;
   NowPlaying now(m);
   EXPECT_EQ(now.Title(), "zovi");
+}
+
+// The title's first line as the character generator's title rule makes it (its cases are
+// in tests/machine/chargen), and the DOS name of the song file the program opened.
+TEST(NowPlayingTest, APlayingSongIsNamedByItsTitleLineAndItsFile) {
+  const struct {
+    const char* what;
+    std::string title;
+    const char* opened;
+    const char* shown;
+  } cases[] = {
+      {"colour escapes and a tab", "\x1B[32mGreen\x1B[m\ttitle", nullptr, "zovi - Green title"},
+      {"kanji, the first line, the file", "\x92\xA9\x82\xCC\x8E\x55\x95\xE0\r\nsecond",
+       "MORNING.MDX", "zovi - \u671D\u306E\u6563\u6B69 (MORNING.MDX)"},
+      {"a terminal's command is left out", "\x1B]2;evil\x07", "SONG.MDX", "zovi - SONG.MDX"},
+      {"a file other than a song", "Walk", "SONG.PDX", "zovi - Walk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine::Machine m;
+    NowPlaying now(m);
+    if (c.opened) m.dos().opened(c.opened);
+    ASSERT_TRUE(testing::PlayInDriver(m, c.title));
+    EXPECT_EQ(now.Title(), c.shown);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "driver_song.h"
 #include "machine/bios/keyboard.h"
 #include "machine/console/console.h"
 #include "machine/console/text_vram.h"
@@ -249,6 +250,14 @@ TEST_F(SdlFrontEndTest, ASoftwareRendererIsGivenUpForTheWindowsPixels) {
 TEST_F(SdlFrontEndTest, TheTitleIsZoviWhileNothingPlays) {
   ShowFirstFrame();
   EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(front->windowId())), "zovi");
+}
+
+TEST_F(SdlFrontEndTest, TheTitleNamesTheSongPlayingWithoutItsEscapes) {
+  ShowFirstFrame();
+  ASSERT_TRUE(testing::PlayInDriver(m, "\x1B[32mGreen\x1B[m\ttitle"));
+  m.clock().Advance(MsToSamples(100));
+  m.Service();
+  EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(front->windowId())), "zovi - Green title");
 }
 
 TEST_F(SdlFrontEndTest, FullScreenAndBackRestoresTheWindowsSizeAndThePicturesPlace) {

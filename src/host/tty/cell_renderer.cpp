@@ -11,7 +11,6 @@
 #include "machine/chargen/ank.h"
 #include "machine/chargen/chargen.h"
 #include "machine/chargen/sjis.h"
-#include "machine/chargen/utf8.h"
 #include "machine/clock.h"
 #include "machine/console/console.h"
 #include "machine/console/text_vram.h"
@@ -180,10 +179,6 @@ void SplitWide(machine::Machine& m, const Glyph& glyph, Cell& left, Cell& right)
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& s, char32_t cp) {
-  machine::chargen::AppendUtf8(s, cp);
-}
 
 CellRenderer::CellRenderer(machine::Machine& m, BlockStyle style)
     : machine_(m), glyphs_(m.chargen()), graphics_(glyphs_, style) {}

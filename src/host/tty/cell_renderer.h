@@ -57,7 +57,4 @@ class CellRenderer {
 // One frame by a renderer made for it.
 CellScreen RenderCells(machine::Machine& m, uint64_t now);
 
-// For tests and dumps: a code point appended as UTF-8.
-void AppendUtf8(std::string& s, char32_t codePoint);
-
 }  // namespace zovi::host::tty

@@ -4,6 +4,7 @@
 
 #include "machine/chargen/ank.h"
 #include "machine/chargen/chargen.h"
+#include "machine/chargen/small_fold.h"
 
 namespace zovi::host::tty {
 namespace {
@@ -13,7 +14,8 @@ constexpr uint16_t kHalfWidthRow = 0x2900;
 
 uint64_t Fold(const std::array<uint8_t, 16>& p) {
   uint64_t key = 0;
-  for (int k = 1; k < kGlyphRows; ++k) key |= uint64_t(p[2 * k - 2] | p[2 * k - 1]) << (8 * k);
+  const machine::chargen::SmallGlyph glyph = machine::chargen::FoldSmall(p);
+  for (int k = 0; k < kGlyphRows; ++k) key |= uint64_t(glyph[size_t(k)]) << (8 * k);
   return key;
 }
 

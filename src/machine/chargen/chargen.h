@@ -43,6 +43,7 @@ class CharGen {
   // nothing changes, for any other code.
   bool Define(uint16_t jis, const uint8_t* rows32);
   uint32_t Unicode(uint16_t jis) { return unicode_.Map(jis); }
+  JisUnicode& unicode() { return unicode_; }
 
  private:
   Narrow MakeAnk(uint8_t code);

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "machine/chargen/sjis.h"
+
 namespace zovi::machine::dos {
 
 namespace {
@@ -27,7 +29,7 @@ std::vector<std::string> SplitDos(std::string_view s) {
   std::string cur;
   for (size_t i = 0; i < s.size(); ++i) {
     uint8_t c = uint8_t(s[i]);
-    if (IsSjisLead(c) && i + 1 < s.size()) {
+    if (chargen::IsSjisLead(c) && i + 1 < s.size()) {
       cur.push_back(s[i]);
       cur.push_back(s[++i]);
     } else if (c == '\\' || c == '/') {
@@ -118,7 +120,7 @@ std::string Drives::CurDirText(int drive) const {
 std::optional<DosPath> Drives::Parse(std::string_view path) const {
   DosPath out;
   out.drive = current_;
-  if (path.size() >= 2 && path[1] == ':' && !IsSjisLead(uint8_t(path[0]))) {
+  if (path.size() >= 2 && path[1] == ':' && !chargen::IsSjisLead(uint8_t(path[0]))) {
     char l = path[0];
     out.drive = (l >= 'a' && l <= 'z') ? l - 'a' : l - 'A';
     path.remove_prefix(2);

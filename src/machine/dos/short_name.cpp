@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "machine/chargen/sjis.h"
+
 namespace zovi::machine::dos {
 
 namespace {
@@ -22,7 +24,7 @@ bool IsNameByte(uint8_t c) {
 
 // Byte length of the character starting at s[i].
 size_t CharLength(std::string_view s, size_t i) {
-  return (IsSjisLead(uint8_t(s[i])) && i + 1 < s.size()) ? 2 : 1;
+  return (chargen::IsSjisLead(uint8_t(s[i])) && i + 1 < s.size()) ? 2 : 1;
 }
 
 // Checks one field (base or extension): 1..max bytes of name characters, double-byte
@@ -32,7 +34,7 @@ bool IsField(std::string_view f, size_t max) {
   for (size_t i = 0; i < f.size();) {
     size_t n = CharLength(f, i);
     if (n == 1 && !IsNameByte(uint8_t(f[i]))) return false;
-    if (n == 1 && IsSjisLead(uint8_t(f[i]))) return false;  // lead byte without trail
+    if (n == 1 && chargen::IsSjisLead(uint8_t(f[i]))) return false;  // lead byte without trail
     i += n;
   }
   return true;
@@ -69,7 +71,7 @@ std::string AliasField(std::string_view sjis) {
     } else {
       uint8_t c = uint8_t(sjis[i]);
       if (c == ' ' || c == '.') {
-      } else if (IsNameByte(c) && !IsSjisLead(c)) {
+      } else if (IsNameByte(c) && !chargen::IsSjisLead(c)) {
         out.push_back(char(c));
       } else {
         out.push_back('_');
@@ -81,10 +83,6 @@ std::string AliasField(std::string_view sjis) {
 }
 
 }  // namespace
-
-bool IsSjisLead(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 std::string UpperSjis(std::string_view s) {
   std::string out(s);

@@ -8,7 +8,7 @@
 // aliases are handed out in the byte order of the host names, so they are stable for as long
 // as the directory holds the same names.
 //
-// Shift-JIS is a double-byte code: a lead byte 81h-9Fh or E0h-FCh is followed by a trail byte
+// Shift-JIS is a double-byte code (chargen/sjis.h): a lead byte is followed by a trail byte
 // 40h-FCh, which may be a letter or a backslash. Upper-casing, splitting at separators and
 // truncating therefore walk the text character by character, never byte by byte.
 #include <iconv.h>
@@ -19,7 +19,6 @@
 
 namespace zovi::machine::dos {
 
-bool IsSjisLead(uint8_t b);
 // Upper-cases single-byte letters, leaving double-byte characters alone.
 std::string UpperSjis(std::string_view s);
 // True when `name` (Shift-JIS) is a valid upper-case 8.3 name; "." and ".." are not.

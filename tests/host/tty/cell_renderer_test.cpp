@@ -5,6 +5,7 @@
 #include <string>
 
 #include "machine/chargen/chargen.h"
+#include "machine/chargen/utf8.h"
 #include "machine/clock.h"
 #include "machine/console/console.h"
 #include "machine/console/text_vram.h"
@@ -59,7 +60,7 @@ class CellRendererTest : public ::testing::Test {
   }
   std::string Row(const CellScreen& s, int row, int from, int to) {
     std::string out;
-    for (int col = from; col < to; ++col) AppendUtf8(out, s.At(col, row).ch);
+    for (int col = from; col < to; ++col) machine::chargen::AppendUtf8(out, s.At(col, row).ch);
     return out;
   }
   uint32_t Palette(int i) { return m.graphics().PaletteRgb(i); }
@@ -294,14 +295,8 @@ TEST_F(CellRendererTest, TheFunctionKeyRowIsTheLastTextRow) {
   ASSERT_EQ(s.rows, 25);
   std::string row;
   for (int col = 0; col < kColumns; ++col)
-    AppendUtf8(row, s.At(col, 24).ch ? s.At(col, 24).ch : U'_');
+    machine::chargen::AppendUtf8(row, s.At(col, 24).ch ? s.At(col, 24).ch : U'_');
   EXPECT_NE(row.find_first_not_of(' '), std::string::npos) << row;
-}
-
-TEST(CellUtf8, CodePointsOfEveryLength) {
-  std::string s;
-  for (char32_t c : {U'A', U'\u00A5', U'\u2588', U'\U0001F600'}) AppendUtf8(s, c);
-  EXPECT_EQ(s, "A\xC2\xA5\xE2\x96\x88\xF0\x9F\x98\x80");
 }
 
 }  // namespace

@@ -1,27 +1,22 @@
 #include "tags.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "render_song.h"
+#include "support/mdx_builder.h"
 
 namespace zovi::tools {
 namespace {
 
-TEST(TagsTest, TheTitleIsTheFirstLineOfTheMdxTitleInUtf8WithoutControls) {
-  struct Case {
-    std::string sjis, utf8;
-  };
-  for (const Case& c : std::vector<Case>{
-           {"Side Step", "Side Step"},
-           {"\x92\xA9\x82\xCC\x8E\x55\x95\xE0  (demo)", "朝の散歩  (demo)"},
-           {"  First line \r\nsecond line", "First line"},
-           {"\x1B[32mGreen\x1B[m title", "Green title"},  // the PC-98's colour escapes
-           {"Tab\there\x07", "Tabhere"},
-           {"\xB6\xC0\xB6\xC5 C:\\", "ｶﾀｶﾅ C:¥"},  // half-width kana; 5Ch is the yen sign
-           {"bad \x81", "bad"},                    // a lead byte without its trail
-           {"\x1A after the end", ""},
-       }) {
-    EXPECT_EQ(TitleLine(c.sjis), c.utf8) << c.sjis;
-  }
-}
+namespace fs = std::filesystem;
+
+// The title's colour escapes are left out whole and its tab is a space, as in the window's
+// title: the words stay apart.
+constexpr const char kEscapeTitle[] = "\x1B[32mGreen\x1B[m\ttitle";
 
 TEST(TagsTest, HostNamesKeepOnlyValidUtf8WithoutControls) {
   EXPECT_EQ(CleanUtf8("ゲーム音楽"), "ゲーム音楽");
@@ -33,10 +28,32 @@ TEST(TagsTest, HostNamesKeepOnlyValidUtf8WithoutControls) {
 TEST(TagsTest, AlbumIsTheFolderAndTheCommentNamesThePdx) {
   Tags t = TagsFor("/music/Game Music/./OPENING.MDX", "Opening\r\n", "van_a", true);
   EXPECT_EQ(t.title, "Opening");
+  EXPECT_EQ(TagsFor("/music/X/A.MDX", kEscapeTitle, "", false).title, "Green title");
   EXPECT_EQ(t.album, "Game Music");
   EXPECT_EQ(t.comment, "PDX: van_a");
   EXPECT_EQ(TagsFor("/music/X/A.MDX", "A", "van_a", false).comment, "PDX: van_a (not found)");
   EXPECT_EQ(TagsFor("/music/X/A.MDX", "A", "", false).comment, "");
+}
+
+TEST(TagsTest, ARenderedFlacCarriesTheTitleLine) {
+  const fs::path dir = fs::temp_directory_path() / "zovi_tags_flac";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  testing::MdxSong song;
+  song.title = std::string(kEscapeTitle) + "\r\nsecond line";
+  song.tracks[0] = {0x86, 0x1F, 0xF1, 0x00};
+  std::ofstream(dir / "GREEN.MDX", std::ios::binary) << testing::BuildMdx(song);
+
+  RenderResult r = RenderSong({dir / "GREEN.MDX", dir / "GREEN.flac", {}}, RenderOptions{});
+  ASSERT_EQ(r.status, 0) << r.error;
+  SF_INFO info{};
+  SNDFILE* f = sf_open((dir / "GREEN.flac").c_str(), SFM_READ, &info);
+  ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_FLAC);
+  const char* title = sf_get_string(f, SF_STR_TITLE);
+  EXPECT_STREQ(title ? title : "", "Green title");
+  sf_close(f);
+  fs::remove_all(dir);
 }
 
 }  // namespace
