@@ -184,7 +184,10 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   m.clock().Advance(uint64_t(kTailSeconds * machine::kSampleRate));
   m.Service();
   m.sound().Flush();
-  if (keylogFile) keylog.reset();
+  if (keylog) {
+    m.driver().SetObserver(nullptr);  // the driver keeps no pointer to a log that is gone
+    keylog.reset();
+  }
   r.peakDb = meter.PeakDb();
   r.rmsDb = meter.RmsDb();
   r.clipped = meter.Clipped();
