@@ -164,14 +164,14 @@ void ScriptRunner::RunHook(const ScriptCommand& c,
 
 void ScriptRunner::CheckUsedUp(uint64_t now) {
   if (machine_.clock().mode() != machine::Clock::Mode::Virtual || now < due_) return;
-  const machine::Keyboard& kb = machine_.keyboard();
+  const uint64_t emptyPolls = machine_.idle().emptyKeyPolls();
   if (usedUpAt_ == UINT64_MAX) {
     usedUpAt_ = now;
-    emptyPollsFrom_ = kb.idlePolls();
+    emptyPollsFrom_ = emptyPolls;
   }
   // A key in the buffer means the program is not waiting for one: count again from here.
-  if (kb.HasWaitingKey()) emptyPollsFrom_ = kb.idlePolls();
-  bool waited = kb.idlePolls() - emptyPollsFrom_ >= kIdleMs;
+  if (machine_.keyboard().HasWaitingKey()) emptyPollsFrom_ = emptyPolls;
+  bool waited = emptyPolls - emptyPollsFrom_ >= kIdleMs;
   bool overdue = now >= usedUpAt_ + MsToSamples(kUsedUpLimitMs);
   if (!waited && !overdue) return;
   if (quiet_) throw machine::ProcessExit{0};

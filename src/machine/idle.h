@@ -39,7 +39,6 @@ class Idle {
   // Empty keyboard polls so far (the script runner tells a program waiting for a key from
   // one waiting for the driver by them).
   uint64_t emptyKeyPolls() const { return emptyKeyPolls_; }
-  uint64_t steps() const { return steps_; }
 
  private:
   void Step();

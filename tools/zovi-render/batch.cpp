@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "host/guarded_main.h"
+#include "exit_codes.h"
 #include "machine/clock.h"
 
 namespace zovi::tools {
@@ -36,54 +36,56 @@ std::vector<fs::path> SongsIn(const fs::path& dir, std::string& error) {
   return songs;
 }
 
-// What the workers share: the next job and each job's share done, in thousandths.
-struct Shared {
+// What the workers share: the next job to take, the jobs done, each job's share done (in
+// thousandths) and the lock of standard error.
+struct JobBoard {
   std::atomic<size_t> next{0};
   std::atomic<size_t> done{0};
   std::vector<std::atomic<int>> permille;
   std::mutex lines;  // standard error, one whole line at a time
   bool tty = false;
-  explicit Shared(size_t n) : permille(n) {}
+  explicit JobBoard(size_t n) : permille(n) {}
 };
 
-void ClearLine(const Shared& s) {
-  if (s.tty) std::fputs("\r\033[K", stderr);
+void ClearLine(const JobBoard& board) {
+  if (board.tty) std::fputs("\r\033[K", stderr);
 }
 
-void Say(Shared& s, const std::string& line) {
-  std::lock_guard<std::mutex> lock(s.lines);
-  ClearLine(s);
+void PrintLine(JobBoard& board, const std::string& line) {
+  std::lock_guard<std::mutex> lock(board.lines);
+  ClearLine(board);
   std::fprintf(stderr, "zovi-render: %s\n", line.c_str());
 }
 
-void Work(const BatchPlan& plan, const RenderOptions& o, Shared& s,
-          std::vector<RenderResult>& results) {
-  for (size_t i = s.next++; i < plan.jobs.size(); i = s.next++) {
+void TakeAndRenderJobs(const BatchPlan& plan, const RenderOptions& o, JobBoard& board,
+                       std::vector<RenderResult>& results) {
+  for (size_t i = board.next++; i < plan.jobs.size(); i = board.next++) {
     const RenderJob& job = plan.jobs[i];
     try {
-      results[i] = RenderSong(job, o, [&s, i](uint64_t rendered, uint64_t length) {
-        s.permille[i] = length ? int(std::min<uint64_t>(1000, rendered * 1000 / length)) : 1000;
+      results[i] = RenderSong(job, o, [&board, i](uint64_t rendered, uint64_t length) {
+        board.permille[i] = length ? int(std::min<uint64_t>(1000, rendered * 1000 / length)) : 1000;
       });
     } catch (const std::exception& e) {  // one song's failure leaves the others to go on
-      results[i].status = host::kInternalErrorStatus;
+      results[i].status = kExitInternal;
       results[i].error = job.song.string() + ": internal error: " + e.what();
     }
-    s.permille[i] = 1000;
+    board.permille[i] = 1000;
     for (const std::string& w : results[i].warnings)
-      Say(s, "warning: " + job.song.string() + ": " + w);
-    if (!results[i].error.empty()) Say(s, results[i].error);
-    ++s.done;
+      PrintLine(board, "warning: " + job.song.string() + ": " + w);
+    if (!results[i].error.empty()) PrintLine(board, results[i].error);
+    ++board.done;
   }
 }
 
-void DrawProgress(Shared& s, size_t songs) {
+void DrawProgress(JobBoard& board, size_t songs) {
   long total = 0;
-  for (const auto& p : s.permille) total += p;
+  for (const auto& p : board.permille) total += p;
   const double share = songs ? double(total) / (1000.0 * double(songs)) : 1.0;
   const int width = 40, filled = int(width * share);
-  std::lock_guard<std::mutex> lock(s.lines);
+  std::lock_guard<std::mutex> lock(board.lines);
   std::fprintf(stderr, "\r[%-*s] %3d%%  %zu of %zu songs", width,
-               std::string(size_t(filled), '#').c_str(), int(share * 100), s.done.load(), songs);
+               std::string(size_t(filled), '#').c_str(), int(share * 100), board.done.load(),
+               songs);
   std::fflush(stderr);
 }
 
@@ -101,7 +103,7 @@ void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results,
   for (size_t i = 0; i < plan.jobs.size(); ++i) {
     const RenderJob& j = plan.jobs[i];
     const RenderResult& r = results[i];
-    if (r.status != 0) {
+    if (r.status != kExitDone) {
       ++failed;
       std::printf("%-*s  %s\n", int(width), j.song.string().c_str(), "failed (see above)");
       continue;
@@ -116,6 +118,15 @@ void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results,
   std::printf("%zu songs, %d written, %d failed, in %.1f s of wall time with %d at a time\n",
               plan.jobs.size(), written, failed, wall, threads);
   std::printf("(+: stopped at the time limit; ?: PDX bank missing)\n");
+}
+
+// The output folder, made when missing; false after the line saying why.
+bool MakeOutDir(const fs::path& dir) {
+  std::error_code ec;
+  if (dir.empty() || (fs::create_directories(dir, ec), fs::is_directory(dir))) return true;
+  std::fprintf(stderr, "zovi-render: cannot make the folder %s: %s\n", dir.c_str(),
+               ec ? ec.message().c_str() : "a file of that name is there");
+  return false;
 }
 
 }  // namespace
@@ -153,38 +164,30 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outD
   return plan;
 }
 
-// The output folder, made when missing; false after the line saying why.
-bool MakeOutDir(const fs::path& dir) {
-  std::error_code ec;
-  if (dir.empty() || (fs::create_directories(dir, ec), fs::is_directory(dir))) return true;
-  std::fprintf(stderr, "zovi-render: cannot make the folder %s: %s\n", dir.c_str(),
-               ec ? ec.message().c_str() : "a file of that name is there");
-  return false;
-}
-
 int RunBatch(const BatchPlan& plan, const RenderOptions& o, int jobs) {
-  if (!MakeOutDir(plan.outDir)) return 3;
+  if (!MakeOutDir(plan.outDir)) return kExitNotWritten;
   for (const std::string& e : plan.errors) std::fprintf(stderr, "zovi-render: %s\n", e.c_str());
   const int threads = std::max(1, std::min<int>(jobs, int(plan.jobs.size())));
-  Shared shared(plan.jobs.size());
-  shared.tty = isatty(STDERR_FILENO);
+  JobBoard board(plan.jobs.size());
+  board.tty = isatty(STDERR_FILENO);
   std::vector<RenderResult> results(plan.jobs.size());
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t) workers.emplace_back([&] { Work(plan, o, shared, results); });
-  while (shared.tty && shared.done < plan.jobs.size()) {
-    DrawProgress(shared, plan.jobs.size());
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&] { TakeAndRenderJobs(plan, o, board, results); });
+  while (board.tty && board.done < plan.jobs.size()) {
+    DrawProgress(board, plan.jobs.size());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   for (std::thread& w : workers) w.join();
-  if (shared.tty) {
-    DrawProgress(shared, plan.jobs.size());
+  if (board.tty) {
+    DrawProgress(board, plan.jobs.size());
     std::fputc('\n', stderr);
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   PrintTable(plan, results, wall, threads);
-  int status = plan.errors.empty() ? 0 : 2;
+  int status = plan.errors.empty() ? kExitDone : kExitSongRefused;
   for (const RenderResult& r : results) status = std::max(status, r.status);
   return status;
 }

@@ -2,9 +2,7 @@
 // virtual clock, until the driver reports the end. One song to one file (its extension gives
 // the type), or songs and folders into an output folder, several at a time (batch.h).
 //
-// Exit status: 0 done, 1 usage, 2 song unreadable or refused (anything but a regular file of
-// at most 64 KB, or not an MDX), 3 output not writable, 70 an internal error (one line); with
-// several songs the highest of theirs.
+// Exit status: one of exit_codes.h.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "exit_codes.h"
 #include "host/guarded_main.h"
 #include "host/settings.h"
 #include "machine/clock.h"
@@ -47,7 +46,7 @@ int RenderOne(const Options& o) {
   if (tty) std::fputc('\n', stderr);
   for (const std::string& w : r.warnings)
     std::fprintf(stderr, "zovi-render: warning: %s\n", w.c_str());
-  if (r.status != 0) {
+  if (r.status != tools::kExitDone) {
     std::fprintf(stderr, "zovi-render: %s\n", r.error.c_str());
     return r.status;
   }
@@ -59,7 +58,7 @@ int RenderOne(const Options& o) {
     std::fprintf(stderr,
                  "zovi-render: warning: %llu samples clipped; lower the level with --gain\n",
                  static_cast<unsigned long long>(r.clipped));
-  return 0;
+  return tools::kExitDone;
 }
 
 // Several songs, a folder, or an output folder: the batch.
@@ -74,7 +73,7 @@ int RenderMany(const Options& o) {
   if (!o.keylog.empty()) {
     if (plan.jobs.size() != 1) {
       std::fprintf(stderr, "zovi-render: --keylog takes one song, not several\n");
-      return 1;
+      return tools::kExitUsage;
     }
     plan.jobs[0].keylog = o.keylog;
   }
@@ -122,7 +121,7 @@ int Main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
-    return rc == 0 ? 0 : 1;
+    return rc == 0 ? tools::kExitDone : tools::kExitUsage;
   }
   o.render.filter = *sound::OutputFilterNamed(filter);
   return IsBatch(o) ? RenderMany(o) : RenderOne(o);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "exit_codes.h"
 #include "host/audio/file_audio_sink.h"
 #include "keylog.h"
 #include "level_meter.h"
@@ -97,7 +98,7 @@ std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, const fs::
   if (!file) {
     // The reason, under the name the user gave.
     const std::string reason = error.substr(error.find(": ") + 2);
-    r.status = 3;
+    r.status = kExitNotWritten;
     r.error = "cannot write " + job.out.string() + ": " + reason;
     return nullptr;
   }
@@ -130,16 +131,16 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   std::vector<uint8_t> mdx;
   std::string reason;
   if (!ReadSongInput(job.song.string(), mdx, &reason))
-    return Failed(2, "cannot read " + job.song.string() + ": " + reason);
+    return Failed(kExitSongRefused, "cannot read " + job.song.string() + ": " + reason);
   const auto song = machine::mxdrv::ParseMdx(mdx, &reason);
-  if (!song) return Failed(2, job.song.string() + " refused: " + reason);
+  if (!song) return Failed(kExitSongRefused, job.song.string() + " refused: " + reason);
 
   RenderResult r;
   r.pdxName = song->pdxName;
   const std::optional<fs::path> bank =
       song->pdxName.empty() ? std::nullopt : FindBank(job, o, song->pdxName);
   if (!job.out.empty() && (SameFile(job.out, job.song) || (bank && SameFile(job.out, *bank))))
-    return Failed(3, job.out.string() + " is an input: it is not written over");
+    return Failed(kExitNotWritten, job.out.string() + " is an input: it is not written over");
 
   machine::MachineConfig config;
   config.driver.loops = o.loops;
@@ -163,14 +164,15 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   std::unique_ptr<KeyLog> keylog;
   if (!job.keylog.empty()) {
     keylogFile.reset(std::fopen(job.keylog.c_str(), "w"));
-    if (!keylogFile) return Failed(3, "cannot write " + job.keylog + ": " + std::strerror(errno));
+    if (!keylogFile)
+      return Failed(kExitNotWritten, "cannot write " + job.keylog + ": " + std::strerror(errno));
     keylog = std::make_unique<KeyLog>(keylogFile.get());
     m.driver().SetObserver(keylog.get());
   }
 
   m.memory().WriteBlock(machine::FarPtr{kMdxSeg, 0}, mdx.data(), mdx.size());
   if (platform::DriverSendMdx(p, platform::FarPtr{kMdxSeg, 0}, uint16_t(mdx.size())) != 0)
-    return Failed(2, "the driver refused " + job.song.string());
+    return Failed(kExitSongRefused, "the driver refused " + job.song.string());
   if (!song->pdxName.empty()) r.samples = SendSamples(p, bank, r);
   m.driver().SetLoopLimit(o.loops, !o.noFade);
   platform::DriverPlay(p);
@@ -182,7 +184,10 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   m.clock().Advance(uint64_t(kTailSeconds * machine::kSampleRate));
   m.Service();
   m.sound().Flush();
-  if (keylogFile) keylog.reset();
+  if (keylog) {
+    m.driver().SetObserver(nullptr);  // the driver keeps no pointer to a log that is gone
+    keylog.reset();
+  }
   r.peakDb = meter.PeakDb();
   r.rmsDb = meter.RmsDb();
   r.clipped = meter.Clipped();
@@ -196,7 +201,7 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   if (written && !ec) {
     partial.path.clear();
   } else {
-    r.status = 3;
+    r.status = kExitNotWritten;
     r.error = "cannot write " + job.out.string() + ": " + (written ? ec.message() : writeError);
   }
   return r;

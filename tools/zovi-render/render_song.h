@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exit_codes.h"
 #include "machine/sound/output_stage.h"
 
 namespace zovi::tools {
@@ -29,8 +30,8 @@ struct RenderJob {
 };
 
 struct RenderResult {
-  int status = 0;     // 0, 2 the song cannot be read or is refused, 3 an output not written
-  std::string error;  // one line naming the file once
+  int status = kExitDone;  // one of exit_codes.h
+  std::string error;       // one line naming the file once
   std::vector<std::string> warnings;
   uint64_t lengthSamples = 0;  // machine samples played (62 500 Hz)
   bool ended = false;          // false: stopped at the time limit

@@ -28,10 +28,10 @@ SongLength MeasureSong(const machine::mxdrv::MdxSong& song, int loops, bool fade
   uint64_t at = 0;
   while (at < limit) {
     sequencer.Tick(live);
-    // The driver keeps the attenuation a fade raises in a signed byte of its control block.
-    live.attenuation = std::max(0, int(int8_t(live.attenuation)));
-    // As the driver times Timer B: 16 machine samples a count.
-    const uint64_t tick = 16u * (256u - sequencer.TimerB(live));
+    // The attenuation a fade raises goes through the control block's byte, as in the driver.
+    live.attenuation =
+        machine::mxdrv::AttenuationOfByte(machine::mxdrv::AttenuationByte(live.attenuation));
+    const uint64_t tick = sequencer.TickSamples(live);
     if (sequencer.Ended()) return SongLength{std::min(at + tick, limit), true};
     at += tick;
   }

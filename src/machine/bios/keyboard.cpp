@@ -56,10 +56,6 @@ void Keyboard::IdlePoll() {
   machine_.idle().EmptyKeyPoll();
 }
 
-uint64_t Keyboard::idlePolls() const {
-  return machine_.idle().emptyKeyPolls();
-}
-
 uint16_t Keyboard::Word(uint16_t off) const {
   return machine_.memory().Read16(FarPtr{0, off});
 }

@@ -66,9 +66,6 @@ class Keyboard {
   void Reset();
   // An empty poll: an idle step of the machine.
   void IdlePoll();
-  // Empty polls so far, through the BIOS or DOS (the host's script runner tells a program
-  // waiting for a key from one waiting for the driver by them).
-  uint64_t idlePolls() const;
 
  private:
   void InstallFunctions(Int18& int18);

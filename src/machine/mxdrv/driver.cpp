@@ -65,7 +65,7 @@ LiveControls Driver::ReadLive() const {
   ControlBlock cb(const_cast<Memory&>(machine_.memory()));
   LiveControls live;
   live.baseSpeed = cb.baseSpeed();
-  live.attenuation = std::max<int>(0, cb.attenuation());
+  live.attenuation = AttenuationOfByte(cb.attenuation());
   live.masterDetune = cb.masterDetune();
   live.pcmMask = cb.pcmMask();
   return live;
@@ -73,7 +73,7 @@ LiveControls Driver::ReadLive() const {
 
 uint32_t Driver::TickSamples() const {
   if (!sequencer_.Started()) return kIdleTickSamples;
-  return 16u * (256u - sequencer_.TimerB(ReadLive()));
+  return sequencer_.TickSamples(ReadLive());
 }
 
 void Driver::RunDue(uint64_t now) {
@@ -105,7 +105,7 @@ void Driver::Tick(uint64_t at) {
   const bool started = sequencer_.Started();
   sequencer_.Tick(live);
   if (live.attenuation != before) {
-    cb.setAttenuation(int8_t(live.attenuation));
+    cb.setAttenuation(AttenuationByte(live.attenuation));
     fadeRaised_ = true;
   }
   if (started && !wasEnded && sequencer_.Ended()) {

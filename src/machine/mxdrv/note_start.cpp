@@ -10,6 +10,14 @@ namespace {
 // Voice record bytes 3..26 go to these register groups, four operators each (M1 M2 C1 C2).
 constexpr uint8_t kOperatorGroups[6] = {0x40, 0x60, 0x80, 0xA0, 0xC0, 0xE0};
 constexpr uint8_t kGroupMasks[6] = {0x7F, 0x7F, 0xDF, 0x9F, 0xDF, 0xFF};
+
+// A track's attenuation in TL steps: its volume (v0..v15 through the table, 80h + n as n
+// steps) plus the fade offset, saturated at 127, silence on every device (the carriers' TL
+// range, the channel work's byte; the PCM8 volume table ends long before it).
+int Attenuation(const Track& t, const LiveControls& live) {
+  const int volume = t.volume >= 0x80 ? t.volume - 0x80 : kVolumeAttenuation[t.volume & 15];
+  return std::min(127, volume + std::clamp(live.attenuation, 0, 127));
+}
 }  // namespace
 
 void Sequencer::StartNote(Track& t, const LiveControls& live) {
@@ -49,9 +57,7 @@ void Sequencer::StartNote(Track& t, const LiveControls& live) {
 void Sequencer::StartPcmNote(Track& t, const LiveControls& live) {
   const int pcmCh = t.index - kFmTracks;
   if (!(live.pcmMask & (1u << pcmCh))) return;  // a muted part reads on but starts nothing
-  t.attenuation =
-      std::min(127, std::max(0, live.attenuation) +
-                        (t.volume >= 0x80 ? t.volume - 0x80 : kVolumeAttenuation[t.volume & 15]));
+  t.attenuation = Attenuation(t, live);
   t.keyOnThisTick = true;
   if (t.keyed) return;  // a tie does not retrigger the sample
   int sample = (t.notePitch >> 6) & 0x3FF;
@@ -108,8 +114,7 @@ void Sequencer::WritePitch(Track& t, const LiveControls& live, bool force) {
 }
 
 int Sequencer::FmAttenuation(const Track& t, const LiveControls& live) const {
-  int a = t.volume >= 0x80 ? t.volume - 0x80 : kVolumeAttenuation[t.volume & 15];
-  a = std::min(127, a + std::clamp(live.attenuation, 0, 127));
+  int a = Attenuation(t, live);
   if (t.volumeLfo.on) a = std::min(127, a + t.volumeLfo.Steps());
   return a;
 }
@@ -129,8 +134,7 @@ void Sequencer::WriteVolume(Track& t, const LiveControls& live, bool force) {
 }
 
 int Sequencer::Pcm8Volume(const Track& t, const LiveControls& live) const {
-  int a = t.volume >= 0x80 ? t.volume - 0x80 : kVolumeAttenuation[t.volume & 15];
-  a += std::clamp(live.attenuation, 0, 127);
+  const int a = Attenuation(t, live);
   return a >= int(kPcm8Volume.size()) ? -1 : kPcm8Volume[size_t(a)];
 }
 

@@ -20,6 +20,15 @@ struct LiveControls {
   uint8_t pcmMask = 0xFF;  // bit n set: PCM track P+n may start notes
 };
 
+// The control block keeps the attenuation between ticks in a signed byte; a negative byte
+// reads as 0.
+inline int8_t AttenuationByte(int attenuation) {
+  return int8_t(attenuation);
+}
+inline int AttenuationOfByte(int8_t byte) {
+  return byte < 0 ? 0 : byte;
+}
+
 class Sequencer {
  public:
   static constexpr uint8_t kInitialTempo = 200;
@@ -62,6 +71,8 @@ class Sequencer {
   uint32_t Ticks() const { return ticks_; }
   uint8_t Tempo() const { return tempo_; }
   uint8_t TimerB(const LiveControls& live) const;
+  // Machine samples in the tick Timer B times now: 16 a count, 16 x (256 - NB).
+  uint32_t TickSamples(const LiveControls& live) const { return 16u * (256u - TimerB(live)); }
   int ActiveTracks() const { return pcm8_ ? kTracks : 9; }
   const Track& track(int ch) const { return tracks_[ch]; }
   // The pitch an FM track sounds now, in 1/64 semitones (0..17FFh).

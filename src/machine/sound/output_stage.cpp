@@ -21,12 +21,14 @@ using F2 = float __attribute__((vector_size(8)));
 #define ZOVI_STAGE_CLONES __attribute__((target_clones("avx2", "default")))
 
 // The sections in the form of their equations, one coefficient per lane (FM left, FM right,
-// PCM left, PCM right). An FM lane passes sections 2 and 3 through unchanged: its terms there
-// are multiplied by 0 and its input by 1, which is exact.
-//   1  y = x - x1 + p1 y1                            FM: DC block; PCM: high-pass at 321 Hz
-//   2  y = x - m2 x1 + p2 y1                         PCM: high-pass at 61 Hz
-//   3  y = k3 (x + m3 (2 x1 + x2)) + q1 y1 + q2 y2   PCM: the second-order low-pass
-//   4  y = k4 (x + x1) + p4 y1                       FM: its low-pass; PCM: the first-order one
+// PCM left, PCM right). An FM lane passes the second high-pass and the biquad through
+// unchanged: its terms there are multiplied by 0 and its input by 1, which is exact.
+//   1 first high-pass   y = x - x1 + p1 y1                   FM: DC block; PCM: at 321 Hz
+//   2 second high-pass  y = x - m2 x1 + p2 y1                PCM: at 61 Hz
+//   3 biquad low-pass   y = k3 (x + m3 (2 x1 + x2)) + q1 y1 + q2 y2
+//                                                            PCM: the second-order low-pass
+//   4 last low-pass     y = k4 (x + x1) + p4 y1              FM: its low-pass; PCM: the
+//                                                            first-order one
 constexpr double kFmDcPole = 1 - 0x1p-10 - 0x1p-12;
 constexpr double kPcmHighPole = 1 - 0x1p-5 - 0x1p-10;          // 321 Hz
 constexpr double kPcmLowPole = 1 - 0x1p-8 - 0x1p-9 - 0x1p-12;  // 61 Hz
@@ -75,64 +77,82 @@ struct Chain {
   double scale;
   D4 gain, p1, m2, p2, k3, m3, q1, q2, k4, p4;
   // The memory, in the order of OutputStage's state.
-  D4 x1a, y1a, x1b, y1b, x1d, y1d, x1c, x2c, y1c, y2c;
-  D4 a, b, c;  // the latest outputs of sections 1-3, waiting for the next section
+  D4 highPass1X1, highPass1Y1, highPass2X1, highPass2Y1, lastLowPassX1, lastLowPassY1;
+  D4 biquadX1, biquadX2, biquadY1, biquadY2;
+  // The latest outputs of the first three sections, each waiting for the next section.
+  D4 highPass1Out, highPass2Out, biquadOut;
 
   ZOVI_STAGE_INLINE void Start(double (*state)[4]) {
     Load(gain, kPathGain);
     Load(p1, kP1), Load(m2, kM2), Load(p2, kP2), Load(k3, kK3), Load(m3, kM3);
     Load(q1, kQ1), Load(q2, kQ2), Load(k4, kK4), Load(p4, kP4);
-    Load(x1a, state[0]), Load(y1a, state[1]), Load(x1b, state[2]), Load(y1b, state[3]);
-    Load(x1d, state[4]), Load(y1d, state[5]), Load(x1c, state[6]), Load(x2c, state[7]);
-    Load(y1c, state[8]), Load(y2c, state[9]);
+    Load(highPass1X1, state[0]);
+    Load(highPass1Y1, state[1]);
+    Load(highPass2X1, state[2]);
+    Load(highPass2Y1, state[3]);
+    Load(lastLowPassX1, state[4]);
+    Load(lastLowPassY1, state[5]);
+    Load(biquadX1, state[6]);
+    Load(biquadX2, state[7]);
+    Load(biquadY1, state[8]);
+    Load(biquadY2, state[9]);
   }
   ZOVI_STAGE_INLINE void Finish(double (*state)[4]) const {
-    Keep(x1a, state[0]), Keep(y1a, state[1]), Keep(x1b, state[2]), Keep(y1b, state[3]);
-    Keep(x1d, state[4]), Keep(y1d, state[5]), Keep(x1c, state[6]), Keep(x2c, state[7]);
-    Keep(y1c, state[8]), Keep(y2c, state[9]);
+    Keep(highPass1X1, state[0]);
+    Keep(highPass1Y1, state[1]);
+    Keep(highPass2X1, state[2]);
+    Keep(highPass2Y1, state[3]);
+    Keep(lastLowPassX1, state[4]);
+    Keep(lastLowPassY1, state[5]);
+    Keep(biquadX1, state[6]);
+    Keep(biquadX2, state[7]);
+    Keep(biquadY1, state[8]);
+    Keep(biquadY2, state[9]);
   }
 
-  ZOVI_STAGE_INLINE void Section1(int i) {
+  // The paths' gains, then the first high-pass.
+  ZOVI_STAGE_INLINE void FirstHighPass(int i) {
     const D4 x = D4{static_cast<double>(fmL[i]), static_cast<double>(fmR[i]),
                     static_cast<double>(pcmL[i]), static_cast<double>(pcmR[i])} *
                  gain;
-    a = x - x1a + p1 * y1a;
-    x1a = x;
-    y1a = a;
+    highPass1Out = x - highPass1X1 + p1 * highPass1Y1;
+    highPass1X1 = x;
+    highPass1Y1 = highPass1Out;
   }
-  ZOVI_STAGE_INLINE void Section2() {
-    b = a - m2 * x1b + p2 * y1b;
-    x1b = a;
-    y1b = b;
+  ZOVI_STAGE_INLINE void SecondHighPass() {
+    highPass2Out = highPass1Out - m2 * highPass2X1 + p2 * highPass2Y1;
+    highPass2X1 = highPass1Out;
+    highPass2Y1 = highPass2Out;
   }
-  ZOVI_STAGE_INLINE void Section3() {
-    c = k3 * (b + m3 * (x1c + x1c + x2c)) + q1 * y1c + q2 * y2c;
-    x2c = x1c;
-    x1c = b;
-    y2c = y1c;
-    y1c = c;
+  ZOVI_STAGE_INLINE void BiquadLowPass() {
+    biquadOut =
+        k3 * (highPass2Out + m3 * (biquadX1 + biquadX1 + biquadX2)) + q1 * biquadY1 + q2 * biquadY2;
+    biquadX2 = biquadX1;
+    biquadX1 = highPass2Out;
+    biquadY2 = biquadY1;
+    biquadY1 = biquadOut;
   }
-  // Section 4, then each side's FM and PCM added, scaled and limited as one pair.
-  ZOVI_STAGE_INLINE void Section4(int i) {
-    const D4 d = k4 * (c + x1d) + p4 * y1d;
-    x1d = c;
-    y1d = d;
+  // The last low-pass, then each side's FM and PCM added, scaled and limited as one pair.
+  ZOVI_STAGE_INLINE void LastLowPassAndMix(int i) {
+    const D4 d = k4 * (biquadOut + lastLowPassX1) + p4 * lastLowPassY1;
+    lastLowPassX1 = biquadOut;
+    lastLowPassY1 = d;
     D2 sum = (__builtin_shufflevector(d, d, 0, 1) + __builtin_shufflevector(d, d, 2, 3)) * scale;
     Limit(sum);
     const F2 out = __builtin_convertvector(sum, F2);
     outL[i] = out[0];
     outR[i] = out[1];
   }
-  // Pass i: sample i enters section 1 while sample i - 1 is in section 2, i - 2 in section 3
-  // and i - 3 in section 4. The four recurrences of a pass are independent, so they run side by
-  // side rather than one after another. The first and last three passes find some sections
-  // without a sample.
+  // Pass i: sample i enters the first high-pass while sample i - 1 is in the second, i - 2 in
+  // the biquad and i - 3 in the last low-pass. The four recurrences of a pass are independent,
+  // so they run side by side rather than one after another. The first and last three passes
+  // find some sections without a sample.
   template <bool kEdge>
   ZOVI_STAGE_INLINE void Pass(int i) {
-    if (!kEdge || i >= 3) Section4(i - 3);
-    if (!kEdge || (i >= 2 && i - 2 < frames)) Section3();
-    if (!kEdge || (i >= 1 && i - 1 < frames)) Section2();
-    if (!kEdge || i < frames) Section1(i);
+    if (!kEdge || i >= 3) LastLowPassAndMix(i - 3);
+    if (!kEdge || (i >= 2 && i - 2 < frames)) BiquadLowPass();
+    if (!kEdge || (i >= 1 && i - 1 < frames)) SecondHighPass();
+    if (!kEdge || i < frames) FirstHighPass(i);
   }
 };
 
@@ -143,7 +163,7 @@ ZOVI_STAGE_CLONES void FilterPaths(const int32_t* __restrict fmL, const int32_t*
   Chain ch;
   ch.fmL = fmL, ch.fmR = fmR, ch.pcmL = pcmL, ch.pcmR = pcmR;
   ch.outL = outL, ch.outR = outR, ch.frames = frames, ch.scale = scale;
-  ch.a = ch.b = ch.c = D4{};
+  ch.highPass1Out = ch.highPass2Out = ch.biquadOut = D4{};
   ch.Start(state);
   int i = 0;
   for (; i < frames && i < 3; ++i) ch.Pass<true>(i);

@@ -75,11 +75,6 @@ void SoundSystem::SetOutputRate(int hz) {
   out_.assign(2 * frames, 0.0f);
 }
 
-void SoundSystem::SetMasterAttenuation(int steps) {
-  steps = std::clamp(steps, 0, 127);
-  masterGain_ = steps >= 127 ? 0.0f : static_cast<float>(std::pow(10.0, -0.75 * steps / 20.0));
-}
-
 void SoundSystem::SetGainDb(double db) {
   masterGain_ = static_cast<float>(std::pow(10.0, db / 20.0));
 }

@@ -6,7 +6,7 @@
 // (output_stage.h); their sum times the master gain (1.0: 16-bit full scale = 1.0) is limited to
 // [-1, 1], and so is the resampled output (resampling can overshoot a full-scale input). The
 // driver applies per-channel attenuation itself (TL and PCM volume); the master gain here is
-// the listener's knob, settable in dB or in the driver's 0.75 dB attenuation steps too.
+// the listener's knob, set in dB.
 //
 // Time is counted in native samples; the driver stamps its register writes by calling
 // RenderTo(sample) first and then writing.
@@ -56,11 +56,8 @@ class SoundSystem {
   void SetFilter(OutputFilter f) { stage_.SetFilter(f); }
   OutputFilter Filter() const { return stage_.Filter(); }
 
-  void SetMasterGain(double linear) { masterGain_ = static_cast<float>(linear); }
   // The listener's level in dB, 0 = the machine's.
   void SetGainDb(double db);
-  // 0..127 steps of 0.75 dB (0 = full level, 127 = silent, as the driver's attenuation).
-  void SetMasterAttenuation(int steps);
   double MasterGain() const { return masterGain_; }
 
   // Frames mixed and handed to the resampler at once (larger blocks cost the resampler less).

@@ -97,9 +97,9 @@ TEST_F(IdleTest, PollsThatFindInputLetNoTimePass) {
 }
 
 TEST_F(IdleTest, EmptyKeyPollsAreCountedWhereverTheyAreMade) {
-  const uint64_t before = m.keyboard().idlePolls();
+  const uint64_t before = m.idle().emptyKeyPolls();
   for (char p : std::string("KSDMM")) Poll(p);
-  EXPECT_EQ(m.keyboard().idlePolls() - before, 3u);
+  EXPECT_EQ(m.idle().emptyKeyPolls() - before, 3u);
 }
 
 class WallIdleTest : public IdleTest {

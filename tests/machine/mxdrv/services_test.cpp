@@ -139,6 +139,27 @@ TEST_F(DriverTest, KeyOnBitIsSetOnlyOnTheTickANoteStarts) {
   EXPECT_FALSE(a.sounding());
 }
 
+TEST_F(DriverTest, AdpcmTrackLevelIsItsDirectAttenuationPlusTheFadeUpTo127) {
+  struct Case {
+    uint8_t volume;  // FBh operand
+    int8_t fade;     // the control block's attenuation byte
+    int expect;      // channel work attenuation of track P
+  };
+  const Case cases[] = {
+      {0x80, 0, 0x00},    {0x81, 0, 0x01}, {0x95, 0, 0x15},    {0xAA, 0, 0x2A},
+      {0xC0, 0, 0x40},    {0xFF, 0, 0x7F}, {0x90, 0x20, 0x30}, {0xFF, 10, 0x7F},
+      {0xC0, 0x7F, 0x7F}, {0x0F, 0, 0x02},  // v15 on the table's scale
+  };
+  for (const Case& c : cases) {
+    cb().setAttenuation(c.fade);
+    SongBuilder s;
+    s.tracks[8] = {0xFB, c.volume, 0x80, 0x3F, 0xF1, 0x00};
+    Play(s);
+    EXPECT_EQ(ChannelWorkRecord(m().memory(), 8).attenuation(), c.expect)
+        << "FBh " << int(c.volume) << " fade " << int(c.fade);
+  }
+}
+
 struct HookLog {
   std::vector<std::string> calls;
   std::vector<uint16_t> bp, dx;

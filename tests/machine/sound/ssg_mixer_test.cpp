@@ -218,25 +218,20 @@ TEST(SoundSystem, TheX68000FiltersAreTheDefault) {
   }
 }
 
-TEST(SoundSystem, ListenersGainStepsInDecibelsAndInTheDriversSteps) {
-  auto peak = [](auto set) {
+TEST(SoundSystem, ListenersGainStepsInDecibels) {
+  auto peak = [](double db) {
     SoundSystem s(kNativeRate);
     s.SetFilter(OutputFilter::kNone);
     CaptureSink sink;
     s.SetSink(&sink);
-    set(s);
+    s.SetGainDb(db);
     KeySine(s, 0, 0x48);
     s.RenderTo(4000);
     return Db(*std::max_element(sink.data.begin(), sink.data.end()) / (4096 / 32768.0));
   };
-  for (int steps : {0, 8, 40})
-    EXPECT_NEAR(peak([&](SoundSystem& s) { s.SetMasterAttenuation(steps); }), -0.75 * steps, 0.01)
-        << steps;
-  for (double db : {-20.0, -3.0, 0.0, 6.0})
-    EXPECT_NEAR(peak([&](SoundSystem& s) { s.SetGainDb(db); }), db, 0.01) << db;
-  SoundSystem s(kNativeRate);
-  s.SetMasterAttenuation(127);
-  EXPECT_EQ(s.MasterGain(), 0.0);
+  // Whole decibels, and steps of the driver's 0.75 dB (8 and 40 of them).
+  for (double db : {-60.0, -30.0, -20.0, -6.0, -3.0, 0.0, 6.0})
+    EXPECT_NEAR(peak(db), db, 0.01) << db;
 }
 
 // Bytes in use on the C heap (glibc), which soxr and the chips would grow if they allocated.
