@@ -142,6 +142,196 @@ INSTANTIATE_TEST_SUITE_P(Saves, KillTest, ::testing::ValuesIn(kKillCases),
                            return name;
                          });
 
+// What a save ended with: its result and the message line after it.
+struct Outcome {
+  int result = 0;
+  std::string message;
+};
+
+// Runs `save` in a child process that, when the tests run as root, has given up root for
+// nobody's ids, so that the host refuses it what it refuses a user; nullopt when no such
+// child could be had.
+std::optional<Outcome> AsUser(const std::filesystem::path& folder,
+                              const std::function<Outcome()>& save) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    if (geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (chmod(folder.c_str(), 0777) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+        _exit(1);
+      }
+    }
+    const Outcome o = save();
+    const std::string text = std::to_string(o.result) + "\n" + o.message;
+    _exit(write(pipeFds[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const size_t nl = text.find('\n');
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || nl == std::string::npos) {
+    return std::nullopt;
+  }
+  return Outcome{std::stoi(text.substr(0, nl)), text.substr(nl + 1)};
+}
+
+// A table that is there but cannot be opened for writing.
+struct UnopenableCase {
+  const char* what;
+  std::function<void(const std::filesystem::path& table)> make;
+};
+
+void PrintTo(const UnopenableCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+void WriteOldTable(const std::filesystem::path& table) {
+  std::ofstream(table, std::ios::binary) << kOldTable;
+}
+
+const UnopenableCase kUnopenable[] = {
+    // Owner may write but not read: neither the owner nor anyone else may open it to update.
+    {"a file the host refuses",
+     [](const std::filesystem::path& t) {
+       WriteOldTable(t);
+       chmod(t.c_str(), 0200);
+     }},
+    {"a read-only file",
+     [](const std::filesystem::path& t) {
+       WriteOldTable(t);
+       chmod(t.c_str(), 0444);
+     }},
+    {"a folder of that name",
+     [](const std::filesystem::path& t) {
+       std::filesystem::create_directory(t);
+       WriteOldTable(t / "KEEP");
+     }},
+};
+
+class UnopenableTest : public DeviceTableSafetyTest,
+                       public ::testing::WithParamInterface<UnopenableCase> {};
+
+// Only a table that is not there is made new: one that cannot be opened keeps every record,
+// and the store says it wrote nothing.
+TEST_P(UnopenableTest, AStoreNeverReplacesATableItCannotOpen) {
+  program::Program& p = Box();
+  const std::filesystem::path table = Table(env.root());
+  GetParam().make(table);
+  std::optional<Outcome> o = AsUser(env.root(), [&] {
+    const int result = StoreSongDevices(p);
+    return Outcome{result, MessageLineText()};
+  });
+  ASSERT_TRUE(o) << "no child without root's rights could be had";
+  EXPECT_EQ(o->result, -1);
+  EXPECT_EQ(o->message, "can't file write ");
+  if (std::filesystem::is_directory(table)) {
+    EXPECT_EQ(FileBytes(table / "KEEP"), kOldTable);
+  } else {
+    chmod(table.c_str(), 0644);
+    EXPECT_EQ(FileBytes(table), kOldTable);
+  }
+  EXPECT_FALSE(TempLeft(env.root()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, UnopenableTest, ::testing::ValuesIn(kUnopenable),
+                         [](const ::testing::TestParamInfo<UnopenableCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
+// Something already under the temporary name, planted or left by a save cut short.
+struct PlantedCase {
+  const char* what;
+  // Makes it in `folder`, the current one, which lies in the drive's folder `root`.
+  std::function<void(const std::filesystem::path& folder, const std::filesystem::path& root)> plant;
+  bool saved;  // false: the save fails and says so
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+const std::string kSong = "song bytes, 16+ long";
+const std::string kOutside = "a file outside the folder";
+
+const PlantedCase kPlanted[] = {
+    {"a link to a song beside it",
+     [](const std::filesystem::path& f, const std::filesystem::path&) {
+       std::filesystem::create_symlink("GY003.MDX", f / "zado.$$$");
+     },
+     true},
+    {"a link to a file outside the folder",
+     [](const std::filesystem::path& f, const std::filesystem::path& root) {
+       std::filesystem::create_symlink(root / "OUTSIDE.DAT", f / "ZADO.$$$");
+     },
+     true},
+    {"a file left by a save cut short",
+     [](const std::filesystem::path& f, const std::filesystem::path&) {
+       std::ofstream(f / "ZADO.$$$") << "* \1";
+     },
+     true},
+    {"a folder of that name",
+     [](const std::filesystem::path& f, const std::filesystem::path&) {
+       std::filesystem::create_directory(f / "ZADO.$$$");
+     },
+     false},
+};
+
+class PlantedTest : public DeviceTableSafetyTest,
+                    public ::testing::WithParamInterface<PlantedCase> {};
+
+// The file written beside the table is always one the save made itself: no link under its
+// name is written through, renamed over the table or left behind, and no other file changes.
+TEST_P(PlantedTest, TheTemporaryFileIsAlwaysMadeNew) {
+  const PlantedCase& c = GetParam();
+  program::Program& p = Box();
+  const std::filesystem::path folder = env.MakeDir("SONGS");
+  ASSERT_EQ(platform::DosChDir(p.platform, "\\SONGS"), 0);
+  std::ofstream(folder / "GY003.MDX", std::ios::binary) << kSong;
+  std::ofstream(env.root() / "OUTSIDE.DAT", std::ios::binary) << kOutside;
+  for (bool store : {false, true}) {
+    SCOPED_TRACE(store ? "SPACE with no table" : "key A over a table");
+    std::filesystem::remove_all(Table(folder));
+    if (!store) std::ofstream(Table(folder), std::ios::binary) << kOldTable;
+    c.plant(folder, env.root());
+    const int result = store ? StoreSongDevices(p) : CreateDeviceTable(p);
+    EXPECT_EQ(FileBytes(folder / "GY003.MDX"), kSong);
+    EXPECT_EQ(FileBytes(env.root() / "OUTSIDE.DAT"), kOutside);
+    EXPECT_FALSE(std::filesystem::is_symlink(Table(folder)));
+    if (c.saved) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(FileBytes(Table(folder)),
+                store ? kNewDefault + Record("SONG", kChosen) : kNewDefault);
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "zado.$$$")));
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "ZADO.$$$")));
+    } else {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(MessageLineText(), "can't file write ");
+      EXPECT_EQ(FileBytes(Table(folder)), store ? std::nullopt : std::optional(kOldTable));
+      std::filesystem::remove_all(folder / "ZADO.$$$");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PlantedTest, ::testing::ValuesIn(kPlanted),
+                         [](const ::testing::TestParamInfo<PlantedCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
 // While it lives, no file of this process grows beyond `bytes`: a write beyond fails as on
 // a full disk.
 class FileSizeLimit {
