@@ -2,6 +2,7 @@
 // a disk that is full or takes no more than a few bytes. The records on disk are always the
 // old ones or the new ones, whole.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -377,7 +379,9 @@ TEST_F(DeviceTableSafetyTest, SavesTheDiskDoesNotTakeSaySoAndChangeNothing) {
 }
 
 // A small tmpfs that another writer keeps full: whatever space a save frees is taken again
-// before the save's next step.
+// before the save's next step. The disk is mounted by a child process in a mount namespace
+// of its own, and each test runs there: the mount goes with the child however it ends, and
+// is never seen outside it.
 class FullDiskTest : public DeviceTableSafetyTest {
  protected:
   class KeepFull : public machine::Serviced {
@@ -403,47 +407,82 @@ class FullDiskTest : public DeviceTableSafetyTest {
     std::filesystem::path filler_;
   };
 
+  static constexpr int kNoDisk = 77;  // the child's status when it could not mount the disk
+
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "not root: no tmpfs to fill, the full disk is not tried";
     disk_ = env.MakeDir("FULL");
-    if (mount("tmpfs", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
-      GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno)
-                   << "): the full disk is not tried";
+  }
+  // In a child: its own mount namespace, nothing it mounts propagated to the host.
+  bool MountDisk() {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
+      std::fprintf(stderr, "no mount namespace: %s\n", std::strerror(errno));
+      return false;
     }
-    mounted_ = true;
+    if (mount("tmpfs", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
+      std::fprintf(stderr, "no tmpfs: %s\n", std::strerror(errno));
+      return false;
+    }
+    return true;
   }
-  void TearDown() override {
-    if (mounted_) umount2(disk_.c_str(), MNT_DETACH);
+  // Whether the mount table of process `pid` has a mount at the disk's folder.
+  bool Mounted(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/mountinfo");
+    const std::string at = " " + disk_.string() + " ";
+    for (std::string line; std::getline(in, line);) {
+      if (line.find(at) != std::string::npos) return true;
+    }
+    return false;
   }
-  // The program in the full disk's folder, with `before` as its table (or none).
-  program::Program& OnFullDisk(const std::optional<std::string>& before) {
-    program::Program& p = Box();
-    if (before) std::ofstream(Table(disk_), std::ios::binary) << *before;
-    EXPECT_EQ(platform::DosChDir(p.platform, "\\FULL"), 0);
-    KeepFull::Fill(disk_ / "FILLER");
-    return p;
+  // Runs `body` in a child on the full disk, the program in its folder with `before` as its
+  // table (or none); the child's status: 0 passed, kNoDisk, anything else failed.
+  int OnFullDisk(const std::optional<std::string>& before,
+                 const std::function<void(program::Program&)>& body) {
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+      if (!MountDisk()) _exit(kNoDisk);
+      EXPECT_TRUE(Mounted(getpid()));
+      EXPECT_FALSE(Mounted(parent)) << "the disk is seen outside the child";
+      program::Program& p = Box();
+      if (before) std::ofstream(Table(disk_), std::ios::binary) << *before;
+      EXPECT_EQ(platform::DosChDir(p.platform, "\\FULL"), 0);
+      KeepFull::Fill(disk_ / "FILLER");
+      body(p);
+      std::fflush(stdout);
+      _exit(HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_FALSE(Mounted(getpid()));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
   std::filesystem::path disk_;
-  bool mounted_ = false;
 };
 
 TEST_F(FullDiskTest, KeyAKeepsEveryOldRecord) {
-  program::Program& p = OnFullDisk(kOldTable);
-  KeepFull full(env.machine(), disk_ / "FILLER");
-  EXPECT_EQ(CreateDeviceTable(p), -1);
-  EXPECT_EQ(FileBytes(Table(disk_)), kOldTable);
-  EXPECT_FALSE(TempLeft(disk_));
-  EXPECT_EQ(MessageLineText(), "can't file write ");
+  const int status = OnFullDisk(kOldTable, [&](program::Program& p) {
+    KeepFull full(env.machine(), disk_ / "FILLER");
+    EXPECT_EQ(CreateDeviceTable(p), -1);
+    EXPECT_EQ(FileBytes(Table(disk_)), kOldTable);
+    EXPECT_FALSE(TempLeft(disk_));
+    EXPECT_EQ(MessageLineText(), "can't file write ");
+  });
+  if (status == kNoDisk) GTEST_SKIP() << "no tmpfs in a namespace of its own: not tried";
+  EXPECT_EQ(status, 0) << "the child on the full disk found the faults shown above";
 }
 
 TEST_F(FullDiskTest, AFailedCreateLeavesNoFileBehind) {
-  program::Program& p = OnFullDisk(std::nullopt);
-  KeepFull full(env.machine(), disk_ / "FILLER");
-  EXPECT_EQ(StoreSongDevices(p), -1);
-  EXPECT_EQ(FileBytes(Table(disk_)), std::nullopt);
-  EXPECT_FALSE(TempLeft(disk_));
-  EXPECT_EQ(MessageLineText(), "can't file write ");
+  const int status = OnFullDisk(std::nullopt, [&](program::Program& p) {
+    KeepFull full(env.machine(), disk_ / "FILLER");
+    EXPECT_EQ(StoreSongDevices(p), -1);
+    EXPECT_EQ(FileBytes(Table(disk_)), std::nullopt);
+    EXPECT_FALSE(TempLeft(disk_));
+    EXPECT_EQ(MessageLineText(), "can't file write ");
+  });
+  if (status == kNoDisk) GTEST_SKIP() << "no tmpfs in a namespace of its own: not tried";
+  EXPECT_EQ(status, 0) << "the child on the full disk found the faults shown above";
 }
 
 }  // namespace
