@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -82,6 +83,16 @@ class DeviceTableSafetyTest : public DevicesTest {
   }
 };
 
+// A test's name from its case's `what`: the letters and digits.
+template <typename Case>
+std::string NameOf(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* c = info.param.what; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  }
+  return name;
+}
+
 struct KillCase {
   const char* what;
   std::optional<std::string> before;  // nullopt: no file
@@ -135,14 +146,7 @@ TEST_P(KillTest, AKillAtAnyStepLeavesTheOldTableOrTheNewOneWhole) {
   EXPECT_FALSE(TempLeft(env.root())) << "a save that came to its end leaves no file of its own";
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, KillTest, ::testing::ValuesIn(kKillCases),
-                         [](const ::testing::TestParamInfo<KillCase>& info) {
-                           std::string name;
-                           for (const char* c = info.param.what; *c; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Saves, KillTest, ::testing::ValuesIn(kKillCases), NameOf<KillCase>);
 
 // What a save ended with: its result and the message line after it.
 struct Outcome {
@@ -243,13 +247,7 @@ TEST_P(UnopenableTest, AStoreNeverReplacesATableItCannotOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, UnopenableTest, ::testing::ValuesIn(kUnopenable),
-                         [](const ::testing::TestParamInfo<UnopenableCase>& info) {
-                           std::string name;
-                           for (const char* c = info.param.what; *c; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           }
-                           return name;
-                         });
+                         NameOf<UnopenableCase>);
 
 // Something already under the temporary name, planted or left by a save cut short.
 struct PlantedCase {
@@ -325,14 +323,7 @@ TEST_P(PlantedTest, TheTemporaryFileIsAlwaysMadeNew) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PlantedTest, ::testing::ValuesIn(kPlanted),
-                         [](const ::testing::TestParamInfo<PlantedCase>& info) {
-                           std::string name;
-                           for (const char* c = info.param.what; *c; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Names, PlantedTest, ::testing::ValuesIn(kPlanted), NameOf<PlantedCase>);
 
 // While it lives, no file of this process grows beyond `bytes`: a write beyond fails as on
 // a full disk.
