@@ -3,6 +3,7 @@
 #include "devices/device_record.h"
 #include "devices/device_table_replace.h"
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/stream.h"
 
 namespace zovi::devices {
@@ -33,11 +34,17 @@ int GiveUp(program::Program& p, platform::Stream* s, const char* why) {
   return -1;
 }
 
-// The file open for reading and writing, created first when missing; nullptr (the failure
-// shown) when it cannot be had.
+// The file open for reading and writing, created first when DOS says it is not there;
+// nullptr (the failure shown) when it cannot be had. A file that is there but cannot be
+// opened (one the host refuses, a folder of that name) is left as it is: creating would
+// replace all its records by the default one.
 platform::Stream* OpenOrCreate(program::Program& p) {
   platform::Stream* s = platform::StreamOpen(p.platform, kDeviceTableName, "rb+");
   if (s != nullptr) return s;
+  if (p.platform.dosError != platform::DOSERR_FILE_NOT_FOUND) {
+    ShowFailure(p, kCannotWrite);
+    return nullptr;
+  }
   if (CreateDeviceTable(p) != 0) return nullptr;
   s = platform::StreamOpen(p.platform, kDeviceTableName, "rb+");
   if (s == nullptr) ShowFailure(p, kCannotWrite);

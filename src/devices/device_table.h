@@ -25,8 +25,8 @@ int LookupSongDevices(program::Program& p);
 int CreateDeviceTable(program::Program& p);
 
 // Stores the driver's devices as the record of the song under the list cursor: 1 its record
-// replaced in place, 0 a record appended (the file is created first when missing), -1
-// nothing written.
+// replaced in place, 0 a record appended (the file is created first when DOS finds none),
+// -1 nothing written. A file that cannot be opened for any other reason stays as it is.
 int StoreSongDevices(program::Program& p);
 
 }  // namespace zovi::devices

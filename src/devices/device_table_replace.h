@@ -4,6 +4,13 @@
 // happens on the way (a full disk, a write-protected disk, the program killed), "zado.mdv"
 // is the old file or the new one, never a part of either. A failed attempt leaves no file of
 // its own behind.
+//
+// The name beside is made new by DOS's create new: never a file that was there, never
+// through a link, always inside the drive, so no other file is written or renamed in its
+// place. What a save cut short left under that name (our own file, or anything planted
+// there) is deleted first by DOS delete, which takes the name itself: a link goes, what it
+// points to stays. Where that cannot be done (a folder of the name, a read-only file), the
+// save fails.
 #include <cstddef>
 
 #include "program/program.h"

@@ -26,6 +26,7 @@ constexpr uint16_t kBytesSize = 0x6000 - 0x0200;
 machine::Regs Call(Platform& p, machine::Regs r) {
   p.machine->Interrupt(0x21, r);
   p.machine->Service();
+  if (r.carry) p.dosError = r.ax;
   return r;
 }
 
@@ -138,6 +139,13 @@ int DosOpen(Platform& p, const char* name, int access) {
 
 int DosCreate(Platform& p, const char* name) {
   machine::Regs r = Fn(0x3C);
+  r.cx = 0;
+  PassString(p, kPathA, name, r);
+  return HandleOrFail(Call(p, r));
+}
+
+int DosCreateNew(Platform& p, const char* name) {
+  machine::Regs r = Fn(0x5B);
   r.cx = 0;
   PassString(p, kPathA, name, r);
   return HandleOrFail(Call(p, r));

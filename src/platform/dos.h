@@ -1,6 +1,7 @@
 #pragma once
 // MS-DOS operations (int 21h). Unless said otherwise they return 0 on success and -1 on
 // failure (carry set); names are DOS names in Shift-JIS, paths may use "\" or "/".
+// A call that fails leaves DOS's error code in Platform::dosError.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,10 @@ constexpr uint8_t DA_HIDDEN = 0x02;
 constexpr uint8_t DA_SYSTEM = 0x04;
 constexpr uint8_t DA_DIRECTORY = 0x10;
 constexpr uint8_t DA_ARCHIVE = 0x20;
+
+// DOS error codes the program tells apart (Platform::dosError).
+constexpr uint16_t DOSERR_FILE_NOT_FOUND = 0x02;
+constexpr uint16_t DOSERR_FILE_EXISTS = 0x50;
 
 // The search record (the DTA): DOS's search state, then the entry found.
 struct DosFindRecord {
@@ -48,6 +53,9 @@ int DosOpenRead(Platform& p, const char* name);
 int DosOpen(Platform& p, const char* name, int access);
 // AH=3Ch: creates or empties a file, open for reading and writing: a handle, or -1.
 int DosCreate(Platform& p, const char* name);
+// AH=5Bh: creates a file that is not there yet, open for reading and writing: a handle, or
+// -1 (DOSERR_FILE_EXISTS when the name is taken, by a file, a folder or a link).
+int DosCreateNew(Platform& p, const char* name);
 // AH=3Fh: reads up to `count` bytes to `buffer`; the number read (0 at the end), or -1.
 int DosRead(Platform& p, int handle, FarPtr buffer, uint16_t count);
 // AH=40h: writes `count` bytes from `buffer`; the number written, or -1. A count of 0 cuts

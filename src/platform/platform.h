@@ -11,6 +11,9 @@ namespace zovi::platform {
 
 struct Platform {
   machine::Machine* machine = nullptr;
+  // The error code (AX) of the last DOS call that failed, as the C runtime's _doserrno
+  // keeps it: meaningful only right after a call (or a stream open) that failed.
+  uint16_t dosError = 0;
 };
 
 // A real-mode far address as the program holds it (segment:offset).

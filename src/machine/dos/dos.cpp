@@ -123,6 +123,8 @@ Dos::Handler Dos::HandlerFor(uint8_t ah) {
       return &Dos::FindNext;
     case 0x56:
       return &Dos::Rename;
+    case 0x5B:
+      return &Dos::CreateNew;
     case 0x62:
       return &Dos::GetPsp;
     case 0x68:

@@ -15,6 +15,7 @@
 //   48h BX paragraphs -> AX    49h ES free                4Ah ES, BX resize
 //   4B00h DS:DX program, ES:BX parameter block            4Ch AL exit status
 //   4Dh AX child return code   4Eh CX mask, DS:DX pattern 4Fh next   62h BX PSP
+//   5Bh create new (CX attr), DS:DX name -> AX handle
 //
 // The time of day is the host's local time on a wall clock; on a virtual clock it is the
 // machine time since boot counted from midnight, so a virtual-clock run sees the same times.
@@ -32,6 +33,11 @@
 // critical_error.h): a drive whose host root is missing or unreadable is "drive not
 // ready", creating or writing into a read-only directory "write protect", a full disk
 // "write fault".
+//
+// Create new (5Bh) makes a file only where nothing is: a name that exists, or a host entry
+// of its host name that DOS does not list (a link out of the drive, a dangling link), is
+// "file exists" (50h). No link is followed to make it, so what it opens is always a file
+// it made itself, empty and inside its drive.
 //
 // Rename (56h) gives a file another name on the same drive, in its own directory or another
 // (names on two drives: "not same device", 11h). Where DOS refuses a new name that exists
@@ -123,6 +129,7 @@ class Dos {
   bool NextMatch(Regs& r, uint32_t slot, uint32_t position);
   // Files (dos_files.cpp).
   void Create(Regs& r);
+  void CreateNew(Regs& r);
   void Open(Regs& r);
   void Close(Regs& r);
   void Read(Regs& r);
@@ -136,8 +143,10 @@ class Dos {
   // The host paths of a rename: the old name found as open finds a file, the new one as
   // create finds the place of a file (an existing file there is the one to replace).
   bool RenamePaths(Regs& r, std::string* from, std::string* to, int* drive);
-  // Where a file of `name` is created (3Ch) or renamed to: its host path and drive.
-  bool NewNamePlace(Regs& r, const std::string& name, std::string* hostPath, int* drive);
+  // Where a file of `name` is created (3Ch) or renamed to: its host path and drive. With
+  // `mustBeNew` (5Bh) a name that exists already is "file exists".
+  bool NewNamePlace(Regs& r, const std::string& name, std::string* hostPath, int* drive,
+                    bool mustBeNew = false);
   // Runs a host call that changes the directories `dirs`; a directory DOS may not write
   // into, or a host error that is one to DOS, raises write protect or write fault as a
   // create does. False (and the error set) when the call did not succeed.

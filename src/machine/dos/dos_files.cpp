@@ -1,4 +1,4 @@
-// File handles: 3Ch create, 3Dh open, 3Eh close, 3Fh read, 40h write, 42h seek.
+// File handles: 3Ch create, 5Bh create new, 3Dh open, 3Eh close, 3Fh read, 40h write, 42h seek.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,6 +54,10 @@ bool Dos::OpenHost(Regs& r, const Resolved& where, int flags, uint8_t access, in
       Fail(r, kErrFileNotFound);
       return false;
     }
+    if (err == EEXIST) {  // create new: something of that host name, perhaps unlisted
+      Fail(r, kErrFileExists);
+      return false;
+    }
     uint8_t code = IsDiskFullErrno(err) ? kCritWriteFault : kCritWriteProtect;
     if (!writing || !(IsWriteProtectErrno(err) || IsDiskFullErrno(err))) {
       Fail(r, kErrAccessDenied);
@@ -71,6 +75,15 @@ void Dos::Create(Regs& r) {
   int drive = 0;
   if (!NewNamePlace(r, ReadPath(r.ds_dx()), &file.hostPath, &drive)) return;
   OpenHost(r, file, O_RDWR | O_CREAT | O_TRUNC, 2, drive);
+}
+
+void Dos::CreateNew(Regs& r) {
+  Resolved file;
+  int drive = 0;
+  if (!NewNamePlace(r, ReadPath(r.ds_dx()), &file.hostPath, &drive, true)) return;
+  // O_EXCL with O_NOFOLLOW: a name planted on the host since the listing, a link above all,
+  // is never opened; it is "file exists".
+  OpenHost(r, file, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 2, drive);
 }
 
 void Dos::Open(Regs& r) {

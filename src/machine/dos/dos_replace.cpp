@@ -75,7 +75,8 @@ bool Dos::ChangeDirectories(Regs& r, int drive, const std::vector<std::string>& 
   }
 }
 
-bool Dos::NewNamePlace(Regs& r, const std::string& name, std::string* hostPath, int* drive) {
+bool Dos::NewNamePlace(Regs& r, const std::string& name, std::string* hostPath, int* drive,
+                       bool mustBeNew) {
   Resolved where;
   DosPath path;
   if (!WalkPath(r, name, true, &where, &path)) return false;
@@ -87,6 +88,10 @@ bool Dos::NewNamePlace(Regs& r, const std::string& name, std::string* hostPath, 
   ListHostDirectory(where.hostPath, drives_.Root(path.drive), conv_, &entries);
   const HostEntry* existing = FindEntry(entries, path.parts.back());
   std::string hostName;
+  if (existing && mustBeNew) {
+    Fail(r, kErrFileExists);
+    return false;
+  }
   if (existing && (existing->attr & (kAttrDirectory | kAttrReadOnly))) {
     Fail(r, kErrAccessDenied);
     return false;

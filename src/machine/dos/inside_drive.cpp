@@ -188,7 +188,8 @@ int OpenInsideByWalk(const std::string& root, const std::string& hostPath, int f
     return -1;
   }
   Walk walk(root);
-  if (!walk.ok() || !walk.Resolve(*rel, true)) return -1;
+  // O_NOFOLLOW asks for the last name itself: a link there is not walked but opened, and fails.
+  if (!walk.ok() || !walk.Resolve(*rel, !(flags & O_NOFOLLOW))) return -1;
   if (walk.name().empty()) return ::openat(walk.dir(), ".", flags | O_CLOEXEC, mode);
   return ::openat(walk.dir(), walk.name().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }

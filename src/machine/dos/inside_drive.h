@@ -44,7 +44,8 @@ class HostFd {
 
 // open(2) of `hostPath`, a path at or below `root` (absolute; `root` canonical), with
 // `flags` and `mode`, following links while they stay inside `root`. -1 and errno when it
-// fails: EXDEV when the path leads out of the drive, ELOOP for too many links.
+// fails: EXDEV when the path leads out of the drive, ELOOP for too many links. With
+// O_NOFOLLOW in `flags` a link at the path's end is not followed, as open(2) has it.
 int OpenInside(const std::string& root, const std::string& hostPath, int flags, mode_t mode = 0666);
 // The same by the walk alone, as where openat2 is missing.
 int OpenInsideByWalk(const std::string& root, const std::string& hostPath, int flags,

@@ -2,6 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "dos_fixture.h"
 #include "machine/dos/dos.h"
 
@@ -105,6 +110,51 @@ TEST_F(FilesTest, CreateWritesUpperCaseNameAndReplacesWhatWasThere) {
   ASSERT_GE(h, 0);
   Close(h);
   EXPECT_EQ(access(Host("\xE6\x97\xA5.TXT").c_str(), F_OK), 0);
+}
+
+// Create new makes a file only where nothing of that name is, and never through a link: a
+// link planted under the name, to a song beside it or to a file outside the drive, leaves
+// what it points to as it was.
+TEST_F(FilesTest, CreateNewMakesAFileOnlyWhereNothingIs) {
+  const std::string outside = MakeTempDir();
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* name;
+    uint16_t error;  // 0: made
+  } cases[] = {
+      {"nothing there", [] {}, "zado.$$$", 0},
+      {"a file of that name", [&] { WriteFile("ZADO.$$$", "stale"); }, "zado.$$$", 0x50},
+      {"a link to a song beside it",
+       [&] { ASSERT_EQ(symlink("SONG.MDX", Host("zado.$$$").c_str()), 0); }, "ZADO.$$$", 0x50},
+      {"a link out of the drive under the host name",
+       [&] { ASSERT_EQ(symlink((outside + "/F.TXT").c_str(), Host("ZADO.$$$").c_str()), 0); },
+       "zado.$$$", 0x50},
+      {"a dangling link under the host name",
+       [&] { ASSERT_EQ(symlink("GONE.TXT", Host("ZADO.$$$").c_str()), 0); }, "zado.$$$", 0x50},
+      {"a folder of that name", [&] { MakeDir("ZADO.$$$"); }, "zado.$$$", 0x50},
+      {"a folder that is not there", [] {}, "NODIR\\ZADO.$$$", 3},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Host("ZADO.$$$"));
+    std::filesystem::remove_all(Host("zado.$$$"));
+    WriteFile("SONG.MDX", "song");
+    std::ofstream(outside + "/F.TXT") << "outside";
+    c.plant();
+    Regs r = Int21(0x5B00, c.name);
+    EXPECT_EQ(r.carry, c.error != 0) << c.what;
+    if (c.error != 0) {
+      EXPECT_EQ(r.ax, c.error) << c.what;
+    } else {
+      EXPECT_EQ(Write(r.ax, "new").ax, 3) << c.what;
+      Close(r.ax);
+      EXPECT_EQ(ReadHostFile("ZADO.$$$"), "new") << c.what;
+    }
+    EXPECT_EQ(ReadHostFile("SONG.MDX"), "song") << c.what;
+    std::ifstream in(outside + "/F.TXT");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside") << c.what;
+    EXPECT_FALSE(std::filesystem::exists(Host("GONE.TXT"))) << c.what;
+  }
 }
 
 TEST_F(FilesTest, ReadWriteHandleOverwritesInPlaceAndZeroWriteCutsTheFile) {

@@ -62,6 +62,8 @@ struct OpenCase {
 };
 
 constexpr int kRead = O_RDONLY, kWrite = O_RDWR | O_CREAT | O_TRUNC;
+// A file made new: a link at the end is not followed, whatever it points to.
+constexpr int kNew = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
 
 const OpenCase kOpenCases[] = {
     {"SUB/FILE", kRead, 0},
@@ -81,6 +83,12 @@ const OpenCase kOpenCases[] = {
     {"LOOP", kRead, ELOOP},
     {"SUB/NONE", kRead, ENOENT},
     {"SUB/FILE/X", kRead, ENOTDIR},
+    {"SUB/BRAND.MDV", kNew, 0},
+    {"SUBLINK/BRAND.MDV", kNew, 0},  // links before the last name are followed
+    {"NEWLINK.MDV", kNew, EEXIST},   // creates nothing where it points
+    {"IN.MDV", kNew, EEXIST},
+    {"ZADO.MDV", kNew, EEXIST},
+    {"IN.MDV", kRead | O_NOFOLLOW, ELOOP},
 };
 
 TEST_F(InsideDriveTest, OpensOnlyWhatLiesInsideTheDriveByEitherWay) {
@@ -88,9 +96,13 @@ TEST_F(InsideDriveTest, OpensOnlyWhatLiesInsideTheDriveByEitherWay) {
     const char* way = open == &OpenInside ? "openat2 " : "walk ";
     for (const OpenCase& c : kOpenCases) {
       ::unlink(Host("SUB/NEW.MDV").c_str());
+      ::unlink(Host("SUB/BRAND.MDV").c_str());
       errno = 0;
       HostFd fd(open(Root(), Host(c.path), c.flags, 0644));
       EXPECT_EQ(fd.ok() ? 0 : errno, c.error) << way << c.path;
+      if (c.flags & O_EXCL && c.error != 0) {
+        EXPECT_NE(::access(Host("SUB/NEW.MDV").c_str(), F_OK), 0) << way << c.path;
+      }
     }
     EXPECT_EQ(ReadOut("SECRET"), "outside") << way;
     EXPECT_NE(::access((out_ + "/NEW").c_str(), F_OK), 0) << way;

@@ -187,6 +187,44 @@ TEST_F(DosOpsTest, CommitRenameOverAndDelete) {
   EXPECT_EQ(DosDelete(p(), "zado.mdv"), -1);
 }
 
+// Create new takes only a name nothing has; a stale file of the name is deleted first.
+TEST_F(DosOpsTest, CreateNewRefusesATakenNameWithFileExists) {
+  int h = DosCreateNew(p(), "zado.$$$");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(DosWriteBytes(p(), h, "new", 3), 3);
+  EXPECT_EQ(DosClose(p(), h), 0);
+  EXPECT_EQ(DosCreateNew(p(), "ZADO.$$$"), -1);
+  EXPECT_EQ(p().dosError, DOSERR_FILE_EXISTS);
+  EXPECT_EQ(ReadFile("ZADO.$$$"), "new");
+  EXPECT_EQ(DosDelete(p(), "zado.$$$"), 0);
+  h = DosCreateNew(p(), "zado.$$$");
+  EXPECT_GE(h, 0);
+  EXPECT_EQ(DosClose(p(), h), 0);
+  EXPECT_EQ(ReadFile("ZADO.$$$"), "");
+}
+
+// A failed call, a stream open too, leaves why in dosError, as the C runtime's _doserrno.
+TEST_F(DosOpsTest, AFailedCallLeavesItsErrorCode) {
+  std::filesystem::create_directory(Host("DIR.MDV"));
+  struct Case {
+    const char* name;
+    const char* mode;
+    uint16_t error;
+  } cases[] = {
+      {"none.mdv", "rb+", DOSERR_FILE_NOT_FOUND},
+      {"none.mdv", "rb", DOSERR_FILE_NOT_FOUND},
+      {"nodir\\none.mdv", "rb+", 3},
+      {"dir.mdv", "rb+", 5},
+  };
+  for (const Case& c : cases) {
+    p().dosError = 0;
+    EXPECT_EQ(StreamOpen(p(), c.name, c.mode), nullptr) << c.name;
+    EXPECT_EQ(p().dosError, c.error) << c.name;
+  }
+  EXPECT_EQ(DosOpen(p(), "dir.mdv", 2), -1);
+  EXPECT_EQ(p().dosError, 5);
+}
+
 TEST_F(DosOpsTest, StreamSeeksBeyondSixtyFourKilobytes) {
   std::string big(16 * 5000, '\0');
   for (int k = 0; k < 5000; ++k) big[16 * k] = char('A' + k % 26);
