@@ -2,9 +2,11 @@
 
 namespace zovi::input {
 
-// The same keys in the same order as the Japanese table, so the pages break alike; each
-// description fits the 33 columns after the key. Shift-JIS: the ¥ key is the single byte
-// 5Ch, "f･" and "HOME･L" keep the half-width dot A5h of the PC-98 key caps.
+// The same keys in the same order as the Japanese table, so the pages break alike. Each line
+// stays within 48 of the window's 49 columns (14 + 2 + at most 32): a line that reaches the
+// last column wraps the cursor, and its line feed then leaves a blank row on the page.
+// Shift-JIS: the ¥ key is the single byte 5Ch, "f･" and "HOME･L" keep the half-width dot A5h
+// of the PC-98 key caps.
 const HelpEntry kHelpTableEnglish[kHelpEntries] = {
     {"\x81\xA9\x81\xAA\x81\xAB\x81\xA8", "move the cursor"},  // ←↑↓→
     {"ROLL UP/DOWN", "cursor a row down / up"},
@@ -48,7 +50,7 @@ const HelpEntry kHelpTableEnglish[kHelpEntries] = {
      "resume"},
     {"f\xA5"
      "9",
-     "erase the PCM samples from memory"},
+     "erase the PCM samples in memory"},
     {"f\xA5"
      "10",
      "choose a drive"},
@@ -84,7 +86,7 @@ const HelpEntry kHelpTableEnglish[kHelpEntries] = {
      "quit"},
     {"A", "DevSel: write a new ZADO.MDV"},
     {"RETURN", "DevSel: done, ZADO.MDV unchanged"},
-    {"SPACE", "DevSel: done, kept in ZADO.MDV"},
+    {"SPACE", "DevSel: decide, kept in ZADO.MDV"},
     {"\x81\xAA\x81\xAB", "DevSel: choose the part"},    // ↑↓
     {"\x81\xA9\x81\xA8", "DevSel: choose the device"},  // ←→
     {"1(pad)", "master detune up"},
@@ -92,7 +94,7 @@ const HelpEntry kHelpTableEnglish[kHelpEntries] = {
     {"-(pad)", "MXR resident: previous song"},
     {"+(pad)", "MXR resident: next song"},
     {",(pad)", "MXR resident: load the PDX"},
-    {".(pad)", "MXR resident: do not load the PDX"},
+    {".(pad)", "MXR resident: don't load the PDX"},
     {"/(pad)", "MXR resident: random / in order"},
     {"HELP", "this help"},
 };

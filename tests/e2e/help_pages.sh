@@ -41,9 +41,11 @@ ja 3 has ZADO.MDV新規作成
 ja 4 has この表示
 en 1 has ROLL UP/DOWN    cursor a row down / up
 en 1 has INS             slower (base speed down)
+en 2 has RETURN          play the song
 en 2 has f･10            choose a drive
 en 2 lacks f･11
 en 3 has DevSel: write a new ZADO.MDV
+en 4 has A               DevSel: write a new ZADO.MDV
 en 4 has HELP            this help
 PAGES
 
