@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include "host/audio/alsa_quiet.h"
+
 namespace zovi::host {
 
 std::unique_ptr<SdlAudioSink> SdlAudioSink::Open(int rate, std::string* error) {
+  AlsaQuiet quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = std::string("cannot start SDL audio: ") + SDL_GetError();
     return nullptr;
