@@ -1,5 +1,6 @@
-# zovi: `make run` starts zovi on the demo songs, `make test` runs every test.
-# Both install the Debian packages zovi needs first (as root), or name the line to run.
+# zovi: `make` builds everything, `make run` builds zovi and starts it on the demo songs,
+# `make test` builds everything and runs every test, `make install` installs (PREFIX).
+# Each installs the Debian packages zovi needs first (as root), or names the line to run.
 
 DEBIAN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsoxr-dev libsndfile1-dev \
                    libpng-dev libasound2-dev unifont libncurses-dev libcli11-dev \
@@ -14,8 +15,17 @@ FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 FUZZ_TIMEOUT ?= 20
 FUZZ_HARNESSES ?= mdx pdx devices console script
+# make levels / make corpus: the folder of songs with their reference data.
+CORPUS ?= ../shared/corpus
+PREFIX ?= /usr/local
 
-.PHONY: deps fuzz-deps configure build run test test-asan fuzz bench corpus levels format clean
+.DEFAULT_GOAL := all
+.PHONY: all deps fuzz-deps configure build run test test-asan fuzz bench corpus levels install \
+        format clean
+
+all: build
+	@echo "Built build/zovi, build/zovi-render and build/zovi-mkdemo. Next: make run (zovi on the"
+	@echo "demo songs), build/zovi DIR (on your songs), make test, or make install PREFIX=DIR."
 
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES); do \
@@ -43,7 +53,8 @@ build: deps build/CMakeCache.txt
 $(DEMO): | build
 	build/zovi-mkdemo $(DEMO)
 
-run: build
+run: deps build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target zovi zovi-mkdemo
 	@[ -d $(DEMO) ] || build/zovi-mkdemo $(DEMO)
 	cd $(DEMO) && $(CURDIR)/build/zovi
 
@@ -69,11 +80,29 @@ fuzz: fuzz-deps
 	    $$( [ -d tests/fuzz/$$h/regressions ] && echo tests/fuzz/$$h/regressions ) || exit 1; \
 	done
 
-corpus: build
-	@tools/corpus/corpus.sh build/zovi-render ../shared/corpus
+# The corpus folder is looked at before anything is built: none there, and none named, says so.
+define need-corpus
+@if [ ! -d "$(CORPUS)" ]; then \
+  if [ "$(origin CORPUS)" = file ]; then \
+    echo "make $@: no corpus folder at $(CORPUS); name one: make $@ CORPUS=DIR"; \
+  else \
+    echo "make $@: no such folder: $(CORPUS)"; \
+  fi >&2; exit 2; \
+fi
+@$(MAKE) --no-print-directory deps build/CMakeCache.txt
+cmake --build build -j $(JOBS) --target zovi-render
+endef
 
-levels: build
-	@tools/corpus/levels.py ../shared/corpus --render build/zovi-render
+corpus:
+	$(need-corpus)
+	@tools/corpus/corpus.sh build/zovi-render "$(CORPUS)"
+
+levels:
+	$(need-corpus)
+	@tools/corpus/levels.py "$(CORPUS)" --render build/zovi-render
+
+install: build
+	cmake --install build --strip --prefix "$(PREFIX)"
 
 bench: build
 	@for b in build/bench/*; do [ -x "$$b" ] && echo "== $$b" && $$b || exit 1; done
