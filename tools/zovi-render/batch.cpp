@@ -136,8 +136,7 @@ void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results,
 // The output folder, made when missing; false after the line saying why.
 bool MakeOutDir(const fs::path& dir) {
   std::error_code ec, ignored;
-  if (dir.empty() || (fs::create_directories(dir, ec), fs::is_directory(dir, ignored)))
-    return true;
+  if (dir.empty() || (fs::create_directories(dir, ec), fs::is_directory(dir, ignored))) return true;
   const fs::path named = dir.has_filename() ? dir : dir.parent_path();  // "out/" is out
   if (fs::is_symlink(fs::symlink_status(named, ignored)) && !fs::exists(named, ignored))
     std::fprintf(stderr, "zovi-render: the output folder %s is a broken link\n", dir.c_str());
@@ -172,14 +171,15 @@ std::vector<std::string> RefuseClashes(BatchPlan& plan, const RenderOptions& o) 
   InputFiles inputs;
   for (const RenderJob& j : plan.jobs) {
     AddInput(inputs, j.song, "the song " + j.song.string());
-    if (const auto bank = BankOf(j.song, o)) AddInput(inputs, *bank, "the PDX bank of " + j.song.string());
+    if (const auto bank = BankOf(j.song, o))
+      AddInput(inputs, *bank, "the PDX bank of " + j.song.string());
   }
   std::vector<std::string> refused;
   std::erase_if(plan.jobs, [&](const RenderJob& j) {
     for (const fs::path& out : {j.out, fs::path(j.keylog)})
       if (const std::string what = InputAt(inputs, out); !what.empty()) {
-        refused.push_back(j.song.string() + " refused: its output " + out.string() + " is " +
-                          what + ", which is not written over");
+        refused.push_back(j.song.string() + " refused: its output " + out.string() + " is " + what +
+                          ", which is not written over");
         return true;
       }
     return false;
@@ -224,8 +224,7 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outD
 
 int RunBatch(const BatchPlan& planned, const RenderOptions& o, int jobs) {
   if (!MakeOutDir(planned.outDir)) return kExitNotWritten;
-  for (const std::string& e : planned.errors)
-    std::fprintf(stderr, "zovi-render: %s\n", e.c_str());
+  for (const std::string& e : planned.errors) std::fprintf(stderr, "zovi-render: %s\n", e.c_str());
   BatchPlan plan = planned;
   const std::vector<std::string> refused = RefuseClashes(plan, o);
   for (const std::string& e : refused) std::fprintf(stderr, "zovi-render: %s\n", e.c_str());

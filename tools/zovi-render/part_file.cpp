@@ -27,8 +27,9 @@ bool PartFile::Create(const fs::path& target, std::string* reason) {
   target_ = target;
   // A name taken (by an earlier run or a planted link) is passed by for another.
   for (int tries = 0; tries < 100; ++tries) {
-    const fs::path path = target.parent_path() / ("." + target.stem().string() + "." +
-                                                  RandomSuffix(random) + target.extension().string());
+    const fs::path path =
+        target.parent_path() /
+        ("." + target.stem().string() + "." + RandomSuffix(random) + target.extension().string());
     const int fd =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) {

@@ -98,8 +98,8 @@ std::string OutputClash(const RenderJob& job, const std::optional<fs::path>& ban
 }
 
 // The output sink with the song's tags; null after the error is recorded in `r`.
-std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, PartFile& partial,
-                                                int rate, const Tags& tags, RenderResult& r) {
+std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, PartFile& partial, int rate,
+                                                const Tags& tags, RenderResult& r) {
   std::string error, reason;
   std::unique_ptr<host::FileAudioSink> file;
   if (partial.Create(job.out, &reason)) {

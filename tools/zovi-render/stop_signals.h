@@ -6,7 +6,8 @@
 
 namespace zovi::tools {
 
-// Installs the handlers (a signal ignored from the start stays ignored); the flag they set to the signal's number (0 until one comes).
+// Installs the handlers (a signal ignored from the start stays ignored); the flag they set to the
+// signal's number (0 until one comes).
 const std::atomic<int>* CatchStopSignals();
 
 // "SIGINT", "SIGTERM" or "SIGHUP".
