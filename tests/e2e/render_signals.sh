@@ -14,8 +14,8 @@ for n in 1 2 3 4; do cp "$work/demo/LONGPLAY.MDX" "$work/demo/LONG$n.MDX"; done
 for entry in INT:2 TERM:15 HUP:1; do
   sig=${entry%:*} number=${entry#*:}
   out="$work/out-$sig"
-  # One song at a time, each ten minutes of sound: the first is whole long before the last.
-  env --default-signal="$sig" "$render" "$songs" -o "$out/" -j 1 --loops 100 --seconds 600 \
+  # One song at a time, each five minutes of sound: the first is whole long before the last.
+  env --default-signal="$sig" "$render" "$songs" -o "$out/" -j 1 --loops 100 --seconds 300 \
     > "$work/table" 2> "$work/err" &
   pid=$!
   tries=0
