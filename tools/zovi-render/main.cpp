@@ -18,6 +18,7 @@
 #include "host/settings.h"
 #include "machine/clock.h"
 #include "render_song.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -44,6 +45,13 @@ int RenderOne(const Options& o) {
   tools::RenderJob job{o.songs[0], o.out, o.keylog};
   tools::RenderResult r = tools::RenderSong(job, o.render, tty ? Bar : tools::RenderProgress());
   if (tty) std::fputc('\n', stderr);
+  if (r.interrupted) {
+    std::string lost = o.out;
+    if (!o.keylog.empty()) lost += (lost.empty() ? "" : " and ") + o.keylog;
+    std::fprintf(stderr, "zovi-render: stopped by %s%s\n", tools::SignalName(*o.render.stop),
+                 lost.empty() ? "" : (": " + lost + " not written").c_str());
+    return tools::kExitSignal + *o.render.stop;
+  }
   for (const std::string& w : r.warnings)
     std::fprintf(stderr, "zovi-render: warning: %s\n", w.c_str());
   if (r.status != tools::kExitDone) {
@@ -124,6 +132,7 @@ int Main(int argc, char** argv) {
     return rc == 0 ? tools::kExitDone : tools::kExitUsage;
   }
   o.render.filter = *sound::OutputFilterNamed(filter);
+  o.render.stop = tools::CatchStopSignals();
   return IsBatch(o) ? RenderMany(o) : RenderOne(o);
 }
 
