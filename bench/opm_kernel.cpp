@@ -46,7 +46,8 @@ void BM_OpmKernel(benchmark::State& state) {
   const OpmTables& tables = OpmTables::Get();
   for (auto _ : state) {
     for (int done = 0; done + frames <= kSamples; done += frames) {
-      zovi::sound::RenderOpmLanes(lanes, tables, noise.data(), left.data(), right.data(), frames);
+      zovi::sound::RenderOpmLanes(lanes, tables, noise.data(), zovi::sound::kNoOpmEgSteps,
+                                  left.data(), right.data(), frames);
       benchmark::DoNotOptimize(left.data());
     }
   }

@@ -7,6 +7,7 @@
 // quarter-wave segments each (see LogsinPair), EXP as the product of two factor tables (see
 // kOpmExpFactorHigh). The same integers as the portable version come out.
 #include <algorithm>
+#include <cstring>
 
 #include "machine/sound/opm_dac_avx2.h"
 #include "machine/sound/opm_lanes.h"
@@ -205,7 +206,7 @@ constexpr __mmask32 kOperatorMask[4] = {0x11111111, 0x22222222, 0x44444444, 0x88
 // What the steps read and never change.
 struct StepConstants {
   Roms roms;
-  __m512i incLow, incHigh, egK, route1, route2, route3, shift;
+  __m512i incLow, incHigh, route1, route2, route3, shift;
 };
 
 // The state carried from step to step: the phases (bits 9-0 and 19-10), step s - 1's outputs as
@@ -215,8 +216,9 @@ struct Pipeline {
   __m512i low, high, short1, older, out1, out2;
 };
 
-// One step: operator p of every channel works on sample s - p. Returns the outputs.
-ZOVI_AVX512 inline __m512i Step(const StepConstants& k, Pipeline& p) {
+// One step: operator p of every channel works on sample s - p, with the attenuation of that
+// sample in egK (see Operator). Returns the outputs.
+ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p) {
   // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
   // operators they reach, summed, then shifted right by 1, or by 10 - FB for M1. From step
   // s - 1: M1's last output (feedback), M1 to C1, M2 to C2, all of the same sample; from
@@ -226,7 +228,7 @@ ZOVI_AVX512 inline __m512i Step(const StepConstants& k, Pipeline& p) {
   const __m512i mod = _mm512_srav_epi16(
       _mm512_add_epi16(_mm512_shuffle_epi8(p.short1, k.route1), p.older), k.shift);
   __m512i sign;
-  p.short1 = Operator(k.roms, _mm512_add_epi16(p.high, mod), k.egK, sign);
+  p.short1 = Operator(k.roms, _mm512_add_epi16(p.high, mod), egK, sign);
   const __m512i out = _mm512_sub_epi16(p.short1, sign);
   p.older = _mm512_sub_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(p.out1, k.route2),
                                               _mm512_shuffle_epi8(p.out2, k.route3)),
@@ -275,15 +277,56 @@ ZOVI_AVX512 inline __m256i Outputs(const int16_t* row, int p) {
   return _mm256_cvtepi16_epi32(_mm512_maskz_cvtepi64_epi16(0xFF, v));
 }
 
+// Attenuations [slot][channel] as Operator's egK.
+ZOVI_AVX512 inline __m512i EgK(const int32_t (*egAtt)[8]) {
+  const SlotRows eg = BySlot(egAtt);
+  return _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512 + kLogsinOffset));
+}
+
+// The attenuations of each step: operator p of step s takes those of sample s - p, so an
+// envelope step at sample j reaches operator p at step j + p.
+class StepAttenuations {
+ public:
+  ZOVI_AVX512 StepAttenuations(const OpmLanes& h, const OpmEgSteps& steps)
+      : steps_(steps), egK_(EgK(h.egAtt)), due_(steps.count ? steps.at[0] : kNever) {
+    for (int e = 0; e < steps.count; ++e) next_[e] = EgK(steps.egAtt[e]);
+  }
+
+  ZOVI_AVX512 __m512i At(int s) {
+    if (s >= due_) [[unlikely]]
+      Move(s);
+    return egK_;
+  }
+
+ private:
+  static constexpr int kNever = 1 << 30;
+
+  // Steps are at least 3 samples apart: each operator takes at most one of them per step.
+  ZOVI_AVX512 void Move(int s) {
+    for (int e = first_; e < steps_.count && steps_.at[e] <= s; ++e) {
+      const int p = s - steps_.at[e];
+      if (p < 4) egK_ = _mm512_mask_mov_epi16(egK_, kOperatorMask[p], next_[e]);
+    }
+    while (first_ < steps_.count && s - steps_.at[first_] >= 3) ++first_;
+    due_ = first_ == steps_.count ? kNever : std::max(s + 1, steps_.at[first_]);
+  }
+
+  const OpmEgSteps& steps_;
+  __m512i egK_;
+  int due_;
+  int first_ = 0;
+  __m512i next_[OpmEgSteps::kMax];
+};
+
 // The steps, and the side sums of each four samples as soon as their last operator is done.
 // With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing).
 template <bool kNoise>
-ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int32_t* left,
-                     int32_t* right, int frames) {
+ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, const OpmEgSteps& steps,
+                     int32_t* left, int32_t* right, int frames) {
   // 20-bit phases and increments as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every
   // operator advances in every step; operator p starts p increments early (before its first
   // sample); the phases stored back are computed directly.
-  const SlotRows phase = BySlot(h.phase), inc = BySlot(h.inc), eg = BySlot(h.egAtt);
+  const SlotRows phase = BySlot(h.phase), inc = BySlot(h.inc);
   const __m512i phaseBits = _mm512_set1_epi32(0xFFFFF);
   const __m512i inc2 = _mm512_add_epi32(inc.r23, inc.r23);
   const SlotRows start = {
@@ -297,7 +340,6 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
                               kFrom3 = MakeRoute(-1, -1, 0, 0), kFrom3C1 = MakeRoute(-1, -1, -1, 1);
   const StepConstants k = {
       LoadRoms(t), Low10(inc), High10(inc),
-      _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512 + kLogsinOffset)),
       Route(Interleave(h.fbMask, h.c1FromM1, kZeros, h.c2FromM2), kFrom1),
       Route(Interleave(h.fbMask, kZeros, h.m2FromC1, kZeros), kFrom2),
       Either(Route(Interleave(kZeros, kZeros, h.m2FromM1, h.c2FromM1), kFrom3),
@@ -306,6 +348,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
       _mm512_or_si512(Word0(h.fbShift), _mm512_set1_epi64(0x0001000100010000))};
   // M1's previous outputs (the other words do not matter: only dead operators read them, until
   // C1's of step 0 is set below).
+  StepAttenuations att(h, steps);
   Pipeline p;
   p.low = Low10(start);
   p.high = High10(start);
@@ -348,7 +391,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
   __m512i pairs[3];  // pairs(-1) .. pairs(1) from the fill
   for (int s = 0; s < 3; ++s) {
     const __m512i previous = p.out1;
-    const __m512i out = Step(k, p);
+    const __m512i out = Step(k, att.At(s), p);
     _mm512_store_si512(outs[s + 1], out);
     pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
     // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
@@ -360,7 +403,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
   // Step s, returning pairs(s - 1).
   auto step = [&](int s) ZOVI_AVX512 {
     const __m512i previous = p.out1;
-    __m512i out = Step(k, p);
+    __m512i out = Step(k, att.At(s), p);
     if constexpr (kNoise)
       out = _mm512_mask_set1_epi16(out, noiseWords, static_cast<int16_t>(noise[s - 3]));
     _mm512_store_si512(outs[s + 1], out);
@@ -407,18 +450,20 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), Outputs(outs[frames], 0));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), Outputs(outs[frames - 1], 0));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.c1Last), Outputs(outs[frames + 1], 1));
+  if (steps.count) std::memcpy(h.egAtt, steps.egAtt[steps.count - 1], sizeof h.egAtt);
 }
 
 }  // namespace
 
 ZOVI_AVX512 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
-                                      int32_t* left, int32_t* right, int frames) {
+                                      const OpmEgSteps& steps, int32_t* left, int32_t* right,
+                                      int frames) {
   if (frames <= 0) return;
   const __m256i noiseMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h.noiseMask));
   if (_mm256_testz_si256(noiseMask, noiseMask))
-    Run<false>(h, t, noise, left, right, frames);
+    Run<false>(h, t, noise, steps, left, right, frames);
   else
-    Run<true>(h, t, noise, left, right, frames);
+    Run<true>(h, t, noise, steps, left, right, frames);
 }
 
 bool OpmKernelHasAvx512() {
@@ -432,9 +477,9 @@ bool OpmKernelHasAvx512() {
 
 namespace zovi::sound {
 
-void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise, int32_t* left,
-                          int32_t* right, int frames) {
-  RenderOpmLanesPortable(h, t, noise, left, right, frames);
+void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                          const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
+  RenderOpmLanesPortable(h, t, noise, steps, left, right, frames);
 }
 
 bool OpmKernelHasAvx512() {

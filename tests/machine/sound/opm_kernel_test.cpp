@@ -46,8 +46,8 @@ TEST(OpmKernel, Avx2AndPortableAgreeOnRandomStates) {
     OpmLanes b = a;
     int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
     for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-    RenderOpmLanesPortable(a, OpmTables::Get(), noise, l1, r1, 64);
-    RenderOpmLanesAvx2(b, OpmTables::Get(), noise, l2, r2, 64);
+    RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, 64);
+    RenderOpmLanesAvx2(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, 64);
     ASSERT_EQ(std::memcmp(l1, l2, sizeof l1), 0) << round;
     ASSERT_EQ(std::memcmp(r1, r2, sizeof r1), 0) << round;
     ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round;
@@ -65,8 +65,8 @@ TEST(OpmKernel, Avx512AndPortableAgreeOnRandomStates) {
     const int frames = 1 + round % 64;  // every length, both the four-sample and the tail path
     int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
     for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-    RenderOpmLanesPortable(a, OpmTables::Get(), noise, l1, r1, frames);
-    RenderOpmLanesAvx512(b, OpmTables::Get(), noise, l2, r2, frames);
+    RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
+    RenderOpmLanesAvx512(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
     ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << round;
     ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << round;
     ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round;
@@ -88,8 +88,8 @@ TEST(OpmKernel, Avx512AndPortableAgreeOverCallSequences) {
     for (const int frames : kLengths) {
       int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
       for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-      RenderOpmLanesPortable(a, OpmTables::Get(), noise, l1, r1, frames);
-      RenderOpmLanesAvx512(b, OpmTables::Get(), noise, l2, r2, frames);
+      RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
+      RenderOpmLanesAvx512(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
       ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << round << " " << frames;
       ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << round << " " << frames;
       ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round << " " << frames;
@@ -101,7 +101,8 @@ TEST(OpmKernel, Avx512AndPortableAgreeOverCallSequences) {
 // kernel carries M1's and C1's last outputs (which the delayed connections read) from call to
 // call.
 TEST(OpmKernel, SplitCallsSoundLikeOneCall) {
-  using KernelFn = void (*)(OpmLanes&, const OpmTables&, const int32_t*, int32_t*, int32_t*, int);
+  using KernelFn = void (*)(OpmLanes&, const OpmTables&, const int32_t*, const OpmEgSteps&,
+                            int32_t*, int32_t*, int);
   const struct {
     const char* name;
     KernelFn render;
@@ -118,10 +119,10 @@ TEST(OpmKernel, SplitCallsSoundLikeOneCall) {
       OpmLanes split = whole;
       int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
       for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-      kernel.render(whole, OpmTables::Get(), noise, l1, r1, 64);
+      kernel.render(whole, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, 64);
       int at = 0;
       for (const int n : kSplit) {
-        kernel.render(split, OpmTables::Get(), noise + at, l2 + at, r2 + at, n);
+        kernel.render(split, OpmTables::Get(), noise + at, kNoOpmEgSteps, l2 + at, r2 + at, n);
         at += n;
       }
       ASSERT_EQ(std::memcmp(l1, l2, sizeof l1), 0) << kernel.name << " " << round;
@@ -174,8 +175,8 @@ TEST(OpmKernel, SilentLanesShortCutMatchesThePortableKernel) {
     OpmLanes b = a;
     const int frames = 1 + round % 64;
     int32_t noise[64] = {}, l1[64], r1[64], l2[64], r2[64];
-    RenderOpmLanesPortable(a, OpmTables::Get(), noise, l1, r1, frames);
-    RenderOpmLanes(b, OpmTables::Get(), noise, l2, r2, frames);
+    RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
+    RenderOpmLanes(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
     ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << round;
     ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << round;
     ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round;
