@@ -29,21 +29,26 @@ namespace {
 // less 16 (the offset is added back with the attenuation):
 //   a[j] = (LOGSIN[192 + j] - 16) << 11 | (LOGSIN[j] - 256)   (a 5-bit signed and an 11-bit field)
 //   b[j] = (LOGSIN[128 + j] - 16) << 9 | (LOGSIN[64 + j] - 16)  (7 and 9 bits)
-// so one word permute per table reads all four segments, each taken out with one or two
-// operations (segment ranges: 358-2137, 129-352, 30-127, 0-29).
+// so one word permute per table reads all four segments, each taken out with one operation
+// (segment ranges: 358-2137, 129-352, 30-127, 0-29; segment 0's other 240 comes with the
+// attenuation). aMirror[j] = a[63 - j] and bMirror[j] = b[63 - j] give the mirrored half-wave's
+// entries, so the look-ups need not wait for the mirroring of the index.
 struct LogsinPair {
   alignas(64) uint16_t a[64];
   alignas(64) uint16_t b[64];
+  alignas(64) uint16_t aMirror[64];
+  alignas(64) uint16_t bMirror[64];
 };
 constexpr int kLogsinOffset = 16;
+constexpr int kSegment0Offset = 256 - kLogsinOffset;
 
 LogsinPair BuildLogsinPair(const OpmTables& t) {
   LogsinPair p{};
   for (int j = 0; j < 64; ++j) {
     const int s0 = t.logsin[j] - 256, s3 = t.logsin[192 + j] - kLogsinOffset;
     const int s1 = t.logsin[64 + j] - kLogsinOffset, s2 = t.logsin[128 + j] - kLogsinOffset;
-    p.a[j] = static_cast<uint16_t>(((s3 & 31) << 11) | s0);
-    p.b[j] = static_cast<uint16_t>((s2 << 9) | s1);
+    p.a[j] = p.aMirror[63 - j] = static_cast<uint16_t>(((s3 & 31) << 11) | s0);
+    p.b[j] = p.bMirror[63 - j] = static_cast<uint16_t>((s2 << 9) | s1);
   }
   return p;
 }
@@ -61,14 +66,16 @@ alignas(64) constexpr uint16_t kExpHigh[32] = {
 
 // The registers the operators read: the LOGSIN pair and the two EXP factor tables.
 struct Roms {
-  __m512i a0, a1, b0, b1, expHigh, expLow;
+  __m512i a0, a1, b0, b1, am0, am1, bm0, bm1, expHigh, expLow;
 };
 
 ZOVI_AVX512 inline Roms LoadRoms(const OpmTables& t) {
   static const LogsinPair pair = BuildLogsinPair(t);  // (t is always OpmTables::Get())
-  return {_mm512_load_si512(pair.a),   _mm512_load_si512(pair.a + 32),
-          _mm512_load_si512(pair.b),   _mm512_load_si512(pair.b + 32),
-          _mm512_load_si512(kExpHigh), _mm512_loadu_si512(kOpmExpFactorLow)};
+  return {_mm512_load_si512(pair.a),       _mm512_load_si512(pair.a + 32),
+          _mm512_load_si512(pair.b),       _mm512_load_si512(pair.b + 32),
+          _mm512_load_si512(pair.aMirror), _mm512_load_si512(pair.aMirror + 32),
+          _mm512_load_si512(pair.bMirror), _mm512_load_si512(pair.bMirror + 32),
+          _mm512_load_si512(kExpHigh),     _mm512_loadu_si512(kOpmExpFactorLow)};
 }
 
 // mask ? a : b, bit by bit. (b first: the instruction overwrites its first operand, and the
@@ -78,28 +85,38 @@ ZOVI_AVX512 inline __m512i Select(__m512i mask, __m512i a, __m512i b) {
 }
 
 // See Operator() in the portable version. `index` is (phase >> 10) + modulation, of which only
-// bits 9-0 matter; `egK` is the attenuation plus 512 + kLogsinOffset. The attenuation is not
-// limited to 4095: from 13 << 8 on the shift below is 15 or more and the result 0 either way.
-// Returns the output one short where negative (the ones' complement of the magnitude) and
-// `sign` (-1 there), so that the caller's next step need not wait for the + 1.
-ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i index, __m512i egK, __m512i& sign) {
-  const __m512i mirror = _mm512_srai_epi16(_mm512_slli_epi16(index, 7), 15);  // -(bit 8)
-  const __m512i q = _mm512_xor_si512(index, mirror);
-  const __m512i a = _mm512_permutex2var_epi16(r.a0, q, r.a1);
-  const __m512i b = _mm512_permutex2var_epi16(r.b0, q, r.b1);
+// bits 9-0 matter, and `fast` a value whose bits 5-0 equal index's, ready a step earlier (see
+// Step); `egK` is the attenuation plus 512 + kLogsinOffset. The attenuation is not limited to
+// 4095: from 13 << 8 on the shift below is 15 or more and the result 0 either way. Returns the
+// output one short where negative (the ones' complement of the magnitude) and `sign` (-1
+// there), so that the caller's next step need not wait for the + 1.
+ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i index, __m512i egK,
+                                    __m512i& sign) {
+  // Both half-waves' entries at once; the mirror (bit 8) picks one of them after.
+  const __m512i a = _mm512_permutex2var_epi16(r.a0, fast, r.a1);
+  const __m512i b = _mm512_permutex2var_epi16(r.b0, fast, r.b1);
+  const __m512i am = _mm512_permutex2var_epi16(r.am0, fast, r.am1);
+  const __m512i bm = _mm512_permutex2var_epi16(r.bm0, fast, r.bm1);
+  // Index bits 8, 7, 6 at 15, 14, 13: the mirror, and the mirrored index's bit 7 (7 ^ 8) and
+  // bits 7 ^ 6, which tell segments 1 and 2 from 0 and 3. (Masks in vectors: blends on mask
+  // registers made the look-up three cycles longer.)
+  const __m512i u = _mm512_slli_epi16(index, 7);
+  const __m512i v = _mm512_slli_epi16(u, 1);
+  const __m512i mirror = _mm512_srai_epi16(u, 15);
+  const __m512i bit7 = _mm512_srai_epi16(_mm512_xor_si512(u, v), 15);
+  const __m512i bits67 = _mm512_srai_epi16(_mm512_xor_si512(v, _mm512_slli_epi16(v, 1)), 15);
   sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
-  // Segments 0 and 3 from a, 1 and 2 from b; bits 7 and 6 differ for 1 and 2. (Masks in
-  // vectors: blends on mask registers made the look-up three cycles longer.)
-  const __m512i q8 = _mm512_slli_epi16(q, 8);  // bits 7 and 6 as bits 15 and 14
-  const __m512i bit7 = _mm512_srai_epi16(q8, 15);
-  const __m512i bits67 = _mm512_srai_epi16(_mm512_xor_si512(q8, _mm512_slli_epi16(q8, 1)), 15);
-  const __m512i s0 = _mm512_add_epi16(_mm512_and_si512(a, _mm512_set1_epi16(2047)),
-                                      _mm512_set1_epi16(256 - kLogsinOffset));
-  const __m512i s3 = _mm512_srai_epi16(a, 11);
-  const __m512i s1 = _mm512_and_si512(b, _mm512_set1_epi16(511));
-  const __m512i s2 = _mm512_srli_epi16(b, 9);
+  // Segment 0's offset with the attenuation, ready before the look-ups are.
+  const __m512i egSeg = _mm512_add_epi16(
+      egK, _mm512_ternarylogic_epi32(bit7, bits67, _mm512_set1_epi16(kSegment0Offset), 0x02));
+  const __m512i pa = Select(mirror, am, a), pb = Select(mirror, bm, b);
+  // Segments 0 and 3 from pa, 1 and 2 from pb.
+  const __m512i s0 = _mm512_and_si512(pa, _mm512_set1_epi16(2047));
+  const __m512i s3 = _mm512_srai_epi16(pa, 11);
+  const __m512i s1 = _mm512_and_si512(pb, _mm512_set1_epi16(511));
+  const __m512i s2 = _mm512_srli_epi16(pb, 9);
   const __m512i logsin = Select(bits67, Select(bit7, s2, s1), Select(bit7, s3, s0));
-  const __m512i att = _mm512_add_epi16(logsin, egK);  // + 512: bits 7-0 unchanged
+  const __m512i att = _mm512_add_epi16(logsin, egSeg);  // + 512: bits 7-0 unchanged
   // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (kOpmExpFactorHigh).
   const __m512i product =
       _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), r.expHigh),
@@ -225,10 +242,16 @@ ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p
   // s - 2: M1's output before that (feedback), and C1 of the sample before M2's (the delayed
   // C1 -> M2); from s - 3: M1 of the sample before M2's (the delayed M1 -> M2), M1 of C2's
   // sample, or C1 of the sample before C2's (the delayed C1 -> C2).
-  const __m512i mod = _mm512_srav_epi16(
-      _mm512_add_epi16(_mm512_shuffle_epi8(p.short1, k.route1), p.older), k.shift);
+  // Adding the phase before the shift, as high << shift, gives the index's bits 5-0 (all the
+  // look-ups read) one addition sooner; in 16 bits that holds for shifts up to 10.
+  const __m512i routed = _mm512_shuffle_epi8(p.short1, k.route1);
+  const __m512i fast = _mm512_srav_epi16(
+      _mm512_add_epi16(routed, _mm512_add_epi16(p.older, _mm512_sllv_epi16(p.high, k.shift))),
+      k.shift);
+  const __m512i index =
+      _mm512_add_epi16(p.high, _mm512_srav_epi16(_mm512_add_epi16(routed, p.older), k.shift));
   __m512i sign;
-  p.short1 = Operator(k.roms, _mm512_add_epi16(p.high, mod), egK, sign);
+  p.short1 = Operator(k.roms, fast, index, egK, sign);
   const __m512i out = _mm512_sub_epi16(p.short1, sign);
   p.older = _mm512_sub_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(p.out1, k.route2),
                                               _mm512_shuffle_epi8(p.out2, k.route3)),
