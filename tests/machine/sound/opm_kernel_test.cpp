@@ -38,6 +38,17 @@ OpmLanes RandomLanes(std::mt19937& rng) {
   return a;
 }
 
+using KernelFn = void (*)(OpmLanes&, const OpmTables&, const int32_t*, const OpmEgSteps&, int32_t*,
+                          int32_t*, int);
+struct NamedKernel {
+  const char* name;
+  KernelFn render;
+  bool available;
+};
+const NamedKernel kKernels[] = {{"portable", RenderOpmLanesPortable, true},
+                                {"AVX2", RenderOpmLanesAvx2, OpmKernelHasAvx2()},
+                                {"AVX-512", RenderOpmLanesAvx512, OpmKernelHasAvx512()}};
+
 TEST(OpmKernel, Avx2AndPortableAgreeOnRandomStates) {
   if (!OpmKernelHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 rng(12345);
@@ -101,18 +112,9 @@ TEST(OpmKernel, Avx512AndPortableAgreeOverCallSequences) {
 // kernel carries M1's and C1's last outputs (which the delayed connections read) from call to
 // call.
 TEST(OpmKernel, SplitCallsSoundLikeOneCall) {
-  using KernelFn = void (*)(OpmLanes&, const OpmTables&, const int32_t*, const OpmEgSteps&,
-                            int32_t*, int32_t*, int);
-  const struct {
-    const char* name;
-    KernelFn render;
-    bool available;
-  } kernels[] = {{"portable", RenderOpmLanesPortable, true},
-                 {"AVX2", RenderOpmLanesAvx2, OpmKernelHasAvx2()},
-                 {"AVX-512", RenderOpmLanesAvx512, OpmKernelHasAvx512()}};
   static constexpr int kSplit[] = {1, 2, 3, 5, 53};  // 64 samples
   std::mt19937 rng(4242);
-  for (const auto& kernel : kernels) {
+  for (const NamedKernel& kernel : kKernels) {
     if (!kernel.available) continue;
     for (int round = 0; round < 50; ++round) {
       OpmLanes whole = RandomLanes(rng);
@@ -136,16 +138,8 @@ TEST(OpmKernel, SplitCallsSoundLikeOneCall) {
 // reach every operator on that sample in each kernel as in the portable one, on random states,
 // step positions and call lengths, noise on and off; the lanes end with the last step's.
 TEST(OpmKernel, KernelsTakeEnvelopeStepsOnTheirSample) {
-  using KernelFn = void (*)(OpmLanes&, const OpmTables&, const int32_t*, const OpmEgSteps&,
-                            int32_t*, int32_t*, int);
-  const struct {
-    const char* name;
-    KernelFn render;
-    bool available;
-  } kernels[] = {{"AVX2", RenderOpmLanesAvx2, OpmKernelHasAvx2()},
-                 {"AVX-512", RenderOpmLanesAvx512, OpmKernelHasAvx512()}};
   std::mt19937 rng(2718);
-  for (const auto& kernel : kernels) {
+  for (const NamedKernel& kernel : kKernels) {
     if (!kernel.available) continue;
     for (int round = 0; round < 300; ++round) {
       OpmLanes a = RandomLanes(rng);
