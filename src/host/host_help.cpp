@@ -76,6 +76,8 @@ const char* const kHostHelp =
     "  ZOVI_FILTER=x68000|none      the X68000's output filters, or the chips' own\n"
     "                               sound (x68000)\n"
     "  ZOVI_GAIN=DB                 the level, -60 to 20 dB (0)\n"
+    "  ZOVI_OPM_KERNEL=portable|avx2|avx512  the FM operator loop, for tests and\n"
+    "                               benchmarks (the widest the processor has)\n"
     "  ZOVI_AFTER_END=stop|next|random|repeat  after a song's end: stay stopped, the\n"
     "                               next song (the first after the last), a random\n"
     "                               one, the same again (-mm) (stop)\n"
