@@ -12,6 +12,7 @@
 
 #include "exit_codes.h"
 #include "machine/clock.h"
+#include "tags.h"
 
 namespace zovi::tools {
 namespace {
@@ -54,7 +55,7 @@ void ClearLine(const JobBoard& board) {
 void PrintLine(JobBoard& board, const std::string& line) {
   std::lock_guard<std::mutex> lock(board.lines);
   ClearLine(board);
-  std::fprintf(stderr, "zovi-render: %s\n", line.c_str());
+  std::fprintf(stderr, "zovi-render: %s\n", Printable(line).c_str());
 }
 
 void TakeAndRenderJobs(const BatchPlan& plan, const RenderOptions& o, JobBoard& board,
@@ -96,7 +97,7 @@ double Seconds(uint64_t samples) {
 void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results, double wall,
                 int threads) {
   size_t width = 4;
-  for (const RenderJob& j : plan.jobs) width = std::max(width, j.song.string().size());
+  for (const RenderJob& j : plan.jobs) width = std::max(width, Printable(j.song).size());
   std::printf("%-*s  %9s  %7s  %6s  %6s  %7s  %s\n", int(width), "song", "length", "samples",
               "peak", "RMS", "clipped", "written");
   int written = 0, failed = 0;
@@ -105,15 +106,15 @@ void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results,
     const RenderResult& r = results[i];
     if (r.status != kExitDone) {
       ++failed;
-      std::printf("%-*s  %s\n", int(width), j.song.string().c_str(), "failed (see above)");
+      std::printf("%-*s  %s\n", int(width), Printable(j.song).c_str(), "failed (see above)");
       continue;
     }
     written += j.out.empty() ? 0 : 1;
     std::printf("%-*s  %7.1f s%s %7d%s %6.1f  %6.1f  %7llu  %s\n", int(width),
-                j.song.string().c_str(), Seconds(r.lengthSamples), r.ended ? " " : "+", r.samples,
+                Printable(j.song).c_str(), Seconds(r.lengthSamples), r.ended ? " " : "+", r.samples,
                 r.pdxMissing ? "?" : " ", r.peakDb, r.rmsDb,
                 static_cast<unsigned long long>(r.clipped),
-                j.out.empty() ? "-" : j.out.string().c_str());
+                j.out.empty() ? "-" : Printable(j.out).c_str());
   }
   std::printf("%zu songs, %d written, %d failed, in %.1f s of wall time with %d at a time\n",
               plan.jobs.size(), written, failed, wall, threads);
@@ -124,7 +125,7 @@ void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results,
 bool MakeOutDir(const fs::path& dir) {
   std::error_code ec;
   if (dir.empty() || (fs::create_directories(dir, ec), fs::is_directory(dir))) return true;
-  std::fprintf(stderr, "zovi-render: cannot make the folder %s: %s\n", dir.c_str(),
+  std::fprintf(stderr, "zovi-render: cannot make the folder %s: %s\n", Printable(dir).c_str(),
                ec ? ec.message().c_str() : "a file of that name is there");
   return false;
 }
@@ -166,7 +167,8 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outD
 
 int RunBatch(const BatchPlan& plan, const RenderOptions& o, int jobs) {
   if (!MakeOutDir(plan.outDir)) return kExitNotWritten;
-  for (const std::string& e : plan.errors) std::fprintf(stderr, "zovi-render: %s\n", e.c_str());
+  for (const std::string& e : plan.errors)
+    std::fprintf(stderr, "zovi-render: %s\n", Printable(e).c_str());
   const int threads = std::max(1, std::min<int>(jobs, int(plan.jobs.size())));
   JobBoard board(plan.jobs.size());
   board.tty = isatty(STDERR_FILENO);

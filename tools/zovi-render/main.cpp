@@ -18,6 +18,7 @@
 #include "host/settings.h"
 #include "machine/clock.h"
 #include "render_song.h"
+#include "tags.h"
 
 namespace {
 
@@ -45,13 +46,13 @@ int RenderOne(const Options& o) {
   tools::RenderResult r = tools::RenderSong(job, o.render, tty ? Bar : tools::RenderProgress());
   if (tty) std::fputc('\n', stderr);
   for (const std::string& w : r.warnings)
-    std::fprintf(stderr, "zovi-render: warning: %s\n", w.c_str());
+    std::fprintf(stderr, "zovi-render: warning: %s\n", tools::Printable(w).c_str());
   if (r.status != tools::kExitDone) {
-    std::fprintf(stderr, "zovi-render: %s\n", r.error.c_str());
+    std::fprintf(stderr, "zovi-render: %s\n", tools::Printable(r.error).c_str());
     return r.status;
   }
   std::printf("%s: %.3f s%s, %d samples%s, peak %.1f dBFS, RMS %.1f dBFS, %llu clipped\n",
-              o.songs[0].c_str(), double(r.lengthSamples) / machine::kSampleRate,
+              tools::Printable(o.songs[0]).c_str(), double(r.lengthSamples) / machine::kSampleRate,
               r.ended ? "" : " (time limit)", r.samples, r.pdxMissing ? " (PDX missing)" : "",
               r.peakDb, r.rmsDb, static_cast<unsigned long long>(r.clipped));
   if (r.clipped > 0)
