@@ -144,7 +144,8 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
 
   RenderResult r;
   if (mdx.size() > playback::kMdxReadLimit)
-    r.warnings.push_back("the song is " + std::to_string(mdx.size()) + " bytes; zovi reads only its first " +
+    r.warnings.push_back("the song is " + std::to_string(mdx.size()) +
+                         " bytes; zovi reads only its first " +
                          std::to_string(playback::kMdxReadLimit));
   r.pdxName = song->pdxName;
   const std::optional<fs::path> bank =
