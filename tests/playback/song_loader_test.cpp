@@ -14,6 +14,7 @@
 namespace zovi::playback {
 namespace {
 
+using testing::BankWithEntry;
 using testing::BuildPdx;
 using testing::DriverCallLog;
 using testing::MdxSong;
@@ -160,17 +161,6 @@ TEST(SongLoaderTest, EmptySamplesAreSkippedAndLongOnesSentAsFFFFh) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].al & 0x7F, 2);
   EXPECT_EQ(sent[0].cx, 0xFFFF);
-}
-
-// A bank of `size` bytes, each 5Ah after the header, whose entry 0 says `start` and `length`.
-std::string BankWithEntry(uint32_t start, uint32_t length, size_t size) {
-  std::string bank(768, '\0');
-  for (int i = 0; i < 4; ++i) {
-    bank[size_t(i)] = static_cast<char>(start >> (24 - 8 * i));
-    bank[size_t(4 + i)] = static_cast<char>(length >> (24 - 8 * i));
-  }
-  bank.resize(size, '\x5A');
-  return bank;
 }
 
 TEST(SongLoaderTest, WhatABankDoesNotHoldIsSentSilentAtTheHeadersLength) {

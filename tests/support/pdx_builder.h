@@ -20,4 +20,16 @@ inline std::string BuildPdx(const std::map<int, uint32_t>& lengths) {
   return header + data;
 }
 
+// A bank of `size` bytes, each 5Ah after the header, whose entry 0 says `start` and
+// `length`: for entries that run past the file's end or start beyond it.
+inline std::string BankWithEntry(uint32_t start, uint32_t length, size_t size) {
+  std::string bank(768, '\0');
+  for (int i = 0; i < 4; ++i) {
+    bank[size_t(i)] = static_cast<char>(start >> (24 - 8 * i));
+    bank[size_t(4 + i)] = static_cast<char>(length >> (24 - 8 * i));
+  }
+  bank.resize(size, '\x5A');
+  return bank;
+}
+
 }  // namespace zovi::testing

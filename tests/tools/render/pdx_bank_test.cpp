@@ -16,6 +16,7 @@ namespace zovi::tools {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BankWithEntry;
 
 class PdxBankTest : public ::testing::Test {
  protected:
@@ -40,17 +41,6 @@ class PdxBankTest : public ::testing::Test {
   }
   fs::path root;
 };
-
-// Entry 0 says `start` and `length`; the file is `size` bytes, each 5Ah after the header.
-std::string BankWithEntry(uint32_t start, uint32_t length, size_t size) {
-  std::string bank(768, '\0');
-  for (int i = 0; i < 4; ++i) {
-    bank[size_t(i)] = char(start >> (24 - 8 * i));
-    bank[size_t(4 + i)] = char(length >> (24 - 8 * i));
-  }
-  bank.resize(size, '\x5A');
-  return bank;
-}
 
 TEST_F(PdxBankTest, SamplesAreReadAsZoviSendsThemSilentPastTheFile) {
   struct Case {
