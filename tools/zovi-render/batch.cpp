@@ -14,6 +14,7 @@
 #include "exit_codes.h"
 #include "machine/clock.h"
 #include "stop_signals.h"
+#include "tags.h"
 
 namespace zovi::tools {
 namespace {
@@ -56,7 +57,7 @@ void ClearLine(const JobBoard& board) {
 void PrintLine(JobBoard& board, const std::string& line) {
   std::lock_guard<std::mutex> lock(board.lines);
   ClearLine(board);
-  std::fprintf(stderr, "zovi-render: %s\n", line.c_str());
+  std::fprintf(stderr, "zovi-render: %s\n", Printable(line).c_str());
 }
 
 void TakeAndRenderJobs(const BatchPlan& plan, const RenderOptions& o, JobBoard& board,
@@ -103,7 +104,7 @@ double Seconds(uint64_t samples) {
 void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results, double wall,
                 int threads) {
   size_t width = 4;
-  for (const RenderJob& j : plan.jobs) width = std::max(width, j.song.string().size());
+  for (const RenderJob& j : plan.jobs) width = std::max(width, Printable(j.song).size());
   std::printf("%-*s  %9s  %7s  %6s  %6s  %7s  %s\n", int(width), "song", "length", "samples",
               "peak", "RMS", "clipped", "written");
   int written = 0, failed = 0, stopped = 0;
@@ -112,20 +113,20 @@ void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results,
     const RenderResult& r = results[i];
     if (r.interrupted) {
       ++stopped;
-      std::printf("%-*s  %s\n", int(width), j.song.string().c_str(), "interrupted (not written)");
+      std::printf("%-*s  %s\n", int(width), Printable(j.song).c_str(), "interrupted (not written)");
       continue;
     }
     if (r.status != kExitDone) {
       ++failed;
-      std::printf("%-*s  %s\n", int(width), j.song.string().c_str(), "failed (see above)");
+      std::printf("%-*s  %s\n", int(width), Printable(j.song).c_str(), "failed (see above)");
       continue;
     }
     written += j.out.empty() ? 0 : 1;
     std::printf("%-*s  %7.1f s%s %7d%s %6.1f  %6.1f  %7llu  %s\n", int(width),
-                j.song.string().c_str(), Seconds(r.lengthSamples), r.ended ? " " : "+", r.samples,
+                Printable(j.song).c_str(), Seconds(r.lengthSamples), r.ended ? " " : "+", r.samples,
                 r.pdxMissing ? "?" : " ", r.peakDb, r.rmsDb,
                 static_cast<unsigned long long>(r.clipped),
-                j.out.empty() ? "-" : j.out.string().c_str());
+                j.out.empty() ? "-" : Printable(j.out).c_str());
   }
   std::printf("%zu songs, %d written, %d failed, ", plan.jobs.size(), written, failed);
   if (stopped) std::printf("%d interrupted, ", stopped);
@@ -139,12 +140,13 @@ bool MakeOutDir(const fs::path& dir) {
   if (dir.empty() || (fs::create_directories(dir, ec), fs::is_directory(dir, ignored))) return true;
   const fs::path named = dir.has_filename() ? dir : dir.parent_path();  // "out/" is out
   if (fs::is_symlink(fs::symlink_status(named, ignored)) && !fs::exists(named, ignored))
-    std::fprintf(stderr, "zovi-render: the output folder %s is a broken link\n", dir.c_str());
+    std::fprintf(stderr, "zovi-render: the output folder %s is a broken link\n",
+                 Printable(dir).c_str());
   else if (fs::exists(named, ignored))
     std::fprintf(stderr, "zovi-render: the output folder %s is a file, not a folder\n",
-                 dir.c_str());
+                 Printable(dir).c_str());
   else
-    std::fprintf(stderr, "zovi-render: cannot make the folder %s: %s\n", dir.c_str(),
+    std::fprintf(stderr, "zovi-render: cannot make the folder %s: %s\n", Printable(dir).c_str(),
                  ec.message().c_str());
   return false;
 }
@@ -224,10 +226,12 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outD
 
 int RunBatch(const BatchPlan& planned, const RenderOptions& o, int jobs) {
   if (!MakeOutDir(planned.outDir)) return kExitNotWritten;
-  for (const std::string& e : planned.errors) std::fprintf(stderr, "zovi-render: %s\n", e.c_str());
+  for (const std::string& e : planned.errors)
+    std::fprintf(stderr, "zovi-render: %s\n", Printable(e).c_str());
   BatchPlan plan = planned;
   const std::vector<std::string> refused = RefuseClashes(plan, o);
-  for (const std::string& e : refused) std::fprintf(stderr, "zovi-render: %s\n", e.c_str());
+  for (const std::string& e : refused)
+    std::fprintf(stderr, "zovi-render: %s\n", Printable(e).c_str());
   const int threads = std::max(1, std::min<int>(jobs, int(plan.jobs.size())));
   JobBoard board(plan.jobs.size());
   board.tty = isatty(STDERR_FILENO);

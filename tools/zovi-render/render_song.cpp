@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,8 @@
 #include "host/audio/file_audio_sink.h"
 #include "keylog.h"
 #include "level_meter.h"
+#include "machine/chargen/jis_unicode.h"
+#include "machine/chargen/title_line.h"
 #include "machine/machine.h"
 #include "machine/mxdrv/driver.h"
 #include "machine/mxdrv/mdx_file.h"
@@ -19,6 +23,7 @@
 #include "part_file.h"
 #include "pdx_bank.h"
 #include "platform/driver.h"
+#include "playback/song_loader.h"
 #include "song_input.h"
 #include "song_length.h"
 #include "tags.h"
@@ -56,22 +61,25 @@ std::optional<fs::path> FindBank(const RenderJob& job, const RenderOptions& o,
   return FindPdx(name, dirs);
 }
 
-int SendSamples(platform::Platform& p, const std::optional<fs::path>& bank, RenderResult& r) {
-  std::vector<uint8_t> file;
-  if (!bank || !ReadFile(*bank, file)) {
+// The samples of `numbers` from the bank; a bank missing or refused is said in a warning.
+int SendSamples(platform::Platform& p, const std::optional<fs::path>& bank,
+                const std::vector<int>& numbers, RenderResult& r) {
+  std::vector<PdxEntry> entries;
+  std::string reason;
+  if (!bank || !ReadPdxSamples(*bank, numbers, entries, &reason)) {
+    machine::chargen::JisUnicode unicode;
     r.pdxMissing = true;
-    r.warnings.push_back(bank ? "cannot read the PDX bank " + bank->string()
-                              : "PDX bank \"" + r.pdxName + "\" not found");
+    r.warnings.push_back(bank ? "cannot read the PDX bank " + bank->string() + ": " + reason
+                              : "PDX bank \"" + machine::chargen::TitleLine(unicode, r.pdxName) +
+                                    "\" not found");
     return 0;
   }
-  int sent = 0;
-  for (const auto& e : ReadPdx(file)) {
+  for (const PdxEntry& e : entries) {
     p.machine->memory().WriteBlock(machine::FarPtr{kSampleSeg, 0}, e.data.data(), e.data.size());
     platform::DriverSendPdxSample(p, uint8_t(e.number), true, platform::FarPtr{kSampleSeg, 0},
                                   uint16_t(e.data.size()));
-    ++sent;
   }
-  return sent;
+  return int(entries.size());
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
@@ -154,6 +162,10 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   if (!song) return Failed(kExitSongRefused, job.song.string() + " refused: " + reason);
 
   RenderResult r;
+  if (mdx.size() > playback::kMdxReadLimit)
+    r.warnings.push_back("the song is " + std::to_string(mdx.size()) +
+                         " bytes; zovi reads only its first " +
+                         std::to_string(playback::kMdxReadLimit));
   r.pdxName = song->pdxName;
   const std::optional<fs::path> bank =
       song->pdxName.empty() ? std::nullopt : FindBank(job, o, song->pdxName);
@@ -196,12 +208,14 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   m.memory().WriteBlock(machine::FarPtr{kMdxSeg, 0}, mdx.data(), mdx.size());
   if (platform::DriverSendMdx(p, platform::FarPtr{kMdxSeg, 0}, uint16_t(mdx.size())) != 0)
     return Failed(kExitSongRefused, "the driver refused " + job.song.string());
-  if (!song->pdxName.empty()) r.samples = SendSamples(p, bank, r);
+  // Measured to the last frame the render can reach, so that every sample it plays is read.
+  const uint64_t limit = uint64_t(o.seconds * machine::kSampleRate);
+  const SongLength measured = MeasureSong(*song, o.loops, !o.noFade, limit + kStep);
+  const uint64_t length = std::min(measured.samples, limit);
+  if (!song->pdxName.empty()) r.samples = SendSamples(p, bank, measured.samplesStarted, r);
   m.driver().SetLoopLimit(o.loops, !o.noFade);
   platform::DriverPlay(p);
 
-  const uint64_t limit = uint64_t(o.seconds * machine::kSampleRate);
-  const uint64_t length = MeasureSong(*song, o.loops, !o.noFade, limit).samples;
   r.lengthSamples = Play(m, limit, length, r.ended, progress, o.stop);
   if (o.stop && *o.stop) {
     r.interrupted = true;  // the part-written files go with their guards

@@ -1,6 +1,7 @@
 #include "song_length.h"
 
 #include <algorithm>
+#include <array>
 
 #include "machine/mxdrv/chip_bus.h"
 #include "machine/mxdrv/sequencer.h"
@@ -8,12 +9,22 @@
 namespace zovi::tools {
 namespace {
 
+// Keeps only which samples are started.
 class NoChips : public machine::mxdrv::ChipBus {
  public:
   void WriteOpm(uint8_t, uint8_t) override {}
-  void PcmKeyOn(int, int, int, int, int) override {}
+  void PcmKeyOn(int, int sample, int, int, int) override {
+    if (sample >= 0 && sample < int(started.size())) started[size_t(sample)] = true;
+  }
   void PcmKeyOff(int) override {}
   void SetPcm8(bool) override {}
+  std::vector<int> Started() const {
+    std::vector<int> numbers;
+    for (size_t n = 0; n < started.size(); ++n)
+      if (started[n]) numbers.push_back(int(n));
+    return numbers;
+  }
+  std::array<bool, 256> started{};
 };
 
 }  // namespace
@@ -32,10 +43,10 @@ SongLength MeasureSong(const machine::mxdrv::MdxSong& song, int loops, bool fade
     live.attenuation =
         machine::mxdrv::AttenuationOfByte(machine::mxdrv::AttenuationByte(live.attenuation));
     const uint64_t tick = sequencer.TickSamples(live);
-    if (sequencer.Ended()) return SongLength{std::min(at + tick, limit), true};
+    if (sequencer.Ended()) return SongLength{std::min(at + tick, limit), true, chips.Started()};
     at += tick;
   }
-  return SongLength{limit, false};
+  return SongLength{limit, false, chips.Started()};
 }
 
 }  // namespace zovi::tools

@@ -14,6 +14,7 @@ struct Seed {
 
 std::vector<Seed> MdxSeeds();
 std::vector<Seed> PdxSeeds();
+std::vector<Seed> SampleSeeds();
 std::vector<Seed> DeviceTableSeeds();
 std::vector<Seed> ConsoleSeeds();
 std::vector<Seed> ScriptSeeds();
