@@ -6,6 +6,7 @@
 
 #include "host/screen_image.h"
 #include "host/sdl_renderer_kind.h"
+#include "host/wheel.h"
 #include "machine/bios/keyboard.h"
 #include "machine/clock.h"
 #include "machine/machine.h"
@@ -80,6 +81,10 @@ void SdlFrontEnd::Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       MoveMouse(e.button.x, e.button.y);
       SetButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+      return;
+    case SDL_MOUSEWHEEL:
+      TurnWheel(machine_.keyboard(),
+                e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
       return;
     case SDL_WINDOWEVENT:
       HandleWindow(e.window);

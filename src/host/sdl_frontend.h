@@ -15,6 +15,7 @@
 //   given up for the window's own pixels, into which the rows that changed are copied by
 //   the integer factor: no texture is scaled, and only the changed rows go to the display.
 // - The title names the song playing (now_playing.h).
+// - The mouse wheel moves the list's cursor a row per notch (wheel.h).
 // - The host pointer is hidden over the window while the mouse driver shows its own, which
 //   is drawn over the picture (pointer.h).
 // - Closing the window ends the run: TakeInput, which runs at the start of Service(), that
