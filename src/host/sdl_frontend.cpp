@@ -7,6 +7,7 @@
 #include "host/screen_image.h"
 #include "host/sdl_renderer_kind.h"
 #include "host/wheel.h"
+#include "host/window_fit.h"
 #include "machine/bios/keyboard.h"
 #include "machine/clock.h"
 #include "machine/machine.h"
@@ -15,18 +16,18 @@
 
 namespace zovi::host {
 
-std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Open(machine::Machine& machine, int scale,
-                                               bool pageUpRollsUp, std::string& error) {
+std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Open(machine::Machine& machine,
+                                               const SdlWindowOptions& options,
+                                               std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open the display: ") + SDL_GetError();
     return nullptr;
   }
-  return std::unique_ptr<SdlFrontEnd>(new SdlFrontEnd(machine, scale, pageUpRollsUp));
+  return std::unique_ptr<SdlFrontEnd>(new SdlFrontEnd(machine, options));
 }
 
-SdlFrontEnd::SdlFrontEnd(machine::Machine& machine, int scale, bool pageUpRollsUp)
+SdlFrontEnd::SdlFrontEnd(machine::Machine& machine, const SdlWindowOptions& options)
     : machine_(machine),
-      scale_(scale),
       keys_(
           [&machine](uint8_t key, bool down) {
             if (down)
@@ -34,9 +35,26 @@ SdlFrontEnd::SdlFrontEnd(machine::Machine& machine, int scale, bool pageUpRollsU
             else
               machine.keyboard().KeyUp(key);
           },
-          pageUpRollsUp),
+          options.pageUpRollsUp),
       nowPlaying_(machine) {
+  PlaceWindow(options);
   machine_.Attach(this);
+}
+
+// The scale and place the window opens with, on the first display.
+void SdlFrontEnd::PlaceWindow(const SdlWindowOptions& options) {
+  SDL_Rect usable{};
+  if (!options.fitDisplay || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    scale_ = options.scale > 0 ? options.scale : kUnfittedScale;
+    return;
+  }
+  WindowFit fit = FitWindow(options.scale, {usable.x, usable.y, usable.w, usable.h});
+  if (fit.lowered)
+    std::fprintf(stderr,
+                 "zovi: ZOVI_SCALE=%d does not fit the display's %d x %d: the window is at %d\n",
+                 options.scale, usable.w, usable.h, fit.scale);
+  scale_ = fit.scale;
+  place_ = {fit.window.x, fit.window.y};
 }
 
 SdlFrontEnd::~SdlFrontEnd() {
@@ -144,8 +162,8 @@ void SdlFrontEnd::ToggleFullScreen() {
 }
 
 bool SdlFrontEnd::OpenWindow(std::string& error) {
-  window_ = SDL_CreateWindow("zovi", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow("zovi", place_.x, place_.y, kScreenWidth * scale_,
+                             kScreenHeight * scale_, SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;

@@ -30,7 +30,7 @@ class SdlFrontEndTest : public ::testing::Test {
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     std::string error;
-    front = SdlFrontEnd::Open(m, 2, false, error);
+    front = SdlFrontEnd::Open(m, {.scale = 2, .fitDisplay = false}, error);
     ASSERT_TRUE(front) << error;
   }
 
