@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "host/app_icon.h"
 #include "host/screen_image.h"
 #include "host/sdl_renderer_kind.h"
 #include "host/wheel.h"
@@ -168,6 +169,7 @@ bool SdlFrontEnd::OpenWindow(std::string& error) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
+  ShowIcon();
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ && !DrawsInSoftware(renderer_)) return UseRenderer(error);
   if (renderer_) SDL_DestroyRenderer(std::exchange(renderer_, nullptr));
@@ -176,6 +178,16 @@ bool SdlFrontEnd::OpenWindow(std::string& error) {
   if (SDL_GetWindowSurface(window_)) return true;
   renderer_ = SDL_CreateRenderer(window_, -1, 0);  // no surface either: the renderer after all
   return UseRenderer(error);
+}
+
+// SDL keeps its own copy of the pixels.
+void SdlFrontEnd::ShowIcon() {
+  std::vector<uint32_t> icon = AppIcon();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.data(), kAppIconSide, kAppIconSide, 32, kAppIconSide * 4, SDL_PIXELFORMAT_RGB888);
+  if (!surface) return;  // a window without its icon is still the window
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 bool SdlFrontEnd::UseRenderer(std::string& error) {

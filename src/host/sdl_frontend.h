@@ -14,7 +14,8 @@
 //   resized, exposed). When the renderer draws on the CPU (sdl_renderer_kind.h) it is
 //   given up for the window's own pixels, into which the rows that changed are copied by
 //   the integer factor: no texture is scaled, and only the changed rows go to the display.
-// - The title names the song playing (now_playing.h).
+// - The title names the song playing (now_playing.h); the window has zovi's icon
+//   (app_icon.h).
 // - The mouse wheel moves the list's cursor a row per notch (wheel.h).
 // - The host pointer is hidden over the window while the mouse driver shows its own, which
 //   is drawn over the picture (pointer.h).
@@ -81,6 +82,7 @@ class SdlFrontEnd : public machine::Serviced {
   void SetButton(uint8_t button, bool down);
   bool OpenWindow(std::string& error);
   bool UseRenderer(std::string& error);
+  void ShowIcon();
   PictureRect Picture() const;
   void ToggleFullScreen();
   void DrawWithRenderer();

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The window on virtual displays of three sizes (Xvfb): it lies wholly on the screen at the
-# largest whole scale that fits, centred; a ZOVI_SCALE too large is lowered with one line.
+# largest whole scale that fits, centred; a ZOVI_SCALE too large is lowered with one line;
+# the window has zovi's icon.
 # Usage: window_fit.sh ZOVI ZOVI-MKDEMO
 set -u
 zovi=$1 mkdemo=$2
@@ -48,6 +49,8 @@ while read -r screen scale width height x y; do
   set -- $got
   [ "$3" -ge 0 ] && [ "$4" -ge 0 ] && [ $(($3 + $1)) -le "$sw" ] && [ $(($4 + $2)) -le "$sh" ] ||
     fail "$screen: the window $got leaves the screen"
+  DISPLAY=$display xprop -name zovi _NET_WM_ICON | grep -q 'Icon (64 x 64)' ||
+    fail "$screen: the window has no icon"
   lines=$(grep -c 'does not fit' "$work/err")
   if [ "$scale" != - ] && [ "$width" -lt $((640 * scale)) ]; then
     [ "$lines" -eq 1 ] || fail "$screen: ZOVI_SCALE=$scale lowered without one line: $(cat "$work/err")"
