@@ -51,9 +51,10 @@ void SdlFrontEnd::PlaceWindow(const SdlWindowOptions& options) {
   }
   WindowFit fit = FitWindow(options.scale, {usable.x, usable.y, usable.w, usable.h});
   if (fit.lowered)
-    std::fprintf(stderr,
-                 "zovi: ZOVI_SCALE=%d does not fit the display's %d x %d: the window is at %d\n",
-                 options.scale, usable.w, usable.h, fit.scale);
+    std::fprintf(
+        stderr,
+        "zovi: ZOVI_SCALE=%d does not fit the display's %d x %d: the window opens at scale %d\n",
+        options.scale, usable.w, usable.h, fit.scale);
   scale_ = fit.scale;
   place_ = {fit.window.x, fit.window.y};
 }

@@ -9,7 +9,7 @@
 //                                   terminal, none
 //                                   headless (a virtual clock does not follow the sound card)
 //   ZOVI_SCALE   1-6                window scale, default the largest that fits the display
-//                                   (window_fit.h); 0 here
+//                                   (window_fit.h), which `scale` 0 stands for
 //   ZOVI_SCRIPT  FILE               scripted run (script.h)
 //   ZOVI_DRIVES  B=/dir,C=/dir      more DOS drives
 //   ZOVI_LOOPS   1-255              loops of a looping song before it fades out, default 2
