@@ -94,7 +94,8 @@ bool AttachParts(Attached& parts, const HostSettings& s,
   parts.audio = AudioOutput::Open(machine.sound(), s.audio, s.audioPath, warning, error);
   if (!warning.empty()) err << "zovi: " << warning << "\n";
   if (s.video == VideoMode::Sdl && parts.audio)
-    parts.window = SdlFrontEnd::Open(machine, s.scale, s.pageUpRollsUp, error);
+    parts.window = SdlFrontEnd::Open(
+        machine, {.scale = s.scale, .fitDisplay = true, .pageUpRollsUp = s.pageUpRollsUp}, error);
   if (s.video == VideoMode::Tty)
     parts.terminal = tty::TtyFrontEnd::Open(machine, s.pageUpRollsUp, error);
   if (parts.terminal && !warning.empty()) parts.terminal->HoldForWarning();

@@ -76,7 +76,7 @@ TEST(SettingsTest, GoodValuesReachTheHostAndMachineSettings) {
   EXPECT_FALSE(Read({}).settings.pageUpRollsUp);
   ASSERT_EQ(r.settings.machine.dos.drives.size(), 2u);
   EXPECT_EQ(r.settings.machine.dos.drives[1].second, "/srv/mdx");
-  EXPECT_EQ(Read({}).settings.scale, 2);
+  EXPECT_EQ(Read({}).settings.scale, 0);  // the largest that fits the display
   EXPECT_EQ(Read({}).settings.machine.driver.loops, 2);
 }
 
