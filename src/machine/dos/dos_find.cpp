@@ -17,6 +17,14 @@ void AddDotEntries(std::vector<HostEntry>* entries) {
   entries->insert(entries->begin(), {dot, dotdot});
 }
 
+// The archives among the files the search may find are folders; only they are looked into.
+void MarkArchives(const std::string& root, const std::string& dir, const std::string& pattern,
+                  std::vector<HostEntry>* entries) {
+  std::string prefix = dir == "/" ? dir : dir + "/";
+  for (HostEntry& e : *entries)
+    if (MatchesPattern(e.dosName, pattern)) MarkArchive(root, prefix + e.hostName, &e);
+}
+
 }  // namespace
 
 void Dos::SetDta(Regs& r) {
@@ -40,7 +48,7 @@ void Dos::FindFirst(Regs& r) {
   Resolved where;
   int retries = 0;
   for (;;) {
-    where = drives_.Walk(dir, false, conv_);
+    where = WalkThrough(dir, false);
     if (where.status != Resolve::NotReady) break;
     if (!RaiseCritical(dir.drive, kCritDriveNotReady, kAreaDirectory, false, &retries)) {
       if (!unwind_) Fail(r, kErrNoMoreFiles);
@@ -51,8 +59,15 @@ void Dos::FindFirst(Regs& r) {
   FindSlot& s = finds_.At(slot);
   s.pattern = pattern;
   s.mask = r.cl();
-  if (where.status != Resolve::Ok ||
-      !ListHostDirectory(where.hostPath, drives_.Root(dir.drive), conv_, &s.entries)) {
+  if (where.status != Resolve::Ok) {
+    Fail(r, kErrPathNotFound);
+    return;
+  }
+  if (where.node) {
+    s.entries = ListArchiveFolder(*where.node);
+  } else if (ListHostDirectory(where.hostPath, drives_.Root(dir.drive), conv_, &s.entries)) {
+    MarkArchives(drives_.Root(dir.drive), where.hostPath, pattern, &s.entries);
+  } else {
     Fail(r, kErrPathNotFound);
     return;
   }
