@@ -130,6 +130,14 @@ int DosOpenRead(Platform& p, const char* name) {
   return DosOpen(p, name, 0);
 }
 
+int DosOpenRead(Platform& p, const char* name, uint16_t* error) {
+  machine::Regs r = Fn(0x3D);
+  PassString(p, kPathA, name, r);
+  r = Call(p, r);
+  *error = r.carry ? r.ax : 0;
+  return HandleOrFail(r);
+}
+
 int DosOpen(Platform& p, const char* name, int access) {
   machine::Regs r = Fn(0x3D, uint8_t(access));
   PassString(p, kPathA, name, r);

@@ -44,6 +44,10 @@ int DosFindNext(Platform& p, DosFindRecord& found);
 
 // AX=3D00h: a handle, or -1.
 int DosOpenRead(Platform& p, const char* name);
+// The same, and on failure the DOS error code in `error` (kDosDataError: the file's data
+// are damaged, as a member of a damaged archive is).
+constexpr uint16_t kDosDataError = 0x17;
+int DosOpenRead(Platform& p, const char* name, uint16_t* error);
 // AH=3Dh with access 0 read, 1 write, 2 both: a handle, or -1.
 int DosOpen(Platform& p, const char* name, int access);
 // AH=3Ch: creates or empties a file, open for reading and writing: a handle, or -1.

@@ -103,8 +103,11 @@ uint16_t LoadSamples(program::Program& p, uint16_t block) {
   if (use.usedCount == 0) return 0;
   char path[kPdxPathMax + 1];
   if (!BuildPdxPath(p, path)) return 0;
-  int handle = platform::DosOpenRead(p.platform, path);
-  if (handle < 0) return 0;  // a missing bank is no error
+  uint16_t error = 0;
+  int handle = platform::DosOpenRead(p.platform, path, &error);
+  if (handle < 0)
+    return error == platform::kDosDataError ? kLoadArchiveDamaged
+                                            : 0;  // a missing bank is no error
   platform::FarPtr header = platform::ProgramData(p.platform, program::kDsPdxHeader);
   uint16_t result = kLoadPdxHeader;
   if (platform::DosRead(p.platform, handle, header, kPdxHeaderBytes) >= 0) {
@@ -117,8 +120,9 @@ uint16_t LoadSamples(program::Program& p, uint16_t block) {
 }
 
 uint16_t ReadAndSendMdx(program::Program& p, uint16_t block) {
-  int handle = platform::DosOpenRead(p.platform, p.songFileName);
-  if (handle < 0) return kLoadNoFile;
+  uint16_t error = 0;
+  int handle = platform::DosOpenRead(p.platform, p.songFileName, &error);
+  if (handle < 0) return error == platform::kDosDataError ? kLoadArchiveDamaged : kLoadNoFile;
   int got = platform::DosRead(p.platform, handle, {block, 0}, kMdxReadLimit);
   platform::DosClose(p.platform, handle);
   if (got < 0) return kLoadReadFailed;
@@ -162,6 +166,8 @@ const char* LoadErrorText(uint16_t code) {
     case kLoadPdxHeader:
     case kLoadPdxSample:
       return "can't read PDX-file";
+    case kLoadArchiveDamaged:
+      return "archive damaged";
     default:
       return "MDX load error";
   }
