@@ -14,7 +14,7 @@ DEMO := demo
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 FUZZ_TIMEOUT ?= 20
-FUZZ_HARNESSES ?= mdx pdx devices console script
+FUZZ_HARNESSES ?= mdx pdx devices console script archive
 
 .PHONY: deps fuzz-deps configure build run test test-asan fuzz bench corpus levels format clean
 
