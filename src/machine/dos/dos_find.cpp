@@ -1,4 +1,5 @@
 // Directory searches: 1Ah, 2Fh, 4Eh, 4Fh.
+#include "machine/archive/archive_kind.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_errors.h"
 #include "machine/machine.h"
@@ -20,9 +21,11 @@ void AddDotEntries(std::vector<HostEntry>* entries) {
 // The archives among the files the search may find are folders; only they are looked into.
 void MarkArchives(const std::string& root, const std::string& dir, const std::string& pattern,
                   std::vector<HostEntry>* entries) {
-  std::string prefix = dir == "/" ? dir : dir + "/";
-  for (HostEntry& e : *entries)
+  const std::string prefix = dir == "/" ? dir : dir + "/";
+  for (HostEntry& e : *entries) {
+    if ((e.attr & kAttrDirectory) || !archive::MayBeArchive(e.hostName, e.size)) continue;
     if (MatchesPattern(e.dosName, pattern)) MarkArchive(root, prefix + e.hostName, &e);
+  }
 }
 
 }  // namespace
