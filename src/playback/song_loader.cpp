@@ -116,7 +116,8 @@ uint16_t LoadSamples(program::Program& p, uint16_t block, uint16_t mdxBytes) {
   char path[kPdxPathMax + 1];
   if (!BuildPdxPath(p, path)) return 0;
   int handle = platform::DosOpenRead(p.platform, path);
-  if (handle < 0) return 0;  // a missing bank is no error
+  if (handle < 0)  // a missing bank is no error; a damaged one is
+    return p.platform.dosError == platform::DOSERR_DATA_ERROR ? kLoadArchiveDamaged : 0;
   platform::FarPtr header = platform::ProgramData(p.platform, program::kDsPdxHeader);
   uint16_t result = kLoadPdxHeader;
   if (platform::DosRead(p.platform, handle, header, kPdxHeaderBytes) >= 0) {
@@ -131,7 +132,8 @@ uint16_t LoadSamples(program::Program& p, uint16_t block, uint16_t mdxBytes) {
 // `bytes` gets the number of bytes read and sent.
 uint16_t ReadAndSendMdx(program::Program& p, uint16_t block, uint16_t& bytes) {
   int handle = platform::DosOpenRead(p.platform, p.songFileName);
-  if (handle < 0) return kLoadNoFile;
+  if (handle < 0)
+    return p.platform.dosError == platform::DOSERR_DATA_ERROR ? kLoadArchiveDamaged : kLoadNoFile;
   int got = platform::DosRead(p.platform, handle, {block, 0}, kMdxReadLimit);
   platform::DosClose(p.platform, handle);
   if (got < 0) return kLoadReadFailed;
@@ -175,6 +177,8 @@ const char* LoadErrorText(uint16_t code) {
     case kLoadPdxHeader:
     case kLoadPdxSample:
       return "can't read PDX-file";
+    case kLoadArchiveDamaged:
+      return "archive damaged";
     default:
       return "MDX load error";
   }

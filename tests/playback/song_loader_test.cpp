@@ -7,7 +7,9 @@
 #include <map>
 
 #include "machine/mxdrv/driver.h"
+#include "platform/dos.h"
 #include "playback_fixture.h"
+#include "support/archive_maker.h"
 #include "support/driver_call_log.h"
 #include "support/pdx_builder.h"
 
@@ -267,6 +269,44 @@ TEST(SongLoaderTest, DevicesAreInitialisedUnlessKeptByOption) {
   r.f.Ready().envFlags |= program::EF_KEEP_DEVICE;
   r.Load(MdxSong{});
   for (auto c : r.log->Of(0x0D)) EXPECT_NE(c.al, 0x04);
+}
+
+}  // namespace
+}  // namespace zovi::playback
+
+namespace zovi::playback {
+namespace {
+
+// Songs kept in an archive load from it as from a folder: the bank beside the song in the
+// archive, found whatever the case of its name; a song or bank whose data fail the
+// archive's CRC does not load and says why.
+TEST(SongLoaderTest, SongInAnArchiveLoadsWithItsBankOrSaysTheArchiveIsDamaged) {
+  const std::string song = testing::BuildMdx(PcmSong("BANK", {0, 3}));
+  const std::string bank = BuildPdx({{0, 64}, {3, 96}});
+  struct Case {
+    const char* what;
+    int spoil;  // 0 none, 1 the song's data, 2 the bank's data
+    uint16_t result;
+    std::vector<int> samples;
+  } cases[] = {{"whole archive", 0, 0, {3, 0}},
+               {"song damaged", 1, kLoadArchiveDamaged, {}},
+               {"bank damaged", 2, kLoadArchiveDamaged, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string lzh = testing::StoredLzh({{"SONG.MDX", song}, {"bank.pdx", bank}});
+    if (c.spoil == 1) lzh[lzh.find(song) + song.size() - 1] ^= 0x40;
+    if (c.spoil == 2) lzh[lzh.find(bank) + bank.size() - 1] ^= 0x40;
+    LoaderRig r;
+    r.f.WriteFile("SONGS.LZH", lzh);
+    program::Program& p = r.f.Ready();
+    r.log = std::make_unique<DriverCallLog>(r.f.machine());
+    ASSERT_EQ(platform::DosChDir(p.platform, "SONGS.LZH"), 0);
+    std::strcpy(p.songFileName, "SONG.MDX");
+    LoadSong(p);
+    EXPECT_EQ(p.loadResult, c.result);
+    EXPECT_EQ(r.SentSamples(), c.samples);
+  }
+  EXPECT_STREQ(LoadErrorText(kLoadArchiveDamaged), "archive damaged");
 }
 
 }  // namespace

@@ -29,6 +29,10 @@
 // path that a symbolic link leads out of the drive is "access denied" (5), to every call that
 // lists, creates, opens, renames or deletes. New path-taking calls go through the same.
 //
+// Archives on a drive are read-only folders (archive_folders.h): every call that would
+// write inside one, or replace the archive file itself, fails as on a write-protected disk;
+// a member whose data are damaged (a CRC that fails) does not open: "data error" (17h).
+//
 // Disk errors DOS would raise as critical errors go to the int 24h handler (see
 // critical_error.h): a drive whose host root is missing or unreadable is "drive not
 // ready", creating or writing into a read-only directory "write protect", a full disk
@@ -58,6 +62,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/dos/archive_folders.h"
 #include "machine/dos/arena.h"
 #include "machine/dos/critical_error.h"
 #include "machine/dos/drives.h"
@@ -152,6 +157,15 @@ class Dos {
   // create does. False (and the error set) when the call did not succeed.
   bool ChangeDirectories(Regs& r, int drive, const std::vector<std::string>& dirs,
                          const std::function<int()>& call);
+  // Archives (dos_archive.cpp). The walk of a path on through the archive it meets.
+  Resolved WalkThrough(const DosPath& path, bool parentOnly);
+  // Answers a call that would write inside an archive as DOS does on a write-protected
+  // disk: int 24h "write protect", then "access denied". Always false.
+  bool RefuseArchiveWrite(Regs& r, int drive);
+  // Opens the archive member `where` reached (read access only; see Open).
+  void OpenMember(Regs& r, const Resolved& where, uint8_t access, int drive);
+  void ReadMember(Regs& r, OpenFile& f);
+  void SeekMember(Regs& r, OpenFile& f);
   // Memory (dos_memory.cpp).
   void Allocate(Regs& r);
   void FreeBlock(Regs& r);
@@ -170,6 +184,7 @@ class Dos {
   Arena arena_;
   FileTable files_;
   FindSlots finds_;
+  ArchiveFolders archives_;
   SjisConverter conv_;
   FarPtr dta_;
   bool break_ = false;

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     std::vector<Seed> seeds;
   } sets[] = {{"mdx", MdxSeeds()},         {"pdx", PdxSeeds()},
               {"samples", SampleSeeds()},  {"devices", DeviceTableSeeds()},
-              {"console", ConsoleSeeds()}, {"script", ScriptSeeds()}};
+              {"console", ConsoleSeeds()}, {"script", ScriptSeeds()},
+              {"archive", ArchiveSeeds()}};
   for (const auto& set : sets) {
     if (set.seeds.empty() || !WriteSeeds(out / set.harness, set.seeds)) {
       std::fprintf(stderr, "zovi-fuzz-seeds: cannot write the %s seeds\n", set.harness);
