@@ -16,11 +16,11 @@
 #include "machine/machine.h"
 #include "machine/mxdrv/driver.h"
 #include "machine/mxdrv/mdx_file.h"
+#include "machine/mxdrv/song_length.h"
 #include "machine/sound/sound_system.h"
 #include "pdx_bank.h"
 #include "platform/driver.h"
 #include "song_input.h"
-#include "song_length.h"
 #include "tags.h"
 
 namespace zovi::tools {
@@ -178,7 +178,7 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   platform::DriverPlay(p);
 
   const uint64_t limit = uint64_t(o.seconds * machine::kSampleRate);
-  const uint64_t length = MeasureSong(*song, o.loops, !o.noFade, limit).samples;
+  const uint64_t length = machine::mxdrv::MeasureSong(*song, o.loops, !o.noFade, limit).samples;
   r.lengthSamples = Play(m, limit, length, r.ended, progress);
   platform::DriverStop(p);
   m.clock().Advance(uint64_t(kTailSeconds * machine::kSampleRate));

@@ -1,4 +1,4 @@
-#include "song_length.h"
+#include "machine/mxdrv/song_length.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include "platform/driver.h"
 #include "support/mdx_builder.h"
 
-namespace zovi::tools {
+namespace zovi::machine::mxdrv {
 namespace {
 
-machine::mxdrv::MdxSong Parsed(const std::string& bytes) {
+MdxSong Parsed(const std::string& bytes) {
   std::vector<uint8_t> data(bytes.begin(), bytes.end());
-  return *machine::mxdrv::ParseMdx(data);
+  return *ParseMdx(data);
 }
 
 // The driver's own end sample, from a play through the machine.
@@ -56,4 +56,4 @@ TEST(SongLengthTest, ASongLongerThanTheLimitStopsThere) {
 }
 
 }  // namespace
-}  // namespace zovi::tools
+}  // namespace zovi::machine::mxdrv
