@@ -257,7 +257,8 @@ TEST_F(SdlFrontEndTest, TheTitleNamesTheSongPlayingWithoutItsEscapes) {
   ASSERT_TRUE(testing::PlayInDriver(m, "\x1B[32mGreen\x1B[m\ttitle"));
   m.clock().Advance(MsToSamples(100));
   m.Service();
-  EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(front->windowId())), "zovi - Green title");
+  EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(front->windowId())),
+               "zovi - Green title 0:00 / 0:14");
 }
 
 TEST_F(SdlFrontEndTest, FullScreenAndBackRestoresTheWindowsSizeAndThePicturesPlace) {

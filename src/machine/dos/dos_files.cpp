@@ -89,7 +89,7 @@ void Dos::Open(Regs& r) {
   }
   static constexpr int kFlags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
   OpenHost(r, where, kFlags[access], access, path.drive);
-  if (!r.carry && opened) opened(where.entry->dosName);
+  if (!r.carry && opened) opened(where.entry->dosName, where.hostPath);
 }
 
 void Dos::Close(Regs& r) {

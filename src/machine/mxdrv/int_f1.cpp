@@ -136,6 +136,7 @@ void Driver::Play() {
   sequencer_.Start(ReadLive());
   playStart_ = machine_.clock().Now();
   played_ = 0;
+  ++plays_;
   nextTick_ = playStart_;
   if (observer_) observer_->OnPlay();
 }
