@@ -3,7 +3,8 @@
 
 DEBIAN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsoxr-dev libsndfile1-dev \
                    libpng-dev unifont libncurses-dev libcli11-dev nlohmann-json3-dev \
-                   libgtest-dev libgmock-dev libbenchmark-dev tmux python3-numpy
+                   libgtest-dev libgmock-dev libbenchmark-dev tmux python3-numpy \
+                   libsystemd-dev dbus-daemon dbus-bin playerctl
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO := demo
 # make fuzz: clang builds the libFuzzer programs of tests/fuzz in build-fuzz and runs each

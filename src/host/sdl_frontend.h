@@ -15,6 +15,8 @@
 //   given up for the window's own pixels, into which the rows that changed are copied by
 //   the integer factor: no texture is scaled, and only the changed rows go to the display.
 // - The title names the song playing (now_playing.h).
+// - The keyboard's media keys (play/pause, stop, next, previous) do what the desktop's media
+//   player interface does (media_control.h).
 // - The host pointer is hidden over the window while the mouse driver shows its own, which
 //   is drawn over the picture (pointer.h).
 // - Closing the window ends the run: TakeInput, which runs at the start of Service(), that
@@ -39,6 +41,8 @@ class Machine;
 
 namespace zovi::host {
 
+class MediaControl;
+
 class SdlFrontEnd : public machine::Serviced {
  public:
   static constexpr uint64_t kPumpMs = 4;  // how often the display is asked for events
@@ -53,6 +57,8 @@ class SdlFrontEnd : public machine::Serviced {
   void TakeInput() override;
   void Present(uint64_t now) override;
   uint64_t NextDue() const override { return pacer_.NextDue(); }
+  // Where the media keys go; null: nowhere.
+  void SetMediaControl(MediaControl* media) { media_ = media; }
 
   // 0 until the first frame opened the window.
   uint32_t windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
@@ -65,6 +71,7 @@ class SdlFrontEnd : public machine::Serviced {
   SdlFrontEnd(machine::Machine& machine, int scale, bool pageUpRollsUp);
   void Handle(const SDL_Event& e);
   void HandleWindow(const SDL_WindowEvent& e);
+  bool MediaKey(SDL_Scancode code);
   void MoveMouse(int windowX, int windowY);
   void SetButton(uint8_t button, bool down);
   bool OpenWindow(std::string& error);
@@ -76,6 +83,7 @@ class SdlFrontEnd : public machine::Serviced {
   void UpdateTitle();
 
   machine::Machine& machine_;
+  MediaControl* media_ = nullptr;
   int scale_;
   KeyTracker keys_;
   FramePacer pacer_;
