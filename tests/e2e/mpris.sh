@@ -108,9 +108,9 @@ eventually "next: the driver plays another song" newtitle
 eventually "next: the driver plays" is field status playing
 
 # The name is held: a second zovi plays as before, without it.
-printf 'wait 1000\nstate %s\n' "$work/second.json" > "$work/second"
-ZOVI_SCRIPT="$work/second" "$zovi" FMDEMO.MDX > /dev/null 2>> "$work/err"
-[ $? -eq 124 ] || fail "a second zovi did not run its script"
+printf 'wait 1500\nstate %s\nkey ESC\n' "$work/second.json" > "$work/second"
+ZOVI_CLOCK=wall ZOVI_SCRIPT="$work/second" "$zovi" FMDEMO.MDX > /dev/null 2>> "$work/err" ||
+  fail "a second zovi did not end with status 0"
 grep -q '"status": "playing"' "$work/second.json" || fail "a second zovi does not play"
 [ "$(playerctl -l 2> /dev/null | grep -c zovi)" -eq 1 ] || fail "two players named zovi"
 

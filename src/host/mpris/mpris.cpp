@@ -169,9 +169,10 @@ bool Mpris::Export() {
 int Mpris::NameReply(sd_bus_message* reply, void* self, sd_bus_error*) {
   Mpris& m = *static_cast<Mpris*>(self);
   uint32_t result = 0;
+  // Closed once the bus is done processing, not from inside it.
   if (sd_bus_message_is_method_error(reply, nullptr) ||
       sd_bus_message_read(reply, "u", &result) < 0 || (result != 1 && result != 4))
-    m.Close();
+    m.nameRefused_ = true;
   return 0;
 }
 
@@ -192,9 +193,9 @@ void Mpris::Process() {
   pollfd p{sd_bus_get_fd(bus_), short(sd_bus_get_events(bus_)), 0};
   if (p.fd < 0 || poll(&p, 1, 0) <= 0) return;
   int r = 0;
-  while (bus_ && (r = sd_bus_process(bus_, nullptr)) > 0) {
+  while (!nameRefused_ && (r = sd_bus_process(bus_, nullptr)) > 0) {
   }
-  if (bus_ && r < 0) Close();  // the bus went away
+  if (nameRefused_ || r < 0) Close();  // another program has the name, or the bus went away
 }
 
 void Mpris::Notify() {

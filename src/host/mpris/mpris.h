@@ -70,6 +70,7 @@ class Mpris : public machine::Serviced {
   sd_bus_slot* rootSlot_ = nullptr;
   sd_bus_slot* playerSlot_ = nullptr;
   SongNow told_;  // the song and status as last announced
+  bool nameRefused_ = false;
   uint64_t nextPoll_ = 0;
   uint64_t nextNotify_ = 0;
 };
