@@ -13,6 +13,8 @@
 #include "host/audio_output.h"
 #include "host/command_line.h"
 #include "host/host_help.h"
+#include "host/media_control.h"
+#include "host/mpris/mpris.h"
 #include "host/script.h"
 #include "host/sdl_frontend.h"
 #include "host/tty/last_dir.h"
@@ -57,10 +59,14 @@ const char* HeadlessLine(const HostSettings& s) {
 }
 
 // A run's machine and what is attached to it, destroyed in reverse order: the script, the
-// window, the sound output (finishing its files), then the machine.
+// window, the media player interface, the sound output (finishing its files), then the
+// machine. The front ends come after the media player interface, as their listeners to the
+// files opened go in the reverse order they came (now_playing.h).
 struct Attached {
   std::unique_ptr<machine::Machine> machine;
   std::unique_ptr<AudioOutput> audio;
+  std::unique_ptr<MediaControl> media;
+  std::unique_ptr<mpris::Mpris> mpris;
   std::unique_ptr<SdlFrontEnd> window;
   std::unique_ptr<tty::TtyFrontEnd> terminal;
   std::unique_ptr<ScriptRunner> script;
@@ -93,9 +99,12 @@ bool AttachParts(Attached& parts, const HostSettings& s,
   machine.sound().SetGainDb(s.gainDb);
   parts.audio = AudioOutput::Open(machine.sound(), s.audio, s.audioPath, warning, error);
   if (!warning.empty()) err << "zovi: " << warning << "\n";
+  parts.media = std::make_unique<MediaControl>(machine);
+  if (s.mpris) parts.mpris = mpris::Mpris::Open(machine, *parts.media);
   if (s.video == VideoMode::Sdl && parts.audio)
     parts.window = SdlFrontEnd::Open(
         machine, {.scale = s.scale, .fitDisplay = true, .pageUpRollsUp = s.pageUpRollsUp}, error);
+  if (parts.window) parts.window->SetMediaControl(parts.media.get());
   if (s.video == VideoMode::Tty)
     parts.terminal = tty::TtyFrontEnd::Open(machine, s.pageUpRollsUp, error);
   if (parts.terminal && !warning.empty()) parts.terminal->HoldForWarning();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/app_icon.h"
+#include "host/media_control.h"
 #include "host/screen_image.h"
 #include "host/sdl_renderer_kind.h"
 #include "host/wheel.h"
@@ -89,6 +90,7 @@ void SdlFrontEnd::Handle(const SDL_Event& e) {
         if (!e.key.repeat) ToggleFullScreen();
         return;
       }
+      if (!e.key.repeat && MediaKey(e.key.keysym.scancode)) return;
       keys_.HostDown(e.key.keysym.scancode, e.key.repeat != 0);
       return;
     case SDL_KEYUP:
@@ -125,6 +127,21 @@ void SdlFrontEnd::HandleWindow(const SDL_WindowEvent& e) {
              e.event == SDL_WINDOWEVENT_RESTORED) {
     shown_.clear();  // the next frame is presented in full
   }
+}
+
+bool SdlFrontEnd::MediaKey(SDL_Scancode code) {
+  static constexpr std::pair<SDL_Scancode, MediaAction> kKeys[] = {
+      {SDL_SCANCODE_AUDIOPLAY, MediaAction::PlayPause},
+      {SDL_SCANCODE_AUDIOSTOP, MediaAction::Stop},
+      {SDL_SCANCODE_AUDIONEXT, MediaAction::Next},
+      {SDL_SCANCODE_AUDIOPREV, MediaAction::Previous},
+  };
+  for (auto [key, action] : kKeys) {
+    if (key != code) continue;
+    if (media_) media_->Do(action);
+    return true;
+  }
+  return false;
 }
 
 // Window coordinates to dots through the rectangle the picture is drawn in.

@@ -17,6 +17,8 @@
 // - The title names the song playing (now_playing.h); the window has zovi's icon
 //   (app_icon.h).
 // - The mouse wheel moves the list's cursor a row per notch (wheel.h).
+// - The keyboard's media keys (play/pause, stop, next, previous) do what the desktop's media
+//   player interface does (media_control.h).
 // - The host pointer is hidden over the window while the mouse driver shows its own, which
 //   is drawn over the picture (pointer.h).
 // - Closing the window ends the run: TakeInput, which runs at the start of Service(), that
@@ -40,6 +42,8 @@ class Machine;
 }
 
 namespace zovi::host {
+
+class MediaControl;
 
 struct SdlWindowOptions {
   int scale = 0;  // ZOVI_SCALE; 0: the largest that fits
@@ -65,6 +69,8 @@ class SdlFrontEnd : public machine::Serviced {
   void TakeInput() override;
   void Present(uint64_t now) override;
   uint64_t NextDue() const override { return pacer_.NextDue(); }
+  // Where the media keys go; null: nowhere.
+  void SetMediaControl(MediaControl* media) { media_ = media; }
 
   // 0 until the first frame opened the window.
   uint32_t windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
@@ -78,6 +84,7 @@ class SdlFrontEnd : public machine::Serviced {
   void PlaceWindow(const SdlWindowOptions& options);
   void Handle(const SDL_Event& e);
   void HandleWindow(const SDL_WindowEvent& e);
+  bool MediaKey(SDL_Scancode code);
   void MoveMouse(int windowX, int windowY);
   void SetButton(uint8_t button, bool down);
   bool OpenWindow(std::string& error);
@@ -90,6 +97,7 @@ class SdlFrontEnd : public machine::Serviced {
   void UpdateTitle();
 
   machine::Machine& machine_;
+  MediaControl* media_ = nullptr;
   int scale_ = kUnfittedScale;
   SDL_Point place_{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
   KeyTracker keys_;

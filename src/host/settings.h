@@ -23,6 +23,8 @@
 //                                   they are only checked here)
 //   ZOVI_FILTER  x68000 | none      the X68000's output stage after the chips, or none (the
 //                                   chips' own sound, the same gains); default x68000
+//   ZOVI_MPRIS   0 | 1              the desktop's media player interface on the session bus
+//                                   (mpris/mpris.h), default 1
 //   ZOVI_GAIN    DB                 the listener's level in dB, -60 to 20, default 0 (applied
 //                                   before the output's limit)
 #include <functional>
@@ -46,6 +48,7 @@ struct HostSettings {
   std::string audioPath;  // AudioMode::File
   int scale = 0;          // 0: the largest that fits
   bool pageUpRollsUp = false;
+  bool mpris = true;
   std::string script;   // empty: no script
   std::string lastDir;  // ZOVI_LASTDIR; empty: none
   sound::OutputFilter filter = sound::OutputFilter::kX68000;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "driver_song.h"
+#include "host/media_control.h"
 #include "host/wheel.h"
 #include "machine/bios/keyboard.h"
 #include "machine/console/console.h"
@@ -138,6 +139,34 @@ TEST_F(SdlFrontEndTest, TheWheelStrokesARollKeyPerNotch) {
     EXPECT_FALSE(m.keyboard().HasWaitingKey()) << "y " << c.y;
     EXPECT_EQ(ShiftByte(), 0x00);
   }
+}
+
+// The media keys do what the media player interface does (media_control_test.cpp); without
+// a media control they do nothing, and are never PC-98 keys.
+TEST_F(SdlFrontEndTest, MediaKeysAreTheKeysOfThePlayersActions) {
+  const struct {
+    SDL_Scancode code;
+    uint16_t word;
+  } cases[] = {{SDL_SCANCODE_AUDIOPLAY, 0x1C0D},
+               {SDL_SCANCODE_AUDIOSTOP, 0x6700},
+               {SDL_SCANCODE_AUDIONEXT, 0x8300},
+               {SDL_SCANCODE_AUDIOPREV, 0x8200}};
+  for (const auto& c : cases) {
+    PushKey(c.code, true);
+    PushKey(c.code, false);
+    m.Service();
+    EXPECT_FALSE(m.keyboard().HasWaitingKey()) << SDL_GetScancodeName(c.code);
+  }
+  MediaControl media(m);
+  front->SetMediaControl(&media);
+  for (const auto& c : cases) {
+    PushKey(c.code, true);
+    PushKey(c.code, false);
+    m.Service();
+    EXPECT_EQ(TakeKey(), c.word) << SDL_GetScancodeName(c.code);
+    m.Service();
+  }
+  front->SetMediaControl(nullptr);
 }
 
 TEST_F(SdlFrontEndTest, ModifiersAndLocksSetTheShiftByteAsHeldOrToggled) {
@@ -291,7 +320,8 @@ TEST_F(SdlFrontEndTest, TheTitleNamesTheSongPlayingWithoutItsEscapes) {
   ASSERT_TRUE(testing::PlayInDriver(m, "\x1B[32mGreen\x1B[m\ttitle"));
   m.clock().Advance(MsToSamples(100));
   m.Service();
-  EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(front->windowId())), "zovi - Green title");
+  EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(front->windowId())),
+               "zovi - Green title 0:00 / 0:14");
 }
 
 TEST_F(SdlFrontEndTest, FullScreenAndBackRestoresTheWindowsSizeAndThePicturesPlace) {

@@ -19,13 +19,13 @@
 #include "machine/machine.h"
 #include "machine/mxdrv/driver.h"
 #include "machine/mxdrv/mdx_file.h"
+#include "machine/mxdrv/song_length.h"
 #include "machine/sound/sound_system.h"
 #include "part_file.h"
 #include "pdx_bank.h"
 #include "platform/driver.h"
 #include "playback/song_loader.h"
 #include "song_input.h"
-#include "song_length.h"
 #include "tags.h"
 
 namespace zovi::tools {
@@ -210,7 +210,8 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
     return Failed(kExitSongRefused, "the driver refused " + job.song.string());
   // Measured to the last frame the render can reach, so that every sample it plays is read.
   const uint64_t limit = uint64_t(o.seconds * machine::kSampleRate);
-  const SongLength measured = MeasureSong(*song, o.loops, !o.noFade, limit + kStep);
+  const machine::mxdrv::SongLength measured =
+      machine::mxdrv::MeasureSong(*song, o.loops, !o.noFade, limit + kStep);
   const uint64_t length = std::min(measured.samples, limit);
   if (!song->pdxName.empty()) r.samples = SendSamples(p, bank, measured.samplesStarted, r);
   m.driver().SetLoopLimit(o.loops, !o.noFade);

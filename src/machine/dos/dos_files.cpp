@@ -111,7 +111,7 @@ void Dos::Open(Regs& r) {
   } else {
     OpenHost(r, where, kFlags[access], access, path.drive);
   }
-  if (!r.carry && opened) opened(where.entry->dosName);
+  if (!r.carry && opened) opened(where.entry->dosName, where.hostPath);
 }
 
 void Dos::Close(Regs& r) {

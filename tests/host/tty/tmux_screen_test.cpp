@@ -1,6 +1,7 @@
 // What the terminal shows of the jukebox's screens, read back from tmux: the graphics that
 // matter while a song plays, the boxes against the machine's own text screen, a terminal too
 // small or unable to place its cursor, and Ctrl+C.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,8 +64,12 @@ TEST_F(TmuxRun, APlayingSongShowsLitKeysASpectrumBarAndTheDeviceLines) {
   });
   EXPECT_TRUE(key) << "no lit key on a keyboard row\n" << Pane();
   EXPECT_TRUE(bar) << "no spectrum bar\n" << Pane();
-  EXPECT_EQ(PaneTitle(),
-            "zovi - Morning Walk / \u671d\u306e\u6563\u6b69  (zovi demo: FM) (FMDEMO.MDX)");
+  const std::string name =
+      "zovi - Morning Walk / \u671d\u306e\u6563\u6b69  (zovi demo: FM) (FMDEMO.MDX) ";
+  const std::string title = PaneTitle();
+  EXPECT_EQ(title.substr(0, name.size()), name);
+  EXPECT_THAT(title.substr(std::min(name.size(), title.size())),
+              ::testing::MatchesRegex("[0-9]+:[0-9][0-9] / [0-9]+:[0-9][0-9]"));
 }
 
 // --- The boxes against the machine's text screen ---

@@ -1,13 +1,14 @@
 #pragma once
 // A song's length as the driver plays it, from a run of its sequencer alone: no chips and no
-// sound, so it costs a small part of a render. The progress bars run against it, and only
-// the samples it starts are read from the song's bank.
+// sound, so it costs a small part of a render. zovi-render's progress bars run against it, only
+// the samples it starts are read from the song's bank, and zovi shows it as the length of the
+// song playing.
 #include <cstdint>
 #include <vector>
 
 #include "machine/mxdrv/mdx_file.h"
 
-namespace zovi::tools {
+namespace zovi::machine::mxdrv {
 
 struct SongLength {
   uint64_t samples = 0;  // machine samples (62 500 Hz) from the play to the end of the last tick
@@ -16,6 +17,6 @@ struct SongLength {
 };
 
 // With `loops` loop counts before the end, faded out or not, at most `limit` samples.
-SongLength MeasureSong(const machine::mxdrv::MdxSong& song, int loops, bool fade, uint64_t limit);
+SongLength MeasureSong(const MdxSong& song, int loops, bool fade, uint64_t limit);
 
-}  // namespace zovi::tools
+}  // namespace zovi::machine::mxdrv

@@ -1,4 +1,4 @@
-#include "song_length.h"
+#include "machine/mxdrv/song_length.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 #include "machine/mxdrv/chip_bus.h"
 #include "machine/mxdrv/sequencer.h"
 
-namespace zovi::tools {
+namespace zovi::machine::mxdrv {
 namespace {
 
 // Keeps only which samples are started.
-class NoChips : public machine::mxdrv::ChipBus {
+class NoChips : public ChipBus {
  public:
   void WriteOpm(uint8_t, uint8_t) override {}
   void PcmKeyOn(int, int sample, int, int, int) override {
@@ -29,19 +29,18 @@ class NoChips : public machine::mxdrv::ChipBus {
 
 }  // namespace
 
-SongLength MeasureSong(const machine::mxdrv::MdxSong& song, int loops, bool fade, uint64_t limit) {
+SongLength MeasureSong(const MdxSong& song, int loops, bool fade, uint64_t limit) {
   NoChips chips;
-  machine::mxdrv::Sequencer sequencer(chips);
+  Sequencer sequencer(chips);
   sequencer.Load(song);
   sequencer.SetLoopLimit(loops, fade);
-  machine::mxdrv::LiveControls live;
+  LiveControls live;
   sequencer.Start(live);
   uint64_t at = 0;
   while (at < limit) {
     sequencer.Tick(live);
     // The attenuation a fade raises goes through the control block's byte, as in the driver.
-    live.attenuation =
-        machine::mxdrv::AttenuationOfByte(machine::mxdrv::AttenuationByte(live.attenuation));
+    live.attenuation = AttenuationOfByte(AttenuationByte(live.attenuation));
     const uint64_t tick = sequencer.TickSamples(live);
     if (sequencer.Ended()) return SongLength{std::min(at + tick, limit), true, chips.Started()};
     at += tick;
@@ -49,4 +48,4 @@ SongLength MeasureSong(const machine::mxdrv::MdxSong& song, int loops, bool fade
   return SongLength{limit, false, chips.Started()};
 }
 
-}  // namespace zovi::tools
+}  // namespace zovi::machine::mxdrv
