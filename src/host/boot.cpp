@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -143,6 +144,21 @@ void LeaveLastDir(machine::Machine& m, const HostSettings& s, int status, std::o
   if (!error.empty()) err << "zovi: " << error << "\n";
 }
 
+// The folder the machine starts in when no folder or song is named: the working
+// directory. One the host cannot name (deeper than PATH_MAX, or removed) is refused with
+// the reason, as the machine would otherwise start somewhere else.
+std::string NameWorkingDirectory(machine::DosSettings& dos) {
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) {
+    const bool tooLong = errno == ERANGE || errno == ENAMETOOLONG;
+    return "cannot start in the working directory: " +
+           (tooLong ? "its path is longer than " + std::to_string(PATH_MAX) + " bytes"
+                    : std::string(std::strerror(errno)));
+  }
+  if (dos.startDirectory.empty()) dos.startDirectory = cwd;
+  return "";
+}
+
 }  // namespace
 
 int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& program,
@@ -160,8 +176,11 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
   ProgramArguments args = ReadProgramArguments(argc, argv, read.settings.machine.dos);
   if (!args.startDirectory.empty()) read.settings.machine.dos.startDirectory = args.startDirectory;
   const HostSettings& s = read.settings;
-  if (!args.error.empty()) {
-    err << "zovi: " << args.error << "\n";
+  std::string cwdError;
+  if (read.settings.machine.dos.startDirectory.empty() || !args.error.empty())
+    cwdError = NameWorkingDirectory(read.settings.machine.dos);
+  if (!cwdError.empty() || !args.error.empty()) {
+    err << "zovi: " << (cwdError.empty() ? args.error : cwdError) << "\n";
     return program::kExitOption;  // as the program's -d with a folder it cannot reach
   }
   Attached parts;
