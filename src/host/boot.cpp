@@ -16,6 +16,7 @@
 #include "host/host_help.h"
 #include "host/script.h"
 #include "host/sdl_frontend.h"
+#include "host/stop_signals.h"
 #include "host/tty/last_dir.h"
 #include "host/tty/tty_frontend.h"
 #include "machine/chargen/chargen.h"
@@ -58,9 +59,10 @@ const char* HeadlessLine(const HostSettings& s) {
 }
 
 // A run's machine and what is attached to it, destroyed in reverse order: the script, the
-// window, the sound output (finishing its files), then the machine.
+// window, the sound output (finishing its files), the signal handlers, then the machine.
 struct Attached {
   std::unique_ptr<machine::Machine> machine;
+  std::unique_ptr<StopSignals> stops;
   std::unique_ptr<AudioOutput> audio;
   std::unique_ptr<SdlFrontEnd> window;
   std::unique_ptr<tty::TtyFrontEnd> terminal;
@@ -198,8 +200,10 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
     else
       out << text << std::flush;
   });
+  // Before the window and the terminal library start, which keep handlers already there.
+  parts.stops = std::make_unique<StopSignals>(machine, s.video == VideoMode::Tty);
   if (!AttachParts(parts, s, commands, err)) return 1;
-  int status = Run(machine, args.args, program);
+  int status = parts.stops->Status(Run(machine, args.args, program));
   out.flush();
   parts.script.reset();
   parts.window.reset();

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +190,39 @@ TEST_F(BootTest, WithNoDisplayAndNoScriptTheRunSaysSoOnceAndEndsWhenTheProgramWa
   EXPECT_EQ(err.str(),
             "zovi: no display (DISPLAY and WAYLAND_DISPLAY are unset): running without a window "
             "until the program waits for a key\n");
+}
+
+TEST_F(BootTest, StopSignalsPressEscAndEndWith128PlusTheSignal) {
+  env["ZOVI_SCRIPT"] = Script("wait 60000\n");
+  struct Case {
+    int sig;
+    int escsTaken;  // ESCs the program lets pass before it ends; -1: it never ends by itself
+    int status;
+  };
+  const Case cases[] = {
+      {SIGTERM, 1, 143},
+      {SIGHUP, 3, 129},  // ESC closes what is open first: boxes, a help screen
+      {SIGINT, 1, 130},
+      {SIGTERM, -1, 143},  // a program that takes no ESC is ended where it stands
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    int escs = 0;
+    const int status = Run([&](platform::Platform& p, int, char**) {
+      std::raise(c.sig);
+      while (platform::KbdWaitKey(p) != 0x001B || ++escs != c.escsTaken) {
+      }
+      return 0;
+    });
+    EXPECT_EQ(status, c.status);
+    if (c.escsTaken > 0) {
+      EXPECT_EQ(escs, c.escsTaken);
+    }
+  }
+  // Once the run is over, the signals are as they were.
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(BootTest, ScriptKeysReachTheProgram) {
