@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "host/mpris/mpris.h"
 #include "host/script.h"
 #include "host/sdl_frontend.h"
+#include "host/stop_signals.h"
 #include "host/tty/last_dir.h"
 #include "host/tty/tty_frontend.h"
 #include "machine/chargen/chargen.h"
@@ -59,11 +61,12 @@ const char* HeadlessLine(const HostSettings& s) {
 }
 
 // A run's machine and what is attached to it, destroyed in reverse order: the script, the
-// window, the media player interface, the sound output (finishing its files), then the
-// machine. The front ends come after the media player interface, as their listeners to the
-// files opened go in the reverse order they came (now_playing.h).
+// window, the media player interface, the sound output (finishing its files), the signal
+// handlers, then the machine. The front ends come after the media player interface, as their
+// listeners to the files opened go in the reverse order they came (now_playing.h).
 struct Attached {
   std::unique_ptr<machine::Machine> machine;
+  std::unique_ptr<StopSignals> stops;
   std::unique_ptr<AudioOutput> audio;
   std::unique_ptr<MediaControl> media;
   std::unique_ptr<mpris::Mpris> mpris;
@@ -153,6 +156,21 @@ void LeaveLastDir(machine::Machine& m, const HostSettings& s, int status, std::o
   if (!error.empty()) err << "zovi: " << error << "\n";
 }
 
+// The folder the machine starts in when no folder or song is named: the working
+// directory. One the host cannot name (deeper than PATH_MAX, or removed) is refused with
+// the reason, as the machine would otherwise start somewhere else.
+std::string NameWorkingDirectory(machine::DosSettings& dos) {
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) {
+    const bool tooLong = errno == ERANGE || errno == ENAMETOOLONG;
+    return "cannot start in the working directory: " +
+           (tooLong ? "its path is longer than " + std::to_string(PATH_MAX) + " bytes"
+                    : std::string(std::strerror(errno)));
+  }
+  if (dos.startDirectory.empty()) dos.startDirectory = cwd;
+  return "";
+}
+
 }  // namespace
 
 int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& program,
@@ -170,8 +188,11 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
   ProgramArguments args = ReadProgramArguments(argc, argv, read.settings.machine.dos);
   if (!args.startDirectory.empty()) read.settings.machine.dos.startDirectory = args.startDirectory;
   const HostSettings& s = read.settings;
-  if (!args.error.empty()) {
-    err << "zovi: " << args.error << "\n";
+  std::string cwdError;
+  if (read.settings.machine.dos.startDirectory.empty() || !args.error.empty())
+    cwdError = NameWorkingDirectory(read.settings.machine.dos);
+  if (!cwdError.empty() || !args.error.empty()) {
+    err << "zovi: " << (cwdError.empty() ? args.error : cwdError) << "\n";
     return program::kExitOption;  // as the program's -d with a folder it cannot reach
   }
   Attached parts;
@@ -189,8 +210,10 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
     else
       out << text << std::flush;
   });
+  // Before the window and the terminal library start, which keep handlers already there.
+  parts.stops = std::make_unique<StopSignals>(machine, s.video == VideoMode::Tty);
   if (!AttachParts(parts, s, commands, err)) return 1;
-  int status = Run(machine, args.args, program);
+  int status = parts.stops->Status(Run(machine, args.args, program));
   out.flush();
   parts.script.reset();
   parts.window.reset();

@@ -99,6 +99,7 @@ const char* const kHostHelp =
     "exit status: 0 ESC, f.20, END, --help; 1 usage or bad setting; 2 no driver;\n"
     "  3 EMS; 4 MXKB/MXKOM; 5 memory; 6 list; 7 -d or start folder unreachable;\n"
     "  70 unexpected failure; 124 script used up; 125 bad script or output file;\n"
-    "  255 Q\n";
+    "  129 SIGHUP, 130 SIGINT, 143 SIGTERM (zovi's own shutdown; SIGINT in the\n"
+    "  terminal is ESC); 255 Q\n";
 
 }  // namespace zovi::host
