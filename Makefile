@@ -4,7 +4,10 @@
 
 DEBIAN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsoxr-dev libsndfile1-dev \
                    libpng-dev libasound2-dev unifont libncurses-dev libcli11-dev \
-                   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev tmux python3-numpy
+                   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev tmux python3-numpy \
+                   xvfb x11-utils desktop-file-utils libxml2-utils shared-mime-info \
+                   libarchive-dev liblhasa-dev jlha-utils zip p7zip-full tar \
+                   libsystemd-dev dbus-daemon dbus-bin playerctl
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO := demo
 # make fuzz: clang builds the libFuzzer programs of tests/fuzz in build-fuzz and runs each
@@ -14,7 +17,7 @@ DEMO := demo
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 FUZZ_TIMEOUT ?= 20
-FUZZ_HARNESSES ?= mdx pdx devices console script
+FUZZ_HARNESSES ?= mdx pdx samples devices console script archive
 # make levels / make corpus: the folder of songs with their reference data.
 CORPUS ?= ../shared/corpus
 PREFIX ?= /usr/local

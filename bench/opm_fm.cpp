@@ -56,6 +56,7 @@ void BM_OpmFm(benchmark::State& state) {
       }
     }
   }
+  state.SetLabel(zovi::sound::OpmKernelName());
   state.counters["realtime"] = benchmark::Counter(static_cast<double>(kSeconds),
                                                   benchmark::Counter::kIsIterationInvariantRate);
 }

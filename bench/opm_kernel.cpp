@@ -1,6 +1,7 @@
 // The OPM operator kernel alone (the one RenderOpmLanes picks for this processor), on random
 // audible lane states, for the call lengths the chip renders: full 64-sample chunks, the
-// ~43-sample pieces of the sound chain and 3-sample slivers between register writes.
+// ~43-sample pieces of the sound chain, 14-sample and 3-sample slivers between register writes.
+// ZOVI_OPM_KERNEL picks another kernel.
 // Counter `ns_per_sample`: nanoseconds of CPU per rendered sample of all eight channels.
 #include <benchmark/benchmark.h>
 
@@ -46,15 +47,17 @@ void BM_OpmKernel(benchmark::State& state) {
   const OpmTables& tables = OpmTables::Get();
   for (auto _ : state) {
     for (int done = 0; done + frames <= kSamples; done += frames) {
-      zovi::sound::RenderOpmLanes(lanes, tables, noise.data(), left.data(), right.data(), frames);
+      zovi::sound::RenderOpmLanes(lanes, tables, noise.data(), zovi::sound::kNoOpmEgSteps,
+                                  left.data(), right.data(), frames);
       benchmark::DoNotOptimize(left.data());
     }
   }
+  state.SetLabel(zovi::sound::OpmKernelName());
   const double samples = static_cast<double>(kSamples / frames * frames);
   state.counters["ns_per_sample"] = benchmark::Counter(
       samples * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_OpmKernel)->Arg(64)->Arg(43)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpmKernel)->Arg(64)->Arg(43)->Arg(14)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "app/fkey_labels.h"
 
 #include "platform/fkey.h"
+#include "program/preferences.h"
 
 namespace zovi::app {
 namespace {
@@ -45,14 +46,27 @@ constexpr FkeyLabelSet kShiftLabels = {
     Label(" \x8f\x49\x97\xb9 "),
 };
 
+// The same keys in English: the labels that are English already stay as they are.
+constexpr FkeyLabelSet kNormalLabelsEnglish = {
+    Label("Vol UP"), Label("Vol DN"), Label(" F.O. "), Label(" Slow "), Label(" Fast "),
+    Label(" Stop "), Label("Pause "), Label("Resume"), Label("ClrPcm"), Label("Drive "),
+};
+
+constexpr FkeyLabelSet kShiftLabelsEnglish = {
+    Label(" Prev "), Label(" Next "), Label("DevSel"), Label("DtneUP"), Label("DtneDN"),
+    Label("FadEnd"), Label("CutEnd"), Label("InitDv"), Label("Random"), Label(" Quit "),
+};
+
 }  // namespace
 
-const FkeyLabelSet& FkeyLabels(LabelSet set) {
+const FkeyLabelSet& FkeyLabels(LabelSet set, uint8_t language) {
+  if (language == program::HL_ENGLISH)
+    return set == LabelSet::Shift ? kShiftLabelsEnglish : kNormalLabelsEnglish;
   return set == LabelSet::Shift ? kShiftLabels : kNormalLabels;
 }
 
 void WriteFkeyLabels(program::Program& prog, LabelSet set) {
-  const FkeyLabelSet& labels = FkeyLabels(set);
+  const FkeyLabelSet& labels = FkeyLabels(set, prog.helpLanguage);
   for (int key = 1; key <= kFkeyLabelKeys; ++key) {
     platform::FkeyWrite(prog.platform, key, labels[key - 1].data());
   }

@@ -13,6 +13,45 @@ namespace {
 constexpr int kTabSpaces = 8;
 constexpr int kTabLimit = kTitleChars - 1;  // spaces of a TAB stop short of the last place
 constexpr int kPdxNameChars = 15;
+constexpr char kEsc = 0x1B;
+
+bool EndsTitle(char c) {
+  return c == '\r' || c == '\n' || c == '\0';
+}
+
+// Bytes the console would act on rather than show: BEL, BS, cursor up and right, cursor
+// home (1Ah, which clears, ends every title in a song).
+bool MovesOrSounds(char c) {
+  return c == 0x07 || c == 0x08 || c == 0x0B || c == 0x0C || c == 0x1E;
+}
+
+// The escape sequence at `at` (an ESC): its length, 0 when the title ends inside it, and
+// whether it only sets the attribute (ESC "[" digits and ";" "m"), which the title keeps.
+struct Sequence {
+  int length = 0;
+  bool colours = false;
+};
+
+Sequence ReadSequence(platform::Platform& p, platform::FarPtr at) {
+  auto byte = [&](int i) { return char(platform::PeekByte(p, at + i)); };
+  const char second = byte(1);
+  if (EndsTitle(second)) return {};
+  // ESC "=" row column and ESC ")" mode carry two bytes after the ESC; others one.
+  if (second == '=' || second == ')') {
+    for (int i = 2; i <= (second == '=' ? 3 : 2); ++i)
+      if (EndsTitle(byte(i))) return {};
+    return {second == '=' ? 4 : 3, false};
+  }
+  if (second != '[') return {2, false};
+  bool onlyDigits = true;
+  for (int i = 2; i < kTitleChars; ++i) {
+    const char c = byte(i);
+    if (EndsTitle(c)) return {};
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return {i + 1, c == 'm' && onlyDigits};
+    onlyDigits = onlyDigits && ((c >= '0' && c <= '9') || c == ';');
+  }
+  return {};  // no final letter within a title's length: nothing of it is shown
+}
 
 }  // namespace
 
@@ -20,10 +59,19 @@ void BuildTitleText(program::Program& prog, platform::FarPtr title, char (&text)
   int n = 0;
   for (platform::FarPtr at = title; n < kTitleChars; at = at + 1) {
     char c = char(platform::PeekByte(prog.platform, at));
-    if (c == '\r' || c == '\n' || c == '\0') break;
+    if (EndsTitle(c)) break;
     if (c == '\t') {
       for (int j = 0; j < kTabSpaces && n < kTabLimit; ++j) text[n++] = ' ';
-    } else {
+    } else if (c == kEsc) {
+      // Only a colour is taken from a title, whole; what would move the cursor, clear,
+      // scroll or change the console's mode would reach beyond the title window.
+      const Sequence s = ReadSequence(prog.platform, at);
+      if (s.length == 0) break;
+      if (s.colours && n + s.length > kTitleChars) break;
+      for (int i = 0; s.colours && i < s.length; ++i)
+        text[n++] = char(platform::PeekByte(prog.platform, at + i));
+      at = at + (s.length - 1);
+    } else if (!MovesOrSounds(c)) {
       text[n++] = c;
     }
   }
@@ -46,6 +94,7 @@ platform::FarPtr ShowTitle(program::Program& prog) {
     }
     platform::ConPrintf(p, "%-88s", text);
     std::memcpy(prog.lastTitle, text, sizeof text);
+    platform::ConNormalAttr(p);  // a title's colour stays in its window
   }
   platform::ConWindow(p, 1, kListTop, 80, kListBottom);
   return title;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -13,8 +14,11 @@
 #include "host/audio_output.h"
 #include "host/command_line.h"
 #include "host/host_help.h"
+#include "host/media_control.h"
+#include "host/mpris/mpris.h"
 #include "host/script.h"
 #include "host/sdl_frontend.h"
+#include "host/stop_signals.h"
 #include "host/tty/last_dir.h"
 #include "host/tty/tty_frontend.h"
 #include "machine/chargen/chargen.h"
@@ -57,10 +61,15 @@ const char* HeadlessLine(const HostSettings& s) {
 }
 
 // A run's machine and what is attached to it, destroyed in reverse order: the script, the
-// window, the sound output (finishing its files), then the machine.
+// window, the media player interface, the sound output (finishing its files), the signal
+// handlers, then the machine. The front ends come after the media player interface, as their
+// listeners to the files opened go in the reverse order they came (now_playing.h).
 struct Attached {
   std::unique_ptr<machine::Machine> machine;
+  std::unique_ptr<StopSignals> stops;
   std::unique_ptr<AudioOutput> audio;
+  std::unique_ptr<MediaControl> media;
+  std::unique_ptr<mpris::Mpris> mpris;
   std::unique_ptr<SdlFrontEnd> window;
   std::unique_ptr<tty::TtyFrontEnd> terminal;
   std::unique_ptr<ScriptRunner> script;
@@ -93,8 +102,12 @@ bool AttachParts(Attached& parts, const HostSettings& s,
   machine.sound().SetGainDb(s.gainDb);
   parts.audio = AudioOutput::Open(machine.sound(), s.audio, s.audioPath, warning, error);
   if (!warning.empty()) err << "zovi: " << warning << "\n";
+  parts.media = std::make_unique<MediaControl>(machine);
+  if (s.mpris) parts.mpris = mpris::Mpris::Open(machine, *parts.media);
   if (s.video == VideoMode::Sdl && parts.audio)
-    parts.window = SdlFrontEnd::Open(machine, s.scale, s.pageUpRollsUp, error);
+    parts.window = SdlFrontEnd::Open(
+        machine, {.scale = s.scale, .fitDisplay = true, .pageUpRollsUp = s.pageUpRollsUp}, error);
+  if (parts.window) parts.window->SetMediaControl(parts.media.get());
   if (s.video == VideoMode::Tty)
     parts.terminal = tty::TtyFrontEnd::Open(machine, s.pageUpRollsUp, error);
   if (parts.terminal && !warning.empty()) parts.terminal->HoldForWarning();
@@ -143,6 +156,21 @@ void LeaveLastDir(machine::Machine& m, const HostSettings& s, int status, std::o
   if (!error.empty()) err << "zovi: " << error << "\n";
 }
 
+// The folder the machine starts in when no folder or song is named: the working
+// directory. One the host cannot name (deeper than PATH_MAX, or removed) is refused with
+// the reason, as the machine would otherwise start somewhere else.
+std::string NameWorkingDirectory(machine::DosSettings& dos) {
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) {
+    const bool tooLong = errno == ERANGE || errno == ENAMETOOLONG;
+    return "cannot start in the working directory: " +
+           (tooLong ? "its path is longer than " + std::to_string(PATH_MAX) + " bytes"
+                    : std::string(std::strerror(errno)));
+  }
+  if (dos.startDirectory.empty()) dos.startDirectory = cwd;
+  return "";
+}
+
 }  // namespace
 
 int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& program,
@@ -160,8 +188,11 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
   ProgramArguments args = ReadProgramArguments(argc, argv, read.settings.machine.dos);
   if (!args.startDirectory.empty()) read.settings.machine.dos.startDirectory = args.startDirectory;
   const HostSettings& s = read.settings;
-  if (!args.error.empty()) {
-    err << "zovi: " << args.error << "\n";
+  std::string cwdError;
+  if (read.settings.machine.dos.startDirectory.empty() || !args.error.empty())
+    cwdError = NameWorkingDirectory(read.settings.machine.dos);
+  if (!cwdError.empty() || !args.error.empty()) {
+    err << "zovi: " << (cwdError.empty() ? args.error : cwdError) << "\n";
     return program::kExitOption;  // as the program's -d with a folder it cannot reach
   }
   Attached parts;
@@ -179,8 +210,10 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
     else
       out << text << std::flush;
   });
+  // Before the window and the terminal library start, which keep handlers already there.
+  parts.stops = std::make_unique<StopSignals>(machine, s.video == VideoMode::Tty);
   if (!AttachParts(parts, s, commands, err)) return 1;
-  int status = Run(machine, args.args, program);
+  int status = parts.stops->Status(Run(machine, args.args, program));
   out.flush();
   parts.script.reset();
   parts.window.reset();

@@ -62,6 +62,27 @@ bool MayBeHostPath(const std::string& a) {
   return !app::ReadOptionWord(a.c_str()) || a[0] == '/';
 }
 
+const char* KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "neither a file nor a folder";
+}
+
+// Why a host path can be neither the folder to start in nor a song (a FIFO, a device, a
+// link to nothing); empty when it names a folder, a regular file or nothing at all.
+std::string WhatIsWrong(const std::string& host) {
+  struct stat st {};
+  if (stat(host.c_str(), &st) != 0) {
+    struct stat link {};
+    const bool dangling = lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    return dangling ? host + " is a broken link" : std::string();
+  }
+  if (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) return "";
+  return host + " is not a regular file (" + KindOf(st.st_mode) + ")";
+}
+
 std::string OffTheDrives(const std::string& host) {
   return host + " is on none of the drives (A: and ZOVI_DRIVES)";
 }
@@ -114,6 +135,7 @@ ProgramArguments ReadProgramArguments(int argc, char** argv, const machine::DosS
     // "-d DIR" as other programs take it: the folder in the next argument.
     if (DirectoryText(a) == "" && i + 1 < argc && Exists(argv[i + 1], true)) a += argv[++i];
     const std::optional<std::string> text = DirectoryText(a);
+    if (MayBeHostPath(a) && !(out.error = WhatIsWrong(a)).empty()) break;
     if (MayBeHostPath(a) && Exists(a, false)) {
       if (!out.startDirectory.empty() || !TakeStart(mapper, a, out, a))
         a = ToDos(mapper, a, out.error);  // a second one: the program shows the usage

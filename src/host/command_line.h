@@ -14,7 +14,8 @@
 //   - the text of -d (or /d) when it names an existing host folder, absolute or relative to
 //     the working directory (a DOS path such as "B:\MDX" or "LONGNA~1" names none); "-d DIR"
 //     with the folder in an argument of its own is taken too.
-// Everything else goes to the program as it stands.
+// Everything else goes to the program as it stands. A path that names a FIFO, a device or
+// a socket (directly or by a link), or a link to nothing, is an error that says so.
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ std::optional<std::string> HostReply(int argc, char** argv);
 struct ProgramArguments {
   std::vector<std::string> args;  // argv[0] first
   std::string startDirectory;     // the host folder to start in; empty: the working directory
-  std::string error;              // a host path outside every drive: one line
+  std::string error;              // a host path outside every drive or no file: one line
 };
 
 ProgramArguments ReadProgramArguments(int argc, char** argv, const machine::DosSettings& dos);

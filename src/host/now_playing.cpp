@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "machine/chargen/chargen.h"
 #include "machine/chargen/title_line.h"
@@ -9,6 +10,7 @@
 #include "machine/machine.h"
 #include "machine/mxdrv/driver.h"
 #include "machine/mxdrv/resident_image.h"
+#include "machine/mxdrv/song_length.h"
 
 namespace zovi::host {
 namespace {
@@ -21,30 +23,74 @@ bool IsMdxName(const std::string& name) {
   return ext == ".MDX";
 }
 
+uint64_t SamplesToUs(uint64_t samples) {
+  return samples * 1000000 / machine::kSampleRate;
+}
+
+PlayState StateOf(uint16_t status) {
+  if (status == machine::mxdrv::kStatusPlaying) return PlayState::Playing;
+  if (status == machine::mxdrv::kStatusPaused) return PlayState::Paused;
+  return PlayState::Stopped;
+}
+
 }  // namespace
 
-NowPlaying::NowPlaying(machine::Machine& m) : machine_(m) {
-  m.dos().opened = [this](const std::string& dosName) {
-    if (IsMdxName(dosName))
-      songFile_ = machine::chargen::TitleLine(machine_.chargen().unicode(), dosName);
+std::string MinutesAndSeconds(uint64_t us) {
+  const uint64_t seconds = us / 1000000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu:%02u", static_cast<unsigned long long>(seconds / 60),
+                unsigned(seconds % 60));
+  return text;
+}
+
+NowPlaying::NowPlaying(machine::Machine& m) : machine_(m), before_(m.dos().opened) {
+  m.dos().opened = [this](const std::string& dosName, const std::string& hostPath) {
+    if (before_) before_(dosName, hostPath);
+    if (!IsMdxName(dosName)) return;
+    songFile_ = machine::chargen::TitleLine(machine_.chargen().unicode(), dosName);
+    songPath_ = hostPath;
   };
 }
 
 NowPlaying::~NowPlaying() {
-  machine_.dos().opened = nullptr;
+  machine_.dos().opened = std::move(before_);
 }
 
-std::string NowPlaying::Title() const {
+SongNow NowPlaying::Song() {
   machine::mxdrv::Driver& driver = machine_.driver();
-  if (!driver.present()) return "zovi";
-  uint16_t status = driver.StatusWord();
-  if (status != machine::mxdrv::kStatusPlaying && status != machine::mxdrv::kStatusPaused)
-    return "zovi";
+  SongNow now;
+  if (!driver.present() || driver.Plays() == 0) return now;
+  now.state = StateOf(driver.StatusWord());
+  now.play = driver.Plays();
   std::string raw = machine_.memory().ReadString(
       machine::mxdrv::DriverAt(machine::mxdrv::kTitleOff), machine::mxdrv::kTitleBytes, '\r');
-  std::string title = machine::chargen::TitleLine(machine_.chargen().unicode(), raw);
-  if (songFile_.empty()) return title.empty() ? "zovi" : "zovi - " + title;
-  return title.empty() ? "zovi - " + songFile_ : "zovi - " + title + " (" + songFile_ + ")";
+  now.title = machine::chargen::TitleLine(machine_.chargen().unicode(), raw);
+  now.file = songFile_;
+  now.hostPath = songPath_;
+  now.playedUs = SamplesToUs(driver.PlayedSamples());
+  if (measuredPlay_ != now.play) {
+    // Once a song: about a millisecond for two minutes of it.
+    const machine::mxdrv::Sequencer& s = driver.sequencer();
+    const uint64_t limit = kLongestSongSeconds * machine::kSampleRate;
+    machine::mxdrv::SongLength length =
+        machine::mxdrv::MeasureSong(s.song(), s.LoopLimit(), s.FadesAtLimit(), limit);
+    length_ = length.ended ? std::optional<uint64_t>(SamplesToUs(length.samples)) : std::nullopt;
+    measuredPlay_ = now.play;
+  }
+  now.lengthUs = length_;
+  return now;
+}
+
+std::string NowPlaying::Title() {
+  SongNow song = Song();
+  if (song.state == PlayState::Stopped) return "zovi";
+  std::string name = song.title;
+  if (!song.file.empty()) name += name.empty() ? song.file : " (" + song.file + ")";
+  if (!name.empty()) name += " ";
+  name += MinutesAndSeconds(song.playedUs);
+  if (song.lengthUs) name += " / " + MinutesAndSeconds(*song.lengthUs);
+  if (song.state == PlayState::Paused) name += " paused";
+  return "zovi - " + name;
 }
 
 }  // namespace zovi::host

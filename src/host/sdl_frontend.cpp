@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "host/app_icon.h"
+#include "host/media_control.h"
 #include "host/screen_image.h"
 #include "host/sdl_renderer_kind.h"
+#include "host/wheel.h"
+#include "host/window_fit.h"
 #include "machine/bios/keyboard.h"
 #include "machine/clock.h"
 #include "machine/machine.h"
@@ -14,18 +18,18 @@
 
 namespace zovi::host {
 
-std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Open(machine::Machine& machine, int scale,
-                                               bool pageUpRollsUp, std::string& error) {
+std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Open(machine::Machine& machine,
+                                               const SdlWindowOptions& options,
+                                               std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open the display: ") + SDL_GetError();
     return nullptr;
   }
-  return std::unique_ptr<SdlFrontEnd>(new SdlFrontEnd(machine, scale, pageUpRollsUp));
+  return std::unique_ptr<SdlFrontEnd>(new SdlFrontEnd(machine, options));
 }
 
-SdlFrontEnd::SdlFrontEnd(machine::Machine& machine, int scale, bool pageUpRollsUp)
+SdlFrontEnd::SdlFrontEnd(machine::Machine& machine, const SdlWindowOptions& options)
     : machine_(machine),
-      scale_(scale),
       keys_(
           [&machine](uint8_t key, bool down) {
             if (down)
@@ -33,9 +37,27 @@ SdlFrontEnd::SdlFrontEnd(machine::Machine& machine, int scale, bool pageUpRollsU
             else
               machine.keyboard().KeyUp(key);
           },
-          pageUpRollsUp),
+          options.pageUpRollsUp),
       nowPlaying_(machine) {
+  PlaceWindow(options);
   machine_.Attach(this);
+}
+
+// The scale and place the window opens with, on the first display.
+void SdlFrontEnd::PlaceWindow(const SdlWindowOptions& options) {
+  SDL_Rect usable{};
+  if (!options.fitDisplay || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    scale_ = options.scale > 0 ? options.scale : kUnfittedScale;
+    return;
+  }
+  WindowFit fit = FitWindow(options.scale, {usable.x, usable.y, usable.w, usable.h});
+  if (fit.lowered)
+    std::fprintf(
+        stderr,
+        "zovi: ZOVI_SCALE=%d does not fit the display's %d x %d: the window opens at scale %d\n",
+        options.scale, usable.w, usable.h, fit.scale);
+  scale_ = fit.scale;
+  place_ = {fit.window.x, fit.window.y};
 }
 
 SdlFrontEnd::~SdlFrontEnd() {
@@ -68,6 +90,7 @@ void SdlFrontEnd::Handle(const SDL_Event& e) {
         if (!e.key.repeat) ToggleFullScreen();
         return;
       }
+      if (!e.key.repeat && MediaKey(e.key.keysym.scancode)) return;
       keys_.HostDown(e.key.keysym.scancode, e.key.repeat != 0);
       return;
     case SDL_KEYUP:
@@ -80,6 +103,10 @@ void SdlFrontEnd::Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       MoveMouse(e.button.x, e.button.y);
       SetButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+      return;
+    case SDL_MOUSEWHEEL:
+      TurnWheel(machine_.keyboard(),
+                e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
       return;
     case SDL_WINDOWEVENT:
       HandleWindow(e.window);
@@ -100,6 +127,21 @@ void SdlFrontEnd::HandleWindow(const SDL_WindowEvent& e) {
              e.event == SDL_WINDOWEVENT_RESTORED) {
     shown_.clear();  // the next frame is presented in full
   }
+}
+
+bool SdlFrontEnd::MediaKey(SDL_Scancode code) {
+  static constexpr std::pair<SDL_Scancode, MediaAction> kKeys[] = {
+      {SDL_SCANCODE_AUDIOPLAY, MediaAction::PlayPause},
+      {SDL_SCANCODE_AUDIOSTOP, MediaAction::Stop},
+      {SDL_SCANCODE_AUDIONEXT, MediaAction::Next},
+      {SDL_SCANCODE_AUDIOPREV, MediaAction::Previous},
+  };
+  for (auto [key, action] : kKeys) {
+    if (key != code) continue;
+    if (media_) media_->Do(action);
+    return true;
+  }
+  return false;
 }
 
 // Window coordinates to dots through the rectangle the picture is drawn in.
@@ -139,12 +181,13 @@ void SdlFrontEnd::ToggleFullScreen() {
 }
 
 bool SdlFrontEnd::OpenWindow(std::string& error) {
-  window_ = SDL_CreateWindow("zovi", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow("zovi", place_.x, place_.y, kScreenWidth * scale_,
+                             kScreenHeight * scale_, SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
+  ShowIcon();
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ && !DrawsInSoftware(renderer_)) return UseRenderer(error);
   if (renderer_) SDL_DestroyRenderer(std::exchange(renderer_, nullptr));
@@ -153,6 +196,16 @@ bool SdlFrontEnd::OpenWindow(std::string& error) {
   if (SDL_GetWindowSurface(window_)) return true;
   renderer_ = SDL_CreateRenderer(window_, -1, 0);  // no surface either: the renderer after all
   return UseRenderer(error);
+}
+
+// SDL keeps its own copy of the pixels.
+void SdlFrontEnd::ShowIcon() {
+  std::vector<uint32_t> icon = AppIcon();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.data(), kAppIconSide, kAppIconSide, 32, kAppIconSide * 4, SDL_PIXELFORMAT_RGB888);
+  if (!surface) return;  // a window without its icon is still the window
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 bool SdlFrontEnd::UseRenderer(std::string& error) {

@@ -83,6 +83,11 @@ std::string ReadNumbers(const EnvLookup& env, HostSettings& s) {
       return "ZOVI_LOOPS must be a whole number from 1 to 255, not \"" + std::string(v) + "\"";
     s.machine.driver.loops = *n;
   }
+  if (const char* v = env("ZOVI_MPRIS"); Set(v)) {
+    std::string_view m = v;
+    if (m != "0" && m != "1") return "ZOVI_MPRIS must be 0 or 1, not \"" + std::string(m) + "\"";
+    s.mpris = m == "1";
+  }
   return {};
 }
 

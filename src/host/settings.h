@@ -8,7 +8,8 @@
 //   ZOVI_AUDIO   sdl | none | file:PATH   sound output; default sdl with a window or the
 //                                   terminal, none
 //                                   headless (a virtual clock does not follow the sound card)
-//   ZOVI_SCALE   1-6                window scale, default 2
+//   ZOVI_SCALE   1-6                window scale, default the largest that fits the display
+//                                   (window_fit.h), which `scale` 0 stands for
 //   ZOVI_SCRIPT  FILE               scripted run (script.h)
 //   ZOVI_DRIVES  B=/dir,C=/dir      more DOS drives
 //   ZOVI_LOOPS   1-255              loops of a looping song before it fades out, default 2
@@ -22,6 +23,8 @@
 //                                   they are only checked here)
 //   ZOVI_FILTER  x68000 | none      the X68000's output stage after the chips, or none (the
 //                                   chips' own sound, the same gains); default x68000
+//   ZOVI_MPRIS   0 | 1              the desktop's media player interface on the session bus
+//                                   (mpris/mpris.h), default 1
 //   ZOVI_GAIN    DB                 the listener's level in dB, -60 to 20, default 0 (applied
 //                                   before the output's limit)
 #include <functional>
@@ -43,8 +46,9 @@ struct HostSettings {
   bool noDisplay = false;  // video is none because no display was found, not by request
   AudioMode audio = AudioMode::None;
   std::string audioPath;  // AudioMode::File
-  int scale = 2;
+  int scale = 0;          // 0: the largest that fits
   bool pageUpRollsUp = false;
+  bool mpris = true;
   std::string script;   // empty: no script
   std::string lastDir;  // ZOVI_LASTDIR; empty: none
   sound::OutputFilter filter = sound::OutputFilter::kX68000;

@@ -19,6 +19,7 @@ constexpr uint8_t DA_ARCHIVE = 0x20;
 
 // DOS error codes the program tells apart (Platform::dosError).
 constexpr uint16_t DOSERR_FILE_NOT_FOUND = 0x02;
+constexpr uint16_t DOSERR_DATA_ERROR = 0x17;  // the data are damaged (a member failing its CRC)
 constexpr uint16_t DOSERR_FILE_EXISTS = 0x50;
 
 // The search record (the DTA): DOS's search state, then the entry found.

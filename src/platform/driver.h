@@ -14,6 +14,13 @@ int DriverGetVersion(Platform& p);
 // 0 accepted, -1 refused (too short, no title terminator, offsets outside the data).
 int DriverSendMdx(Platform& p, FarPtr data, uint16_t bytes);
 void DriverSendPdxSample(Platform& p, uint8_t number, bool correction, FarPtr data, uint16_t bytes);
+// A byte of ADPCM codes that plays as silence, for the part of a sample a bank does not hold.
+// No MSM6258 code leaves the signal as it is: code 0 adds an eighth of the step and code 8
+// takes it away, and both shrink the step. So 80h (low nibble first: 0, then 8) swings by
+// one small step and back, holding the level, and from a sample's start (signal 0, step 16)
+// it swings between 0 and 2, below the 10-bit DAC's lowest bit. 00h would climb to full
+// scale, 88h fall to it.
+inline constexpr uint8_t kAdpcmSilence = 0x80;
 void DriverPlay(Platform& p);
 void DriverStop(Platform& p);
 void DriverPause(Platform& p);

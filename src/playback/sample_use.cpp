@@ -1,8 +1,11 @@
 #include "playback/sample_use.h"
 
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "platform/far_memory.h"
+#include "platform/mdx_layout.h"
 
 namespace zovi::playback {
 
@@ -81,13 +84,15 @@ void WalkTrack(Block& data, uint16_t pos, std::array<uint16_t, kSampleNumbers>& 
 
 }  // namespace
 
-SampleUse CountSamplesInUse(program::Program& p, uint16_t block) {
-  Block data(p, block);
-  uint16_t base = 0;
-  while (data.Byte(base) != 0 && base != 0xFFFF) ++base;
-  base += 1;  // just after the first NUL
-
+SampleUse CountSamplesInUse(program::Program& p, uint16_t block, uint16_t length) {
   SampleUse use;
+  std::vector<uint8_t> bytes(length);
+  platform::PeekBlock(p.platform, {block, 0}, bytes.data(), bytes.size());
+  const std::optional<size_t> start = platform::MdxDataStart(bytes);
+  if (!start) return use;  // the driver refuses such data
+  Block data(p, block);
+  const auto base = static_cast<uint16_t>(*start);
+
   uint16_t trackA = static_cast<uint16_t>(base + data.Word(static_cast<uint16_t>(base + 2)));
   if (data.Byte(trackA) == 0xE8) use.pcmTracks = 8;
 

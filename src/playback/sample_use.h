@@ -18,8 +18,9 @@ struct SampleUse {
   uint8_t used[kSampleNumbers] = {};  // most used first; of equal counts the higher number
 };
 
-// `block` is the segment of the 64 KB work block holding the MDX data from offset 0. The walk
-// writes the repeat counters into that copy, as the driver would.
-SampleUse CountSamplesInUse(program::Program& p, uint16_t block);
+// `block` is the segment of the 64 KB work block holding the `length` bytes of MDX data from
+// offset 0; the data begins where the driver takes it to begin. The walk writes the repeat
+// counters into that copy, as the driver would.
+SampleUse CountSamplesInUse(program::Program& p, uint16_t block, uint16_t length);
 
 }  // namespace zovi::playback

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/driver.h"
@@ -73,6 +74,14 @@ uint16_t BudgetTotal(const SampleUse& use, const PdxEntry* entries) {
   return static_cast<uint16_t>(total);
 }
 
+// The work block's first `length` bytes become silence, so that a sample the bank holds
+// only in part (or not at all) is sent with its header's length and plays nothing past
+// what was read, instead of whatever the block held before.
+void Silence(program::Program& p, platform::FarPtr work, uint16_t length) {
+  static const std::vector<uint8_t> silence(0xFFFF, platform::kAdpcmSilence);
+  platform::PokeBlock(p.platform, work, silence.data(), length);
+}
+
 uint16_t SendSamples(program::Program& p, int handle, uint16_t block, const SampleUse& use,
                      const PdxEntry* entries) {
   uint32_t total = BudgetTotal(use, entries);
@@ -82,9 +91,12 @@ uint16_t SendSamples(program::Program& p, int handle, uint16_t block, const Samp
     uint8_t n = use.used[i];
     uint16_t length = static_cast<uint16_t>(entries[n].length);
     if (length == 0) continue;
-    platform::DosSeekSet(p.platform, handle, entries[n].start);
-    int got = platform::DosRead(p.platform, handle, work, length);
-    if (got < 0) return kLoadPdxSample;
+    Silence(p, work, length);
+    int got = 0;
+    if (platform::DosSeekSet(p.platform, handle, entries[n].start) == 0) {
+      got = platform::DosRead(p.platform, handle, work, length);
+      if (got < 0) return kLoadPdxSample;
+    }
     uint32_t units = static_cast<uint32_t>(got) / 32 + 1;
     bool correct = false;
     if (p.pdxLoadMode == 1 && total + units < kPcmBudget) {
@@ -97,14 +109,15 @@ uint16_t SendSamples(program::Program& p, int handle, uint16_t block, const Samp
 }
 
 // Steps from the driver information on; the work block holds the MDX data.
-uint16_t LoadSamples(program::Program& p, uint16_t block) {
+uint16_t LoadSamples(program::Program& p, uint16_t block, uint16_t mdxBytes) {
   if (!DriverTakesSamples(p) || p.pdxLoadMode == 2) return 0;
-  SampleUse use = CountSamplesInUse(p, block);
+  SampleUse use = CountSamplesInUse(p, block, mdxBytes);
   if (use.usedCount == 0) return 0;
   char path[kPdxPathMax + 1];
   if (!BuildPdxPath(p, path)) return 0;
   int handle = platform::DosOpenRead(p.platform, path);
-  if (handle < 0) return 0;  // a missing bank is no error
+  if (handle < 0)  // a missing bank is no error; a damaged one is
+    return p.platform.dosError == platform::DOSERR_DATA_ERROR ? kLoadArchiveDamaged : 0;
   platform::FarPtr header = platform::ProgramData(p.platform, program::kDsPdxHeader);
   uint16_t result = kLoadPdxHeader;
   if (platform::DosRead(p.platform, handle, header, kPdxHeaderBytes) >= 0) {
@@ -116,15 +129,16 @@ uint16_t LoadSamples(program::Program& p, uint16_t block) {
   return result;
 }
 
-uint16_t ReadAndSendMdx(program::Program& p, uint16_t block) {
+// `bytes` gets the number of bytes read and sent.
+uint16_t ReadAndSendMdx(program::Program& p, uint16_t block, uint16_t& bytes) {
   int handle = platform::DosOpenRead(p.platform, p.songFileName);
-  if (handle < 0) return kLoadNoFile;
+  if (handle < 0)
+    return p.platform.dosError == platform::DOSERR_DATA_ERROR ? kLoadArchiveDamaged : kLoadNoFile;
   int got = platform::DosRead(p.platform, handle, {block, 0}, kMdxReadLimit);
   platform::DosClose(p.platform, handle);
   if (got < 0) return kLoadReadFailed;
-  if (platform::DriverSendMdx(p.platform, {block, 0}, static_cast<uint16_t>(got)) != 0) {
-    return kLoadRefused;
-  }
+  bytes = static_cast<uint16_t>(got);
+  if (platform::DriverSendMdx(p.platform, {block, 0}, bytes) != 0) return kLoadRefused;
   return 0;
 }
 
@@ -141,8 +155,9 @@ void LoadSong(program::Program& p) {
     p.loadResult = kLoadNoMemory;
     return;
   }
-  uint16_t result = ReadAndSendMdx(p, block);
-  if (result == 0) result = LoadSamples(p, block);
+  uint16_t mdxBytes = 0;
+  uint16_t result = ReadAndSendMdx(p, block, mdxBytes);
+  if (result == 0) result = LoadSamples(p, block, mdxBytes);
   if (result == 0 && !(p.envFlags & program::EF_KEEP_DEVICE))
     platform::DriverInitDevices(p.platform);
   platform::DosFreeMem(p.platform, block);
@@ -162,6 +177,8 @@ const char* LoadErrorText(uint16_t code) {
     case kLoadPdxHeader:
     case kLoadPdxSample:
       return "can't read PDX-file";
+    case kLoadArchiveDamaged:
+      return "archive damaged";
     default:
       return "MDX load error";
   }

@@ -14,6 +14,7 @@ constexpr uint16_t kLoadReadFailed = 3;
 constexpr uint16_t kLoadRefused = 4;
 constexpr uint16_t kLoadPdxHeader = 5;
 constexpr uint16_t kLoadPdxSample = 6;
+constexpr uint16_t kLoadArchiveDamaged = 7;  // the song or its bank fails its archive's CRC
 
 constexpr uint16_t kMdxReadLimit = 32768;
 constexpr uint16_t kPcmBudget = 0x2000;  // units of 32 bytes: 256 KB

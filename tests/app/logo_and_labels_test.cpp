@@ -4,6 +4,7 @@
 #include "app/logo.h"
 #include "platform/fkey.h"
 #include "platform/font.h"
+#include "program/preferences.h"
 #include "support/program_fixture.h"
 
 namespace zovi::app {
@@ -52,14 +53,18 @@ TEST(FkeyLabelsTest, EachSetLandsOnTheTenKeysAndShowsOnTheFunctionKeyLine) {
   ProgramFixture f;
   program::Program& prog = f.program();
   platform::FkeyLineShow(prog.platform);
-  for (LabelSet set : {LabelSet::Shift, LabelSet::Normal}) {
-    WriteFkeyLabels(prog, set);
-    uint8_t all[platform::kFkeyAllBytes];
-    platform::FkeyReadAll(prog.platform, all);
-    for (int key = 0; key < kFkeyLabelKeys; ++key) {
-      FkeyLabel got;
-      std::copy_n(all + key * kFkeyLabelBytes, kFkeyLabelBytes, got.begin());
-      EXPECT_EQ(got, FkeyLabels(set)[key]) << "f" << key + 1;
+  for (uint8_t language : {program::HL_ENGLISH, program::HL_JAPANESE}) {
+    prog.helpLanguage = language;
+    for (LabelSet set : {LabelSet::Shift, LabelSet::Normal}) {
+      WriteFkeyLabels(prog, set);
+      uint8_t all[platform::kFkeyAllBytes];
+      platform::FkeyReadAll(prog.platform, all);
+      for (int key = 0; key < kFkeyLabelKeys; ++key) {
+        FkeyLabel got;
+        std::copy_n(all + key * kFkeyLabelBytes, kFkeyLabelBytes, got.begin());
+        EXPECT_EQ(got, FkeyLabels(set, language)[key])
+            << "f" << key + 1 << " language " << int(language);
+      }
     }
   }
   // f･3 is shown in columns 19-24, f･9 in 64-69 of row 25.
@@ -68,14 +73,16 @@ TEST(FkeyLabelsTest, EachSetLandsOnTheTenKeysAndShowsOnTheFunctionKeyLine) {
 }
 
 TEST(FkeyLabelsTest, LabelsAreSixBytesOfTextThenZeros) {
-  for (LabelSet set : {LabelSet::Normal, LabelSet::Shift}) {
-    for (const FkeyLabel& label : FkeyLabels(set)) {
-      for (int i = 0; i < 6; ++i) EXPECT_NE(label[i], 0);
-      for (int i = 6; i < kFkeyLabelBytes; ++i) EXPECT_EQ(label[i], 0);
+  for (uint8_t language : {program::HL_JAPANESE, program::HL_ENGLISH}) {
+    for (LabelSet set : {LabelSet::Normal, LabelSet::Shift}) {
+      for (const FkeyLabel& label : FkeyLabels(set, language)) {
+        for (int i = 0; i < 6; ++i) EXPECT_NE(label[i], 0);
+        for (int i = 6; i < kFkeyLabelBytes; ++i) EXPECT_EQ(label[i], 0);
+      }
     }
   }
   // Shift-JIS "終了" sits between two spaces on f･20.
-  const FkeyLabel& quit = FkeyLabels(LabelSet::Shift)[9];
+  const FkeyLabel& quit = FkeyLabels(LabelSet::Shift, program::HL_JAPANESE)[9];
   EXPECT_EQ(quit[1], 0x8F);
   EXPECT_EQ(quit[2], 0x49);
   EXPECT_EQ(quit[3], 0x97);

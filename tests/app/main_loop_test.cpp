@@ -22,6 +22,7 @@
 #include "playback/controls.h"
 #include "playback/devices_refresh.h"
 #include "playback/play_selected.h"
+#include "program/preferences.h"
 #include "program/run_flags.h"
 #include "support/mdx_builder.h"
 #include "support/program_fixture.h"
@@ -33,7 +34,8 @@ using playback::kCbAttenuation;
 using playback::kCbBaseSpeed;
 
 std::string Label(LabelSet set) {
-  return std::string(reinterpret_cast<const char*>(FkeyLabels(set)[0].data()), 6);
+  return std::string(reinterpret_cast<const char*>(FkeyLabels(set, program::HL_JAPANESE)[0].data()),
+                     6);
 }
 
 class LoopRig {

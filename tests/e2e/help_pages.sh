@@ -1,6 +1,7 @@
 #!/bin/sh
 # The help screen through a script, in each language: four pages, ESC only turning a page,
-# the screen back after.
+# the screen back after; and the function-key row (row 25) in that language, with SHIFT up
+# and held, each label in its own six cells.
 # Usage: help_pages.sh ZOVI ZOVI-MKDEMO
 set -u
 zovi=$1 mkdemo=$2
@@ -28,6 +29,12 @@ text $work/page4.txt
 key SPACE
 wait 100
 text $work/after.txt
+down SHIFT
+wait 100
+text $work/shift.txt
+up SHIFT
+wait 100
+text $work/back.txt
 key ESC
 SCRIPT
 
@@ -49,6 +56,14 @@ en 4 has A               DevSel: write a new ZADO.MDV
 en 4 has HELP            this help
 PAGES
 
+# LANGUAGE SET|ROW: the whole row 25 as the text dump shows it, trailing blanks dropped.
+cat > "$work/rows" <<'ROWS'
+ja before|    音量UP 音量DN  F.O.   Slow   Fast     曲停止 曲中断 曲再開 ClrPcm Ｄ変更
+ja shift|    前演奏 次演奏 DevSel DtneUP DtneDN    Fade終 Cut終  InitDv Random  終了
+en before|    Vol UP Vol DN  F.O.   Slow   Fast      Stop  Pause  Resume ClrPcm Drive
+en shift|     Prev   Next  DevSel DtneUP DtneDN    FadEnd CutEnd InitDv Random  Quit
+ROWS
+
 for lang in ja en; do
   rm -f "$work"/*.txt  # a run that writes no screen is not checked against the last one's
   help=ZOVI_HELP=$lang
@@ -67,6 +82,12 @@ for lang in ja en; do
   done < "$work/pages"
   cmp -s "$work/before.txt" "$work/after.txt" ||
     fail "$lang: the screen under the box did not come back"
+  for set in before shift; do
+    want=$(grep "^$lang $set|" "$work/rows" | cut -d'|' -f2)
+    got=$(sed -n 25p "$work/$set.txt" | sed 's/ *$//')
+    [ "$got" = "$want" ] || fail "$lang $set row 25 is \"$got\", not \"$want\""
+  done
+  cmp -s "$work/after.txt" "$work/back.txt" || fail "$lang: SHIFT let go did not bring the row back"
 done
 
 ZOVI_HELP=fr ZOVI_VIDEO=none "$zovi" > /dev/null 2> "$work/err"

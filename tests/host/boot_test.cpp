@@ -1,8 +1,14 @@
 #include "host/boot.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +83,71 @@ TEST_F(BootTest, ABadSettingStopsBeforeTheProgramWithOneLine) {
   EXPECT_EQ(err.str(), "zovi: ZOVI_SCALE must be a whole number from 1 to 6, not \"9\"\n");
 }
 
+// A chain of folders below `top` whose path is longer than PATH_MAX, made and removed by
+// descriptor, as no path can name its bottom.
+class DeepFolders {
+ public:
+  static constexpr int kLevels = 24;
+  explicit DeepFolders(const fs::path& top) : top_(top) {
+    const std::string name(200, 'd');
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < kLevels && fd >= 0; ++i) {
+      int next = mkdirat(fd, name.c_str(), 0700) == 0
+                     ? openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY)
+                     : -1;
+      close(fd);
+      fd = next;
+    }
+    bottom_ = fd;
+  }
+  ~DeepFolders() {
+    if (bottom_ >= 0) close(bottom_);
+    Remove(open(top_.c_str(), O_RDONLY | O_DIRECTORY), kLevels);
+  }
+  int bottom() const { return bottom_; }
+
+ private:
+  // Removes the chain below the folder open as `fd` (closing it), deepest first.
+  static void Remove(int fd, int levels) {
+    if (fd < 0) return;
+    const std::string name(200, 'd');
+    if (levels > 0) Remove(openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY), levels - 1);
+    unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    close(fd);
+  }
+  fs::path top_;
+  int bottom_ = -1;
+};
+
+TEST_F(BootTest, AWorkingDirectoryTooDeepToNameIsRefusedNotLeftForAnother) {
+  DeepFolders deep(Dir());
+  ASSERT_GE(deep.bottom(), 0);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeFds[0]);
+    if (fchdir(deep.bottom()) != 0) _exit(99);
+    bool ran = false;
+    int status = Run([&](platform::Platform&, int, char**) { return ran = true, 0; });
+    std::string text = err.str() + (ran ? "the program ran" : "");
+    if (write(pipeFds[1], text.data(), text.size()) < 0) _exit(98);
+    _exit(status);
+  }
+  close(pipeFds[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(pipeFds[0]);
+  int wstatus = 0;
+  ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 7);
+  EXPECT_EQ(text, "zovi: cannot start in the working directory: its path is longer than " +
+                      std::to_string(PATH_MAX) + " bytes\n");
+}
+
 TEST_F(BootTest, TheSoundSettingsReachTheMachinesSound) {
   auto seen = [this](sound::OutputFilter& filter, double& gain) {
     return Run([&](platform::Platform& p, int, char**) {
@@ -119,6 +190,39 @@ TEST_F(BootTest, WithNoDisplayAndNoScriptTheRunSaysSoOnceAndEndsWhenTheProgramWa
   EXPECT_EQ(err.str(),
             "zovi: no display (DISPLAY and WAYLAND_DISPLAY are unset): running without a window "
             "until the program waits for a key\n");
+}
+
+TEST_F(BootTest, StopSignalsPressEscAndEndWith128PlusTheSignal) {
+  env["ZOVI_SCRIPT"] = Script("wait 60000\n");
+  struct Case {
+    int sig;
+    int escsTaken;  // ESCs the program lets pass before it ends; -1: it never ends by itself
+    int status;
+  };
+  const Case cases[] = {
+      {SIGTERM, 1, 143},
+      {SIGHUP, 3, 129},  // ESC closes what is open first: boxes, a help screen
+      {SIGINT, 1, 130},
+      {SIGTERM, -1, 143},  // a program that takes no ESC is ended where it stands
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    int escs = 0;
+    const int status = Run([&](platform::Platform& p, int, char**) {
+      std::raise(c.sig);
+      while (platform::KbdWaitKey(p) != 0x001B || ++escs != c.escsTaken) {
+      }
+      return 0;
+    });
+    EXPECT_EQ(status, c.status);
+    if (c.escsTaken > 0) {
+      EXPECT_EQ(escs, c.escsTaken);
+    }
+  }
+  // Once the run is over, the signals are as they were.
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(BootTest, ScriptKeysReachTheProgram) {

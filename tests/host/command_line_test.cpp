@@ -1,6 +1,7 @@
 #include "host/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,31 @@ TEST_F(CommandLineTest, AHostPathOnNoDriveIsNamedInTheError) {
   std::string outside = (root / "My Music" / "Long Song Name.mdx").string();
   ProgramArguments a = Read({outside});
   EXPECT_EQ(a.error, outside + " is on none of the drives (A: and ZOVI_DRIVES)");
+}
+
+TEST_F(CommandLineTest, APathThatIsNoFileNorFolderSaysWhatItIs) {
+  const fs::path music = root / "My Music";
+  ASSERT_EQ(mkfifo((music / "FIFO.MDX").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", music / "ZERO.MDX");
+  fs::create_symlink(music / "GONE.MDX", music / "BROKEN.MDX");
+  struct Case {
+    std::string name, error;
+  };
+  const Case cases[] = {
+      {"FIFO.MDX", " is not a regular file (a FIFO)"},
+      {"ZERO.MDX", " is not a regular file (a character device)"},
+      {"BROKEN.MDX", " is a broken link"},
+      {"Long Song Name.mdx", ""},
+      {"Long Folder Name", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (music / c.name).string();
+    ProgramArguments a = Read({path});
+    EXPECT_EQ(a.error, c.error.empty() ? "" : path + c.error);
+    // Also when it stands after the folder to start in.
+    EXPECT_EQ(Read({music.string(), "-n", path}).error, c.error.empty() ? "" : path + c.error);
+  }
 }
 
 TEST_F(CommandLineTest, HelpVersionAndHostHelpAreTheHostsWhereverTheyStand) {

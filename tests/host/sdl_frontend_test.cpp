@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "driver_song.h"
+#include "host/media_control.h"
+#include "host/wheel.h"
 #include "machine/bios/keyboard.h"
 #include "machine/console/console.h"
 #include "machine/console/text_vram.h"
@@ -29,7 +31,7 @@ class SdlFrontEndTest : public ::testing::Test {
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     std::string error;
-    front = SdlFrontEnd::Open(m, 2, false, error);
+    front = SdlFrontEnd::Open(m, {.scale = 2, .fitDisplay = false}, error);
     ASSERT_TRUE(front) << error;
   }
 
@@ -57,6 +59,14 @@ class SdlFrontEndTest : public ::testing::Test {
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.x = x;
     e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+
+  static void PushWheel(int y, uint32_t direction = SDL_MOUSEWHEEL_NORMAL) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.direction = direction;
     SDL_PushEvent(&e);
   }
 
@@ -104,6 +114,59 @@ TEST_F(SdlFrontEndTest, KeysReachTheKeyboardBiosWithTheirScanCodesAndTheShiftByt
     EXPECT_EQ(TakeKey(), c.word) << SDL_GetScancodeName(c.code);
   }
   EXPECT_FALSE(m.keyboard().HasWaitingKey());
+}
+
+// Turned up (away from the user) the list's cursor goes a row up: ROLL DOWN, as Page Up.
+TEST_F(SdlFrontEndTest, TheWheelStrokesARollKeyPerNotch) {
+  constexpr uint16_t kRollUp = 0x3600, kRollDown = 0x3700;
+  struct Case {
+    int y;
+    uint32_t direction;
+    uint16_t word;
+    int strokes;
+  } cases[] = {
+      {1, SDL_MOUSEWHEEL_NORMAL, kRollDown, 1},
+      {-1, SDL_MOUSEWHEEL_NORMAL, kRollUp, 1},
+      {3, SDL_MOUSEWHEEL_NORMAL, kRollDown, 3},
+      {-2, SDL_MOUSEWHEEL_FLIPPED, kRollDown, 2},  // natural scrolling reports it reversed
+      {40, SDL_MOUSEWHEEL_NORMAL, kRollDown, kMaxWheelRows},
+      {0, SDL_MOUSEWHEEL_NORMAL, 0, 0},  // a sideways turn
+  };
+  for (const Case& c : cases) {
+    PushWheel(c.y, c.direction);
+    m.Service();
+    for (int i = 0; i < c.strokes; ++i) EXPECT_EQ(TakeKey(), c.word) << "y " << c.y;
+    EXPECT_FALSE(m.keyboard().HasWaitingKey()) << "y " << c.y;
+    EXPECT_EQ(ShiftByte(), 0x00);
+  }
+}
+
+// The media keys do what the media player interface does (media_control_test.cpp); without
+// a media control they do nothing, and are never PC-98 keys.
+TEST_F(SdlFrontEndTest, MediaKeysAreTheKeysOfThePlayersActions) {
+  const struct {
+    SDL_Scancode code;
+    uint16_t word;
+  } cases[] = {{SDL_SCANCODE_AUDIOPLAY, 0x1C0D},
+               {SDL_SCANCODE_AUDIOSTOP, 0x6700},
+               {SDL_SCANCODE_AUDIONEXT, 0x8300},
+               {SDL_SCANCODE_AUDIOPREV, 0x8200}};
+  for (const auto& c : cases) {
+    PushKey(c.code, true);
+    PushKey(c.code, false);
+    m.Service();
+    EXPECT_FALSE(m.keyboard().HasWaitingKey()) << SDL_GetScancodeName(c.code);
+  }
+  MediaControl media(m);
+  front->SetMediaControl(&media);
+  for (const auto& c : cases) {
+    PushKey(c.code, true);
+    PushKey(c.code, false);
+    m.Service();
+    EXPECT_EQ(TakeKey(), c.word) << SDL_GetScancodeName(c.code);
+    m.Service();
+  }
+  front->SetMediaControl(nullptr);
 }
 
 TEST_F(SdlFrontEndTest, ModifiersAndLocksSetTheShiftByteAsHeldOrToggled) {
@@ -257,7 +320,8 @@ TEST_F(SdlFrontEndTest, TheTitleNamesTheSongPlayingWithoutItsEscapes) {
   ASSERT_TRUE(testing::PlayInDriver(m, "\x1B[32mGreen\x1B[m\ttitle"));
   m.clock().Advance(MsToSamples(100));
   m.Service();
-  EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(front->windowId())), "zovi - Green title");
+  EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(front->windowId())),
+               "zovi - Green title 0:00 / 0:14");
 }
 
 TEST_F(SdlFrontEndTest, FullScreenAndBackRestoresTheWindowsSizeAndThePicturesPlace) {

@@ -64,7 +64,8 @@ TEST(SettingsTest, GoodValuesReachTheHostAndMachineSettings) {
                            {"ZOVI_SCRIPT", "run.txt"},
                            {"ZOVI_DRIVES", "B=/media/usb,c=/srv/mdx"},
                            {"ZOVI_LOOPS", "5"},
-                           {"ZOVI_ROLL_UP", "pageup"}});
+                           {"ZOVI_ROLL_UP", "pageup"},
+                           {"ZOVI_MPRIS", "0"}});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.warnings.empty());
   EXPECT_EQ(r.settings.audio, AudioMode::File);
@@ -74,9 +75,12 @@ TEST(SettingsTest, GoodValuesReachTheHostAndMachineSettings) {
   EXPECT_EQ(r.settings.machine.driver.loops, 5);
   EXPECT_TRUE(r.settings.pageUpRollsUp);
   EXPECT_FALSE(Read({}).settings.pageUpRollsUp);
+  EXPECT_FALSE(r.settings.mpris);
+  EXPECT_TRUE(Read({}).settings.mpris);
+  EXPECT_TRUE(Read({{"ZOVI_MPRIS", "1"}}).settings.mpris);
   ASSERT_EQ(r.settings.machine.dos.drives.size(), 2u);
   EXPECT_EQ(r.settings.machine.dos.drives[1].second, "/srv/mdx");
-  EXPECT_EQ(Read({}).settings.scale, 2);
+  EXPECT_EQ(Read({}).settings.scale, 0);  // the largest that fits the display
   EXPECT_EQ(Read({}).settings.machine.driver.loops, 2);
 }
 
@@ -155,6 +159,7 @@ TEST(SettingsTest, BadValuesAreOneLineErrorsNamingTheVariable) {
       {"ZOVI_AFTER_END", "Next"}, {"ZOVI_HELP", "english"},      {"ZOVI_ROLL_UP", "up"},
       {"ZOVI_CLOCK", "fast"},     {"ZOVI_FILTER", "X68000"},     {"ZOVI_FILTER", "lowpass"},
       {"ZOVI_GAIN", "loud"},      {"ZOVI_GAIN", "-100"},         {"ZOVI_GAIN", "6 dB"},
+      {"ZOVI_MPRIS", "off"},      {"ZOVI_MPRIS", "yes"},
   };
   for (const Case& c : cases) {
     SettingsResult r = Read({{c.name, c.value}});

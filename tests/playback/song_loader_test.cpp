@@ -2,35 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
 #include "machine/mxdrv/driver.h"
+#include "platform/dos.h"
 #include "playback_fixture.h"
+#include "support/archive_maker.h"
 #include "support/driver_call_log.h"
+#include "support/pdx_builder.h"
 
 namespace zovi::playback {
 namespace {
 
+using testing::BankWithEntry;
+using testing::BuildPdx;
 using testing::DriverCallLog;
 using testing::MdxSong;
 using testing::PlaybackFixture;
 
 constexpr uint8_t kSendSample = 0x03;
-
-// A PDX bank: sample n of `lengths` bytes, each byte n + 1, laid out after the header.
-std::string BuildPdx(const std::map<int, uint32_t>& lengths) {
-  std::string header(768, '\0'), data;
-  for (auto [n, length] : lengths) {
-    uint32_t start = 768 + static_cast<uint32_t>(data.size());
-    for (int i = 0; i < 4; ++i) {
-      header[8 * n + i] = static_cast<char>(start >> (24 - 8 * i));
-      header[8 * n + 4 + i] = static_cast<char>(length >> (24 - 8 * i));
-    }
-    data.append(length, static_cast<char>(n + 1));
-  }
-  return header + data;
-}
 
 // A song whose PCM track plays the given sample numbers, one after another.
 MdxSong PcmSong(const std::string& pdx, std::vector<uint8_t> notes) {
@@ -173,6 +165,42 @@ TEST(SongLoaderTest, EmptySamplesAreSkippedAndLongOnesSentAsFFFFh) {
   EXPECT_EQ(sent[0].cx, 0xFFFF);
 }
 
+TEST(SongLoaderTest, WhatABankDoesNotHoldIsSentSilentAtTheHeadersLength) {
+  struct Case {
+    const char* what;
+    uint32_t start, length;
+    size_t held;  // bytes of 5Ah at the sample's start; silence follows up to the length
+  } cases[] = {
+      {"whole", 768, 32, 32},
+      {"runs past the end", 768, 100, 32},
+      {"starts past the end", 100000, 0xFFFF, 0},
+      {"its seek fails", 0xFFFFFF00u, 64, 0},
+  };
+  for (const Case& c : cases) {
+    LoaderRig r;
+    // An earlier song leaves its sample in the work block: 65535 bytes of 01h.
+    r.f.WriteFile("OLD.PDX", BuildPdx({{0, 0xFFFF}}));
+    r.Load(PcmSong("OLD", {0}));
+    r.f.WriteFile("BANK.PDX", BankWithEntry(c.start, c.length, 800));
+    program::Program& p = r.Load(PcmSong("BANK", {0}));
+    EXPECT_EQ(p.loadResult, 0) << c.what;
+    std::vector<uint8_t> want(c.length, platform::kAdpcmSilence);
+    std::fill_n(want.begin(), c.held, 0x5A);
+    ASSERT_NE(r.Held().Get(0), nullptr) << c.what;
+    EXPECT_EQ(r.Held().Get(0)->data, want) << c.what;
+  }
+}
+
+TEST(SongLoaderTest, ANulInTheTitleDoesNotMoveWhereTheSongsDataBegins) {
+  LoaderRig r;
+  r.f.WriteFile("BANK.PDX", BuildPdx({{1, 32}, {2, 32}, {4, 32}}));
+  MdxSong song = PcmSong("BANK", {1, 2, 4});
+  song.title = std::string("A\0B", 3);
+  program::Program& p = r.Load(song);
+  EXPECT_EQ(p.loadResult, 0);
+  EXPECT_EQ(r.SentSamples(), (std::vector<int>{4, 2, 1}));
+}
+
 TEST(SongLoaderTest, CorrectionGoesToTheMostUsedSamplesWithinTheBudget) {
   LoaderRig r;
   // 50000 bytes = 1563 units, 40000 = 1251, 60000 = 1876: the budget pass totals 4690.
@@ -241,6 +269,44 @@ TEST(SongLoaderTest, DevicesAreInitialisedUnlessKeptByOption) {
   r.f.Ready().envFlags |= program::EF_KEEP_DEVICE;
   r.Load(MdxSong{});
   for (auto c : r.log->Of(0x0D)) EXPECT_NE(c.al, 0x04);
+}
+
+}  // namespace
+}  // namespace zovi::playback
+
+namespace zovi::playback {
+namespace {
+
+// Songs kept in an archive load from it as from a folder: the bank beside the song in the
+// archive, found whatever the case of its name; a song or bank whose data fail the
+// archive's CRC does not load and says why.
+TEST(SongLoaderTest, SongInAnArchiveLoadsWithItsBankOrSaysTheArchiveIsDamaged) {
+  const std::string song = testing::BuildMdx(PcmSong("BANK", {0, 3}));
+  const std::string bank = BuildPdx({{0, 64}, {3, 96}});
+  struct Case {
+    const char* what;
+    int spoil;  // 0 none, 1 the song's data, 2 the bank's data
+    uint16_t result;
+    std::vector<int> samples;
+  } cases[] = {{"whole archive", 0, 0, {3, 0}},
+               {"song damaged", 1, kLoadArchiveDamaged, {}},
+               {"bank damaged", 2, kLoadArchiveDamaged, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string lzh = testing::StoredLzh({{"SONG.MDX", song}, {"bank.pdx", bank}});
+    if (c.spoil == 1) lzh[lzh.find(song) + song.size() - 1] ^= 0x40;
+    if (c.spoil == 2) lzh[lzh.find(bank) + bank.size() - 1] ^= 0x40;
+    LoaderRig r;
+    r.f.WriteFile("SONGS.LZH", lzh);
+    program::Program& p = r.f.Ready();
+    r.log = std::make_unique<DriverCallLog>(r.f.machine());
+    ASSERT_EQ(platform::DosChDir(p.platform, "SONGS.LZH"), 0);
+    std::strcpy(p.songFileName, "SONG.MDX");
+    LoadSong(p);
+    EXPECT_EQ(p.loadResult, c.result);
+    EXPECT_EQ(r.SentSamples(), c.samples);
+  }
+  EXPECT_STREQ(LoadErrorText(kLoadArchiveDamaged), "archive damaged");
 }
 
 }  // namespace

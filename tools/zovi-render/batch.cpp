@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 
 #include "exit_codes.h"
 #include "machine/clock.h"
+#include "stop_signals.h"
+#include "tags.h"
 
 namespace zovi::tools {
 namespace {
@@ -54,13 +57,18 @@ void ClearLine(const JobBoard& board) {
 void PrintLine(JobBoard& board, const std::string& line) {
   std::lock_guard<std::mutex> lock(board.lines);
   ClearLine(board);
-  std::fprintf(stderr, "zovi-render: %s\n", line.c_str());
+  std::fprintf(stderr, "zovi-render: %s\n", Printable(line).c_str());
 }
 
 void TakeAndRenderJobs(const BatchPlan& plan, const RenderOptions& o, JobBoard& board,
                        std::vector<RenderResult>& results) {
   for (size_t i = board.next++; i < plan.jobs.size(); i = board.next++) {
     const RenderJob& job = plan.jobs[i];
+    if (o.stop && *o.stop) {  // not begun: the run is stopping
+      results[i].interrupted = true;
+      ++board.done;
+      continue;
+    }
     try {
       results[i] = RenderSong(job, o, [&board, i](uint64_t rendered, uint64_t length) {
         board.permille[i] = length ? int(std::min<uint64_t>(1000, rendered * 1000 / length)) : 1000;
@@ -96,37 +104,89 @@ double Seconds(uint64_t samples) {
 void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results, double wall,
                 int threads) {
   size_t width = 4;
-  for (const RenderJob& j : plan.jobs) width = std::max(width, j.song.string().size());
+  for (const RenderJob& j : plan.jobs) width = std::max(width, Printable(j.song).size());
   std::printf("%-*s  %9s  %7s  %6s  %6s  %7s  %s\n", int(width), "song", "length", "samples",
               "peak", "RMS", "clipped", "written");
-  int written = 0, failed = 0;
+  int written = 0, failed = 0, stopped = 0;
   for (size_t i = 0; i < plan.jobs.size(); ++i) {
     const RenderJob& j = plan.jobs[i];
     const RenderResult& r = results[i];
+    if (r.interrupted) {
+      ++stopped;
+      std::printf("%-*s  %s\n", int(width), Printable(j.song).c_str(), "interrupted (not written)");
+      continue;
+    }
     if (r.status != kExitDone) {
       ++failed;
-      std::printf("%-*s  %s\n", int(width), j.song.string().c_str(), "failed (see above)");
+      std::printf("%-*s  %s\n", int(width), Printable(j.song).c_str(), "failed (see above)");
       continue;
     }
     written += j.out.empty() ? 0 : 1;
     std::printf("%-*s  %7.1f s%s %7d%s %6.1f  %6.1f  %7llu  %s\n", int(width),
-                j.song.string().c_str(), Seconds(r.lengthSamples), r.ended ? " " : "+", r.samples,
+                Printable(j.song).c_str(), Seconds(r.lengthSamples), r.ended ? " " : "+", r.samples,
                 r.pdxMissing ? "?" : " ", r.peakDb, r.rmsDb,
                 static_cast<unsigned long long>(r.clipped),
-                j.out.empty() ? "-" : j.out.string().c_str());
+                j.out.empty() ? "-" : Printable(j.out).c_str());
   }
-  std::printf("%zu songs, %d written, %d failed, in %.1f s of wall time with %d at a time\n",
-              plan.jobs.size(), written, failed, wall, threads);
+  std::printf("%zu songs, %d written, %d failed, ", plan.jobs.size(), written, failed);
+  if (stopped) std::printf("%d interrupted, ", stopped);
+  std::printf("in %.1f s of wall time with %d at a time\n", wall, threads);
   std::printf("(+: stopped at the time limit; ?: PDX bank missing)\n");
 }
 
 // The output folder, made when missing; false after the line saying why.
 bool MakeOutDir(const fs::path& dir) {
-  std::error_code ec;
-  if (dir.empty() || (fs::create_directories(dir, ec), fs::is_directory(dir))) return true;
-  std::fprintf(stderr, "zovi-render: cannot make the folder %s: %s\n", dir.c_str(),
-               ec ? ec.message().c_str() : "a file of that name is there");
+  std::error_code ec, ignored;
+  if (dir.empty() || (fs::create_directories(dir, ec), fs::is_directory(dir, ignored))) return true;
+  const fs::path named = dir.has_filename() ? dir : dir.parent_path();  // "out/" is out
+  if (fs::is_symlink(fs::symlink_status(named, ignored)) && !fs::exists(named, ignored))
+    std::fprintf(stderr, "zovi-render: the output folder %s is a broken link\n",
+                 Printable(dir).c_str());
+  else if (fs::exists(named, ignored))
+    std::fprintf(stderr, "zovi-render: the output folder %s is a file, not a folder\n",
+                 Printable(dir).c_str());
+  else
+    std::fprintf(stderr, "zovi-render: cannot make the folder %s: %s\n", Printable(dir).c_str(),
+                 ec.message().c_str());
   return false;
+}
+
+// The files the batch reads, each by its device and inode, and what it is to the batch.
+using InputFiles = std::map<std::pair<dev_t, ino_t>, std::string>;
+
+void AddInput(InputFiles& inputs, const fs::path& file, const std::string& what) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0) inputs.emplace(std::pair{st.st_dev, st.st_ino}, what);
+}
+
+// What the batch reads from `out`; empty when it reads nothing there.
+std::string InputAt(const InputFiles& inputs, const fs::path& out) {
+  struct stat st {};
+  if (out.empty() || ::stat(out.c_str(), &st) != 0) return "";
+  const auto at = inputs.find(std::pair{st.st_dev, st.st_ino});
+  return at == inputs.end() ? "" : at->second;
+}
+
+// Every output of the plan against every song and bank it reads, before anything is
+// written: a song whose output (sound or key log) is one of them is taken out, and said so.
+std::vector<std::string> RefuseClashes(BatchPlan& plan, const RenderOptions& o) {
+  InputFiles inputs;
+  for (const RenderJob& j : plan.jobs) {
+    AddInput(inputs, j.song, "the song " + j.song.string());
+    if (const auto bank = BankOf(j.song, o))
+      AddInput(inputs, *bank, "the PDX bank of " + j.song.string());
+  }
+  std::vector<std::string> refused;
+  std::erase_if(plan.jobs, [&](const RenderJob& j) {
+    for (const fs::path& out : {j.out, fs::path(j.keylog)})
+      if (const std::string what = InputAt(inputs, out); !what.empty()) {
+        refused.push_back(j.song.string() + " refused: its output " + out.string() + " is " + what +
+                          ", which is not written over");
+        return true;
+      }
+    return false;
+  });
+  return refused;
 }
 
 }  // namespace
@@ -164,9 +224,14 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outD
   return plan;
 }
 
-int RunBatch(const BatchPlan& plan, const RenderOptions& o, int jobs) {
-  if (!MakeOutDir(plan.outDir)) return kExitNotWritten;
-  for (const std::string& e : plan.errors) std::fprintf(stderr, "zovi-render: %s\n", e.c_str());
+int RunBatch(const BatchPlan& planned, const RenderOptions& o, int jobs) {
+  if (!MakeOutDir(planned.outDir)) return kExitNotWritten;
+  for (const std::string& e : planned.errors)
+    std::fprintf(stderr, "zovi-render: %s\n", Printable(e).c_str());
+  BatchPlan plan = planned;
+  const std::vector<std::string> refused = RefuseClashes(plan, o);
+  for (const std::string& e : refused)
+    std::fprintf(stderr, "zovi-render: %s\n", Printable(e).c_str());
   const int threads = std::max(1, std::min<int>(jobs, int(plan.jobs.size())));
   JobBoard board(plan.jobs.size());
   board.tty = isatty(STDERR_FILENO);
@@ -187,7 +252,13 @@ int RunBatch(const BatchPlan& plan, const RenderOptions& o, int jobs) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   PrintTable(plan, results, wall, threads);
+  if (o.stop && *o.stop) {
+    std::fprintf(stderr, "zovi-render: stopped by %s: the songs not finished are not written\n",
+                 SignalName(*o.stop));
+    return kExitSignal + *o.stop;
+  }
   int status = plan.errors.empty() ? kExitDone : kExitSongRefused;
+  if (!refused.empty()) status = std::max(status, kExitNotWritten);
   for (const RenderResult& r : results) status = std::max(status, r.status);
   return status;
 }

@@ -23,7 +23,9 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const std::filesyste
                     const std::string& extension);
 
 // Renders the plan, `jobs` at a time; prints the table on standard output and errors and
-// warnings on standard error. Returns the exit status: the highest of the songs'.
+// warnings on standard error. First a song whose output (sound or key log) is a song or a
+// PDX bank of the batch is refused. Returns the exit status: the highest of the songs', or
+// kExitSignal + the signal when `o.stop` was set (the songs not finished are not written).
 int RunBatch(const BatchPlan& plan, const RenderOptions& o, int jobs);
 
 }  // namespace zovi::tools

@@ -8,6 +8,7 @@ constexpr int kExitDone = 0;
 constexpr int kExitUsage = 1;
 constexpr int kExitSongRefused = 2;  // unreadable, not a regular file of at most 64 KB, not MDX
 constexpr int kExitNotWritten = 3;   // an output (or the output folder) not written
+constexpr int kExitSignal = 128;     // + the signal (SIGINT, SIGTERM, SIGHUP) that stopped the run
 constexpr int kExitInternal = host::kInternalErrorStatus;  // an internal error, one line
 
 }  // namespace zovi::tools

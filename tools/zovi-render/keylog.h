@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "machine/mxdrv/observer.h"
+#include "part_file.h"
 
 namespace zovi::tools {
 
@@ -24,6 +26,28 @@ class KeyLog : public machine::mxdrv::DriverObserver {
   std::FILE* out_;
   std::array<uint8_t, 8> kc_{}, kf_{};
   uint8_t fmKeyed_ = 0, pcmKeyed_ = 0;
+};
+
+// Where the key log goes, by the rules of every output: a regular file (or a new name) is
+// written beside and renamed over when whole; a device or a FIFO (/dev/stdout) is written in
+// place. Every write and the close are checked.
+class KeyLogFile {
+ public:
+  KeyLogFile() = default;
+  KeyLogFile(const KeyLogFile&) = delete;
+  KeyLogFile& operator=(const KeyLogFile&) = delete;
+  ~KeyLogFile();  // an unfinished log: closed, its part-written file removed
+
+  // False with the system's reason.
+  bool Open(const std::filesystem::path& path, std::string* reason);
+  std::FILE* Stream() const { return stream_; }
+  // Flushes and closes the stream, then puts the file in place; false with the reason.
+  bool Finish(std::string* reason);
+
+ private:
+  PartFile part_;
+  bool inPlace_ = false;
+  std::FILE* stream_ = nullptr;
 };
 
 }  // namespace zovi::tools

@@ -18,6 +18,8 @@
 #include "host/settings.h"
 #include "machine/clock.h"
 #include "render_song.h"
+#include "stop_signals.h"
+#include "tags.h"
 
 namespace {
 
@@ -44,14 +46,21 @@ int RenderOne(const Options& o) {
   tools::RenderJob job{o.songs[0], o.out, o.keylog};
   tools::RenderResult r = tools::RenderSong(job, o.render, tty ? Bar : tools::RenderProgress());
   if (tty) std::fputc('\n', stderr);
+  if (r.interrupted) {
+    std::string lost = o.out;
+    if (!o.keylog.empty()) lost += (lost.empty() ? "" : " and ") + o.keylog;
+    std::fprintf(stderr, "zovi-render: stopped by %s%s\n", tools::SignalName(*o.render.stop),
+                 lost.empty() ? "" : (": " + tools::Printable(lost) + " not written").c_str());
+    return tools::kExitSignal + *o.render.stop;
+  }
   for (const std::string& w : r.warnings)
-    std::fprintf(stderr, "zovi-render: warning: %s\n", w.c_str());
+    std::fprintf(stderr, "zovi-render: warning: %s\n", tools::Printable(w).c_str());
   if (r.status != tools::kExitDone) {
-    std::fprintf(stderr, "zovi-render: %s\n", r.error.c_str());
+    std::fprintf(stderr, "zovi-render: %s\n", tools::Printable(r.error).c_str());
     return r.status;
   }
   std::printf("%s: %.3f s%s, %d samples%s, peak %.1f dBFS, RMS %.1f dBFS, %llu clipped\n",
-              o.songs[0].c_str(), double(r.lengthSamples) / machine::kSampleRate,
+              tools::Printable(o.songs[0]).c_str(), double(r.lengthSamples) / machine::kSampleRate,
               r.ended ? "" : " (time limit)", r.samples, r.pdxMissing ? " (PDX missing)" : "",
               r.peakDb, r.rmsDb, static_cast<unsigned long long>(r.clipped));
   if (r.clipped > 0)
@@ -124,6 +133,7 @@ int Main(int argc, char** argv) {
     return rc == 0 ? tools::kExitDone : tools::kExitUsage;
   }
   o.render.filter = *sound::OutputFilterNamed(filter);
+  o.render.stop = tools::CatchStopSignals();
   return IsBatch(o) ? RenderMany(o) : RenderOne(o);
 }
 

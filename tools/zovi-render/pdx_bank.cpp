@@ -1,17 +1,54 @@
 #include "pdx_bank.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/driver.h"
 
 namespace zovi::tools {
 
 namespace {
+
+constexpr size_t kHeaderBytes = 96 * 8;
+
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
+
+struct Fd {
+  int fd;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Reads up to `count` bytes at `at`; the number read (fewer at the end of the file).
+bool ReadAt(int fd, uint64_t at, uint8_t* to, size_t count, size_t& got, std::string* reason) {
+  got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(fd, to + got, count - got, off_t(at + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *reason = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  return true;
+}
+
+uint32_t Be32(const uint8_t* b) {
+  return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> FindPdx(const std::string& name,
@@ -29,27 +66,39 @@ std::optional<std::filesystem::path> FindPdx(const std::string& name,
   return std::nullopt;
 }
 
-std::vector<PdxEntry> ReadPdx(const std::vector<uint8_t>& file) {
-  std::vector<PdxEntry> out;
-  auto be32 = [&](size_t at) {
-    return uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 |
-           file[at + 3];
-  };
-  for (int i = 0; i < 96 && size_t(8 * i + 8) <= file.size(); ++i) {
-    const uint32_t start = be32(size_t(8 * i)), length = be32(size_t(8 * i + 4));
-    if (length == 0 || start >= file.size()) continue;
-    const size_t n = std::min<size_t>({length, file.size() - start, 0xFFFF});
-    out.push_back(
-        PdxEntry{i, std::vector<uint8_t>(file.begin() + start, file.begin() + start + n)});
+bool ReadPdxSamples(const std::filesystem::path& path, const std::vector<int>& numbers,
+                    std::vector<PdxEntry>& out, std::string* reason) {
+  out.clear();
+  Fd in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  struct stat st {};
+  if (in.fd < 0 || ::fstat(in.fd, &st) != 0) {
+    *reason = std::strerror(errno);
+    return false;
   }
-  return out;
-}
-
-bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  if (!S_ISREG(st.st_mode)) {
+    *reason = "not a regular file";
+    return false;
+  }
+  if (uint64_t(st.st_size) > kMaxPdxBytes) {
+    *reason = "larger than 16 MB, more than any PDX bank holds";
+    return false;
+  }
+  uint8_t header[kHeaderBytes] = {};  // a short file: the entries past its end hold nothing
+  size_t got = 0;
+  if (!ReadAt(in.fd, 0, header, sizeof header, got, reason)) return false;
+  for (int n : numbers) {
+    if (n < 0 || n >= 96) continue;
+    const uint32_t start = Be32(header + 8 * n);
+    const size_t length = std::min<uint32_t>(Be32(header + 8 * n + 4), 0xFFFF);
+    if (length == 0) continue;
+    PdxEntry e{n, std::vector<uint8_t>(length, platform::kAdpcmSilence)};
+    // The size checked against the file: nothing is asked for past its end.
+    const uint64_t size = uint64_t(st.st_size);
+    const size_t held = start < size ? size_t(std::min<uint64_t>(length, size - start)) : 0;
+    if (held > 0 && !ReadAt(in.fd, start, e.data.data(), held, got, reason)) return false;
+    out.push_back(std::move(e));
+  }
+  return true;
 }
 
 }  // namespace zovi::tools

@@ -12,15 +12,20 @@ namespace zovi::tools {
 std::optional<std::filesystem::path> FindPdx(const std::string& name,
                                              const std::vector<std::filesystem::path>& dirs);
 
+// No real bank comes near this; a larger file is refused unread.
+inline constexpr uint64_t kMaxPdxBytes = 16u << 20;
+
 struct PdxEntry {
   int number = 0;
   std::vector<uint8_t> data;
 };
 
-// The 96 entries of a bank that hold data, cut to 65 535 bytes each; entries that point
-// outside the file are skipped.
-std::vector<PdxEntry> ReadPdx(const std::vector<uint8_t>& file);
-
-bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
+// The samples `numbers` (0..95) of the bank at `path`, as zovi's loader sends them: the
+// header's length, 65 535 bytes at most, the bytes the file holds from the entry's start and
+// ADPCM silence past its end; an entry of length 0 is left out. Only the header and those
+// samples are read. False with a one-line reason when the bank is not a regular file, is
+// larger than kMaxPdxBytes or cannot be read.
+bool ReadPdxSamples(const std::filesystem::path& path, const std::vector<int>& numbers,
+                    std::vector<PdxEntry>& out, std::string* reason);
 
 }  // namespace zovi::tools

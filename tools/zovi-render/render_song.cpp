@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -13,14 +14,18 @@
 #include "host/audio/file_audio_sink.h"
 #include "keylog.h"
 #include "level_meter.h"
+#include "machine/chargen/jis_unicode.h"
+#include "machine/chargen/title_line.h"
 #include "machine/machine.h"
 #include "machine/mxdrv/driver.h"
 #include "machine/mxdrv/mdx_file.h"
+#include "machine/mxdrv/song_length.h"
 #include "machine/sound/sound_system.h"
+#include "part_file.h"
 #include "pdx_bank.h"
 #include "platform/driver.h"
+#include "playback/song_loader.h"
 #include "song_input.h"
-#include "song_length.h"
 #include "tags.h"
 
 namespace zovi::tools {
@@ -40,6 +45,12 @@ RenderResult Failed(int status, std::string error) {
   return r;
 }
 
+RenderResult NotWritten(RenderResult r, const std::string& name, const std::string& reason) {
+  r.status = kExitNotWritten;
+  r.error = "cannot write " + name + ": " + reason;
+  return r;
+}
+
 // The song's folder, then --pdx-dir, then $DOR.
 std::optional<fs::path> FindBank(const RenderJob& job, const RenderOptions& o,
                                  const std::string& name) {
@@ -50,54 +61,60 @@ std::optional<fs::path> FindBank(const RenderJob& job, const RenderOptions& o,
   return FindPdx(name, dirs);
 }
 
-int SendSamples(platform::Platform& p, const std::optional<fs::path>& bank, RenderResult& r) {
-  std::vector<uint8_t> file;
-  if (!bank || !ReadFile(*bank, file)) {
+// The samples of `numbers` from the bank; a bank missing or refused is said in a warning.
+int SendSamples(platform::Platform& p, const std::optional<fs::path>& bank,
+                const std::vector<int>& numbers, RenderResult& r) {
+  std::vector<PdxEntry> entries;
+  std::string reason;
+  if (!bank || !ReadPdxSamples(*bank, numbers, entries, &reason)) {
+    machine::chargen::JisUnicode unicode;
     r.pdxMissing = true;
-    r.warnings.push_back(bank ? "cannot read the PDX bank " + bank->string()
-                              : "PDX bank \"" + r.pdxName + "\" not found");
+    r.warnings.push_back(bank ? "cannot read the PDX bank " + bank->string() + ": " + reason
+                              : "PDX bank \"" + machine::chargen::TitleLine(unicode, r.pdxName) +
+                                    "\" not found");
     return 0;
   }
-  int sent = 0;
-  for (const auto& e : ReadPdx(file)) {
+  for (const PdxEntry& e : entries) {
     p.machine->memory().WriteBlock(machine::FarPtr{kSampleSeg, 0}, e.data.data(), e.data.size());
     platform::DriverSendPdxSample(p, uint8_t(e.number), true, platform::FarPtr{kSampleSeg, 0},
                                   uint16_t(e.data.size()));
-    ++sent;
   }
-  return sent;
+  return int(entries.size());
 }
-
-// A name beside the output for the file while it is written, so that an output already
-// there is replaced only by a whole one: ".NAME.<pid>-<n>.EXT" (the extension picks the type).
-fs::path PartialName(const fs::path& out) {
-  static std::atomic<unsigned> serial{0};
-  return out.parent_path() / ("." + out.stem().string() + "." + std::to_string(getpid()) + "-" +
-                              std::to_string(serial++) + out.extension().string());
-}
-
-// The file being written, removed unless it was renamed into place.
-struct PartialFile {
-  fs::path path;
-  ~PartialFile() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove(path, ec);
-  }
-};
 
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   return fs::equivalent(a, b, ec);
 }
 
+// One place named twice, whether or not a file is there yet.
+bool SamePlace(const fs::path& a, const fs::path& b) {
+  std::error_code ea, eb;
+  return SameFile(a, b) || fs::weakly_canonical(a, ea) == fs::weakly_canonical(b, eb);
+}
+
+// Why the job's outputs cannot be written: one of them is its song or its bank, or the
+// sound and the key log are one file; empty when they can.
+std::string OutputClash(const RenderJob& job, const std::optional<fs::path>& bank) {
+  const fs::path keylog = job.keylog;
+  for (const fs::path& out : {job.out, keylog})
+    if (!out.empty() && (SameFile(out, job.song) || (bank && SameFile(out, *bank))))
+      return out.string() + " is an input: it is not written over";
+  if (!job.out.empty() && !keylog.empty() && SamePlace(job.out, keylog))
+    return keylog.string() + " is the sound output: it cannot be the key log too";
+  return "";
+}
+
 // The output sink with the song's tags; null after the error is recorded in `r`.
-std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, const fs::path& partial,
-                                                int rate, const Tags& tags, RenderResult& r) {
-  std::string error;
-  auto file = host::FileAudioSink::Open(partial.string(), rate, &error);
+std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, PartFile& partial, int rate,
+                                                const Tags& tags, RenderResult& r) {
+  std::string error, reason;
+  std::unique_ptr<host::FileAudioSink> file;
+  if (partial.Create(job.out, &reason)) {
+    file = host::FileAudioSink::Open(partial.Fd(), partial.Path().string(), rate, &error);
+    if (!file) reason = error.substr(error.find(": ") + 2);  // under the name the user gave
+  }
   if (!file) {
-    // The reason, under the name the user gave.
-    const std::string reason = error.substr(error.find(": ") + 2);
     r.status = kExitNotWritten;
     r.error = "cannot write " + job.out.string() + ": " + reason;
     return nullptr;
@@ -110,10 +127,10 @@ std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, const fs::
 
 // Plays the loaded song to its end or the limit; the machine samples played.
 uint64_t Play(machine::Machine& m, uint64_t limit, uint64_t length, bool& ended,
-              const RenderProgress& progress) {
+              const RenderProgress& progress, const std::atomic<int>* stop) {
   const uint64_t start = m.clock().Now();
   int frame = 0;
-  while (m.clock().Now() - start < limit && !m.driver().EndState()) {
+  while (m.clock().Now() - start < limit && !m.driver().EndState() && !(stop && *stop)) {
     m.clock().Advance(kStep);
     m.Service();
     if (progress && ++frame % 25 == 0) progress(m.clock().Now() - start, length);
@@ -126,6 +143,15 @@ uint64_t Play(machine::Machine& m, uint64_t limit, uint64_t length, bool& ended,
 
 }  // namespace
 
+std::optional<fs::path> BankOf(const fs::path& song, const RenderOptions& o) {
+  std::vector<uint8_t> mdx;
+  std::string reason;
+  if (!ReadSongInput(song.string(), mdx, &reason)) return std::nullopt;
+  const auto parsed = machine::mxdrv::ParseMdx(mdx, &reason);
+  if (!parsed || parsed->pdxName.empty()) return std::nullopt;
+  return FindBank(RenderJob{song, {}, {}}, o, parsed->pdxName);
+}
+
 RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
                         const RenderProgress& progress) {
   std::vector<uint8_t> mdx;
@@ -136,11 +162,15 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   if (!song) return Failed(kExitSongRefused, job.song.string() + " refused: " + reason);
 
   RenderResult r;
+  if (mdx.size() > playback::kMdxReadLimit)
+    r.warnings.push_back("the song is " + std::to_string(mdx.size()) +
+                         " bytes; zovi reads only its first " +
+                         std::to_string(playback::kMdxReadLimit));
   r.pdxName = song->pdxName;
   const std::optional<fs::path> bank =
       song->pdxName.empty() ? std::nullopt : FindBank(job, o, song->pdxName);
-  if (!job.out.empty() && (SameFile(job.out, job.song) || (bank && SameFile(job.out, *bank))))
-    return Failed(kExitNotWritten, job.out.string() + " is an input: it is not written over");
+  if (const std::string clash = OutputClash(job, bank); !clash.empty())
+    return Failed(kExitNotWritten, clash);
 
   machine::MachineConfig config;
   config.driver.loops = o.loops;
@@ -150,60 +180,60 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   m.sound().SetFilter(o.filter);
   m.sound().SetGainDb(o.gainDb);
 
-  PartialFile partial{job.out.empty() ? fs::path() : PartialName(job.out)};
+  PartFile partial;
   std::unique_ptr<host::FileAudioSink> file;
   if (!job.out.empty()) {
-    file = OpenOutput(job, partial.path, m.sound().OutputRate(),
+    file = OpenOutput(job, partial, m.sound().OutputRate(),
                       TagsFor(job.song, song->title, song->pdxName, bank.has_value()), r);
     if (!file) return r;
   }
   LevelMeter meter(file.get());
-  m.sound().SetSink(&meter);
-
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> keylogFile(nullptr, std::fclose);
-  std::unique_ptr<KeyLog> keylog;
+  KeyLogFile keylogFile;
+  std::optional<KeyLog> keylog;
   if (!job.keylog.empty()) {
-    keylogFile.reset(std::fopen(job.keylog.c_str(), "w"));
-    if (!keylogFile)
-      return Failed(kExitNotWritten, "cannot write " + job.keylog + ": " + std::strerror(errno));
-    keylog = std::make_unique<KeyLog>(keylogFile.get());
-    m.driver().SetObserver(keylog.get());
+    if (!keylogFile.Open(job.keylog, &reason)) return NotWritten(r, job.keylog, reason);
+    keylog.emplace(keylogFile.Stream());
   }
+  // Gone first on every return: the sound and the driver point at nothing that is gone.
+  struct Unhook {
+    machine::Machine& m;
+    ~Unhook() {
+      m.sound().SetSink(nullptr);
+      m.driver().SetObserver(nullptr);
+    }
+  } unhook{m};
+  m.sound().SetSink(&meter);
+  if (keylog) m.driver().SetObserver(&*keylog);
 
   m.memory().WriteBlock(machine::FarPtr{kMdxSeg, 0}, mdx.data(), mdx.size());
   if (platform::DriverSendMdx(p, platform::FarPtr{kMdxSeg, 0}, uint16_t(mdx.size())) != 0)
     return Failed(kExitSongRefused, "the driver refused " + job.song.string());
-  if (!song->pdxName.empty()) r.samples = SendSamples(p, bank, r);
+  // Measured to the last frame the render can reach, so that every sample it plays is read.
+  const uint64_t limit = uint64_t(o.seconds * machine::kSampleRate);
+  const machine::mxdrv::SongLength measured =
+      machine::mxdrv::MeasureSong(*song, o.loops, !o.noFade, limit + kStep);
+  const uint64_t length = std::min(measured.samples, limit);
+  if (!song->pdxName.empty()) r.samples = SendSamples(p, bank, measured.samplesStarted, r);
   m.driver().SetLoopLimit(o.loops, !o.noFade);
   platform::DriverPlay(p);
 
-  const uint64_t limit = uint64_t(o.seconds * machine::kSampleRate);
-  const uint64_t length = MeasureSong(*song, o.loops, !o.noFade, limit).samples;
-  r.lengthSamples = Play(m, limit, length, r.ended, progress);
+  r.lengthSamples = Play(m, limit, length, r.ended, progress, o.stop);
+  if (o.stop && *o.stop) {
+    r.interrupted = true;  // the part-written files go with their guards
+    return r;
+  }
   platform::DriverStop(p);
   m.clock().Advance(uint64_t(kTailSeconds * machine::kSampleRate));
   m.Service();
   m.sound().Flush();
-  if (keylog) {
-    m.driver().SetObserver(nullptr);  // the driver keeps no pointer to a log that is gone
-    keylog.reset();
-  }
   r.peakDb = meter.PeakDb();
   r.rmsDb = meter.RmsDb();
   r.clipped = meter.Clipped();
-  if (!file) return r;
-
-  const bool written = file->Ok();
-  const std::string writeError = file->Error();
-  file.reset();  // finishes the file
-  std::error_code ec;
-  if (written) fs::rename(partial.path, job.out, ec);
-  if (written && !ec) {
-    partial.path.clear();
-  } else {
-    r.status = kExitNotWritten;
-    r.error = "cannot write " + job.out.string() + ": " + (written ? ec.message() : writeError);
-  }
+  // Both files whole before either is put in place (the sound last: it may still fail).
+  std::string error;
+  if (file && !file->Close(&error)) return NotWritten(r, job.out.string(), error);
+  if (keylog && !keylogFile.Finish(&error)) return NotWritten(r, job.keylog, error);
+  if (file && !partial.Commit(&error)) return NotWritten(r, job.out.string(), error);
   return r;
 }
 

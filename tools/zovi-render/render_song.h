@@ -2,9 +2,11 @@
 // One song rendered through a machine of its own (so several can render side by side): read
 // and checked, its PDX bank sent, played on a virtual clock until the driver reports the end
 // or the time limit, measured, and written with its tags when an output is named.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ struct RenderOptions {
   sound::OutputFilter filter = sound::OutputFilter::kX68000;
   double gainDb = 0;
   std::string pdxDir;  // looked in after the song's folder, before $DOR
+  // Set (to a signal's number) when the run is to stop: a render stops at its next block.
+  const std::atomic<int>* stop = nullptr;
 };
 
 struct RenderJob {
@@ -40,11 +44,17 @@ struct RenderResult {
   bool pdxMissing = false;
   double peakDb = -200, rmsDb = -200;
   uint64_t clipped = 0;
+  bool interrupted = false;  // stopped by `stop`: nothing written
 };
 
 // `progress` is called now and then with the machine samples rendered and the song's
 // length (from a run of its sequencer, capped by the time limit).
 using RenderProgress = std::function<void(uint64_t rendered, uint64_t length)>;
+
+// The PDX bank the song will read, found as its render finds it; none when the song names
+// none, is not there or cannot be read.
+std::optional<std::filesystem::path> BankOf(const std::filesystem::path& song,
+                                            const RenderOptions& o);
 
 RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
                         const RenderProgress& progress = {});

@@ -1,6 +1,8 @@
 #include "tags.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "machine/chargen/jis_unicode.h"
 #include "machine/chargen/title_line.h"
@@ -27,21 +29,35 @@ size_t DecodeUtf8(const std::string& s, size_t i, uint32_t& cp) {
   return n;
 }
 
-}  // namespace
-
-std::string CleanUtf8(const std::string& text) {
+// Valid UTF-8 without controls is kept; the rest is left out or, with `shown`, written as \xNN.
+std::string Clean(const std::string& text, bool shown) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     uint32_t cp = 0;
-    const size_t n = DecodeUtf8(text, i, cp);
-    if (n == 0) {
-      ++i;
-      continue;
+    size_t n = DecodeUtf8(text, i, cp);
+    if (n > 0 && !Control(cp)) {
+      out.append(text, i, n);
+    } else if (shown) {
+      n = std::max<size_t>(n, 1);
+      for (size_t k = 0; k < n; ++k) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(uint8_t(text[i + k])));
+        out += hex;
+      }
     }
-    if (!Control(cp)) out.append(text, i, n);
-    i += n;
+    i += std::max<size_t>(n, 1);
   }
   return out;
+}
+
+}  // namespace
+
+std::string CleanUtf8(const std::string& text) {
+  return Clean(text, false);
+}
+
+std::string Printable(const std::string& text) {
+  return Clean(text, true);
 }
 
 Tags TagsFor(const std::filesystem::path& song, const std::string& mdxTitle,

@@ -17,7 +17,10 @@ struct Tags {
 Tags TagsFor(const std::filesystem::path& song, const std::string& mdxTitle,
              const std::string& pdxName, bool pdxFound);
 
-// A host name as UTF-8: invalid bytes and control characters left out.
+// A host name as UTF-8: invalid bytes and control characters (C0, DEL, C1) left out.
 std::string CleanUtf8(const std::string& text);
+// A line for the terminal holding song or file names or what a song holds: as CleanUtf8,
+// but what it leaves out is written as \xNN, so no byte of it can start a terminal sequence.
+std::string Printable(const std::string& text);
 
 }  // namespace zovi::tools

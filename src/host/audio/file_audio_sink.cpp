@@ -20,26 +20,32 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
+// The libsndfile format of the path's extension; 0 after the error is said.
+int FormatOf(const std::string& path, std::string* error) {
+  const std::string ext = LowerExtension(path);
+  if (ext == "wav") return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  if (ext == "flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  if (error) *error = path + ": unknown sound file type (use .wav or .flac)";
+  return 0;
+}
+
 }  // namespace
 
 std::unique_ptr<FileAudioSink> FileAudioSink::Open(const std::string& path, int rate,
                                                    std::string* error) {
-  const std::string ext = LowerExtension(path);
-  int format = 0;
-  if (ext == "wav") {
-    format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  } else if (ext == "flac") {
-    format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-  } else {
-    if (error) *error = path + ": unknown sound file type (use .wav or .flac)";
-    return nullptr;
-  }
+  return Open(-1, path, rate, error);
+}
+
+std::unique_ptr<FileAudioSink> FileAudioSink::Open(int fd, const std::string& path, int rate,
+                                                   std::string* error) {
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = 2;
-  info.format = format;
+  info.format = FormatOf(path, error);
+  if (info.format == 0) return nullptr;
   errno = 0;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  SNDFILE* file = fd >= 0 ? sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE)
+                          : sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file) {
     // A file that cannot be created is the system's reason, said once and plainly.
     if (error) *error = path + ": " + (errno ? std::strerror(errno) : sf_strerror(nullptr));
@@ -56,12 +62,21 @@ bool FileAudioSink::SetTag(Tag tag, const std::string& text) {
   return sf_set_string(static_cast<SNDFILE*>(file_), kKinds[int(tag)], text.c_str()) == 0;
 }
 
+bool FileAudioSink::Close(std::string* error) {
+  if (!file_) return error_.empty();
+  const int failed = sf_close(static_cast<SNDFILE*>(file_));
+  file_ = nullptr;
+  if (failed && error_.empty()) error_ = sf_error_number(failed);
+  if (!error_.empty() && error) *error = error_;
+  return error_.empty();
+}
+
 FileAudioSink::~FileAudioSink() {
-  sf_close(static_cast<SNDFILE*>(file_));
+  Close(nullptr);
 }
 
 void FileAudioSink::Write(const float* interleavedStereo, size_t frames) {
-  if (!error_.empty() || frames == 0) return;
+  if (!file_ || !error_.empty() || frames == 0) return;
   SNDFILE* file = static_cast<SNDFILE*>(file_);
   const sf_count_t written =
       sf_writef_float(file, interleavedStereo, static_cast<sf_count_t>(frames));

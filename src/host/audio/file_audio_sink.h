@@ -14,7 +14,13 @@ class FileAudioSink : public sound::AudioSink {
   // Creates the file; on failure returns null and says why in `error` (unknown extension,
   // or the reason the file could not be created).
   static std::unique_ptr<FileAudioSink> Open(const std::string& path, int rate, std::string* error);
-  ~FileAudioSink() override;  // finishes the file
+  // The same on a descriptor open for writing, which stays the caller's to close; `path`
+  // gives the type and names the file in `error`.
+  static std::unique_ptr<FileAudioSink> Open(int fd, const std::string& path, int rate,
+                                             std::string* error);
+  ~FileAudioSink() override;  // finishes the file, unless Close did
+  // Finishes the file; false with the reason when a write (or the last ones) failed.
+  bool Close(std::string* error);
 
   enum class Tag { Title, Album, Comment };
   // A text tag (UTF-8), set before the first Write; an empty text sets nothing. False when

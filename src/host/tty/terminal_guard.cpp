@@ -16,8 +16,9 @@
 namespace zovi::host::tty {
 namespace {
 
-constexpr std::array<int, 8> kSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
-                                         SIGSEGV, SIGBUS,  SIGFPE, SIGABRT};
+// SIGINT, SIGTERM and SIGHUP end zovi through its own shutdown (host/stop_signals.h), which
+// puts the terminal back as the front end goes.
+constexpr std::array<int, 5> kSignals = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
 
 // The only mutable globals of the front end: a signal handler and an atexit function reach
 // no object, so whether curses mode is on, what puts the terminal back without curses, and

@@ -1,12 +1,13 @@
 #pragma once
 // Puts the terminal back into its normal mode on every way out of zovi while the screen is
-// in curses mode: the front end's destructor, exit() (atexit), and the signals SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE and SIGABRT, whose handler restores the
-// terminal, puts the previous handler back and raises the signal again, so the process
-// ends (or goes on) as it would have without us. The handler may interrupt anything, curses
-// and malloc included, so it does not call curses: it sets the terminal mode saved before
-// curses started and writes the terminal's own strings for leaving curses mode, both taken
-// beforehand.
+// in curses mode: the front end's destructor, exit() (atexit), and the crash signals
+// SIGQUIT, SIGSEGV, SIGBUS, SIGFPE and SIGABRT, whose handler restores the terminal, puts
+// the previous handler back and raises the signal again, so the process ends (or goes on)
+// as it would have without us. (SIGINT, SIGTERM and SIGHUP end zovi through its own
+// shutdown, host/stop_signals.h, and the front end's destructor.) The handler may interrupt
+// anything, curses and malloc included, so it does not call curses: it sets the terminal
+// mode saved before curses started and writes the terminal's own strings for leaving curses
+// mode, both taken beforehand.
 #include <string>
 
 namespace zovi::host::tty {

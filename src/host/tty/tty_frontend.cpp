@@ -16,6 +16,7 @@
 #include "host/tty/cell_renderer.h"
 #include "host/tty/key_decoder.h"
 #include "host/tty/terminal_guard.h"
+#include "host/wheel.h"
 #include "machine/bios/key_tables.h"
 #include "machine/bios/keyboard.h"
 #include "machine/clock.h"
@@ -94,7 +95,7 @@ bool TtyFrontEnd::Start() {
   }
   mouseinterval(0);
   mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
-                REPORT_MOUSE_POSITION,
+                BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION,
             nullptr);
   titleStrings_ = CurrentTitleStrings();
   if (!titleStrings_.start.empty()) {
@@ -200,6 +201,8 @@ void TtyFrontEnd::HandleMouse(uint64_t now) {
     if (e.bstate & BUTTON3_PRESSED) buttons_.Press(Button::Right, now);
     if (e.bstate & BUTTON1_RELEASED) buttons_.Release(Button::Left, now);
     if (e.bstate & BUTTON3_RELEASED) buttons_.Release(Button::Right, now);
+    if (e.bstate & BUTTON4_PRESSED) TurnWheel(machine_.keyboard(), 1);  // the wheel up
+    if (e.bstate & BUTTON5_PRESSED) TurnWheel(machine_.keyboard(), -1);
   }
 }
 

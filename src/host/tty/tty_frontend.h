@@ -10,7 +10,8 @@
 // - Colours: 24-bit where the terminal's description says it takes them, else the 256
 //   colours of xterm, else the eight ANSI colours (colour_map.h).
 // - Keys are read in raw mode (key_decoder.h); the mouse through the terminal's mouse
-//   reports where it has them (mouse_input.h); a resized terminal is drawn anew.
+//   reports where it has them (mouse_input.h), the wheel as keys (wheel.h); a resized
+//   terminal is drawn anew.
 // - The terminal goes back to its normal mode when the front end is destroyed, at exit and
 //   on a crash signal (terminal_guard.h).
 // - A terminal smaller than the screen shows one line in its middle saying so, and the

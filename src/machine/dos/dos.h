@@ -22,12 +22,16 @@
 //
 // Output to handles 1 and 2 and by 02h/06h/09h goes to `output`; 0Bh asks `keyWaiting`.
 // Both are hooks the machine connects to the console and the keyboard BIOS. `opened`, when
-// set, hears the DOS name (8.3, Shift-JIS) of every file 3Dh opens, for the host to name
-// the song playing.
+// set, hears the DOS name (8.3, Shift-JIS) and the host path of every file 3Dh opens, for
+// the host to name the song playing.
 //
 // Files and folders are reached only inside their drive's host folder (inside_drive.h): a
 // path that a symbolic link leads out of the drive is "access denied" (5), to every call that
 // lists, creates, opens, renames or deletes. New path-taking calls go through the same.
+//
+// Archives on a drive are read-only folders (archive_folders.h): every call that would
+// write inside one, or replace the archive file itself, fails as on a write-protected disk;
+// a member whose data are damaged (a CRC that fails) does not open: "data error" (17h).
 //
 // Disk errors DOS would raise as critical errors go to the int 24h handler (see
 // critical_error.h): a drive whose host root is missing or unreadable is "drive not
@@ -58,6 +62,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/dos/archive_folders.h"
 #include "machine/dos/arena.h"
 #include "machine/dos/critical_error.h"
 #include "machine/dos/drives.h"
@@ -82,7 +87,7 @@ class Dos {
 
   std::function<void(const uint8_t*, size_t)> output;
   std::function<bool()> keyWaiting;
-  std::function<void(const std::string&)> opened;
+  std::function<void(const std::string& dosName, const std::string& hostPath)> opened;
 
   void Int21(Regs& regs);
 
@@ -152,6 +157,15 @@ class Dos {
   // create does. False (and the error set) when the call did not succeed.
   bool ChangeDirectories(Regs& r, int drive, const std::vector<std::string>& dirs,
                          const std::function<int()>& call);
+  // Archives (dos_archive.cpp). The walk of a path on through the archive it meets.
+  Resolved WalkThrough(const DosPath& path, bool parentOnly);
+  // Answers a call that would write inside an archive as DOS does on a write-protected
+  // disk: int 24h "write protect", then "access denied". Always false.
+  bool RefuseArchiveWrite(Regs& r, int drive);
+  // Opens the archive member `where` reached (read access only; see Open).
+  void OpenMember(Regs& r, const Resolved& where, uint8_t access, int drive);
+  void ReadMember(Regs& r, OpenFile& f);
+  void SeekMember(Regs& r, OpenFile& f);
   // Memory (dos_memory.cpp).
   void Allocate(Regs& r);
   void FreeBlock(Regs& r);
@@ -170,6 +184,7 @@ class Dos {
   Arena arena_;
   FileTable files_;
   FindSlots finds_;
+  ArchiveFolders archives_;
   SjisConverter conv_;
   FarPtr dta_;
   bool break_ = false;

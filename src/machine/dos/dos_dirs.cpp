@@ -15,7 +15,7 @@ bool Dos::WalkPath(Regs& r, const std::string& path, bool parentOnly, Resolved* 
   if (parsed) *parsed = *p;
   int retries = 0;
   for (;;) {
-    *out = drives_.Walk(*p, parentOnly, conv_);
+    *out = WalkThrough(*p, parentOnly);
     if (out->status != Resolve::NotReady) break;
     if (!RaiseCritical(p->drive, kCritDriveNotReady, kAreaDirectory, false, &retries)) {
       if (!unwind_) Fail(r, kErrPathNotFound);

@@ -18,6 +18,7 @@ constexpr uint16_t kErrInvalidAccess = 0x0C;
 constexpr uint16_t kErrInvalidDrive = 0x0F;
 constexpr uint16_t kErrNotSameDevice = 0x11;
 constexpr uint16_t kErrNoMoreFiles = 0x12;
+constexpr uint16_t kErrDataError = 0x17;  // data error (CRC)
 constexpr uint16_t kErrFileExists = 0x50;
 
 // Critical-error codes (int 24h, DI low byte).

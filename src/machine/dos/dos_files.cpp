@@ -46,7 +46,12 @@ bool Dos::OpenHost(Regs& r, const Resolved& where, int flags, uint8_t access, in
       err = fd < 0 ? errno : 0;
     }
     if (fd >= 0) {
-      r.ax = uint16_t(files_.Add(OpenFile{fd, drive, access, where.hostPath}));
+      OpenFile f;
+      f.fd = fd;
+      f.drive = drive;
+      f.access = access;
+      f.hostPath = where.hostPath;
+      r.ax = uint16_t(files_.Add(f));
       Succeed(r);
       return true;
     }
@@ -101,8 +106,12 @@ void Dos::Open(Regs& r) {
     return;
   }
   static constexpr int kFlags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
-  OpenHost(r, where, kFlags[access], access, path.drive);
-  if (!r.carry && opened) opened(where.entry->dosName);
+  if (where.node) {
+    OpenMember(r, where, access, path.drive);
+  } else {
+    OpenHost(r, where, kFlags[access], access, path.drive);
+  }
+  if (!r.carry && opened) opened(where.entry->dosName, where.hostPath);
 }
 
 void Dos::Close(Regs& r) {
@@ -130,6 +139,10 @@ void Dos::Read(Regs& r) {
   }
   if (f->access == 1) {
     Fail(r, kErrAccessDenied);
+    return;
+  }
+  if (f->data) {
+    ReadMember(r, *f);
     return;
   }
   std::vector<uint8_t> buf(r.cx);
@@ -210,6 +223,10 @@ void Dos::Seek(Regs& r) {
   static constexpr int kWhence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (r.al() > 2) {
     Fail(r, kErrInvalidFunction);
+    return;
+  }
+  if (f->data) {
+    SeekMember(r, *f);
     return;
   }
   int32_t offset = int32_t(uint32_t(r.cx) << 16 | r.dx);

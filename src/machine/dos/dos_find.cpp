@@ -1,4 +1,5 @@
 // Directory searches: 1Ah, 2Fh, 4Eh, 4Fh.
+#include "machine/archive/archive_kind.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_errors.h"
 #include "machine/machine.h"
@@ -15,6 +16,16 @@ void AddDotEntries(std::vector<HostEntry>* entries) {
   HostEntry dotdot = dot;
   dotdot.hostName = dotdot.dosName = "..";
   entries->insert(entries->begin(), {dot, dotdot});
+}
+
+// The archives among the files the search may find are folders; only they are looked into.
+void MarkArchives(const std::string& root, const std::string& dir, const std::string& pattern,
+                  std::vector<HostEntry>* entries) {
+  const std::string prefix = dir == "/" ? dir : dir + "/";
+  for (HostEntry& e : *entries) {
+    if ((e.attr & kAttrDirectory) || !archive::MayBeArchive(e.hostName, e.size)) continue;
+    if (MatchesPattern(e.dosName, pattern)) MarkArchive(root, prefix + e.hostName, &e);
+  }
 }
 
 }  // namespace
@@ -40,7 +51,7 @@ void Dos::FindFirst(Regs& r) {
   Resolved where;
   int retries = 0;
   for (;;) {
-    where = drives_.Walk(dir, false, conv_);
+    where = WalkThrough(dir, false);
     if (where.status != Resolve::NotReady) break;
     if (!RaiseCritical(dir.drive, kCritDriveNotReady, kAreaDirectory, false, &retries)) {
       if (!unwind_) Fail(r, kErrNoMoreFiles);
@@ -51,8 +62,15 @@ void Dos::FindFirst(Regs& r) {
   FindSlot& s = finds_.At(slot);
   s.pattern = pattern;
   s.mask = r.cl();
-  if (where.status != Resolve::Ok ||
-      !ListHostDirectory(where.hostPath, drives_.Root(dir.drive), conv_, &s.entries)) {
+  if (where.status != Resolve::Ok) {
+    Fail(r, kErrPathNotFound);
+    return;
+  }
+  if (where.node) {
+    s.entries = ListArchiveFolder(*where.node);
+  } else if (ListHostDirectory(where.hostPath, drives_.Root(dir.drive), conv_, &s.entries)) {
+    MarkArchives(drives_.Root(dir.drive), where.hostPath, pattern, &s.entries);
+  } else {
     Fail(r, kErrPathNotFound);
     return;
   }

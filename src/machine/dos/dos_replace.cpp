@@ -80,13 +80,19 @@ bool Dos::NewNamePlace(Regs& r, const std::string& name, std::string* hostPath, 
   Resolved where;
   DosPath path;
   if (!WalkPath(r, name, true, &where, &path)) return false;
+  if (where.node) return RefuseArchiveWrite(r, path.drive);
   if (path.parts.empty() || !IsShortName(path.parts.back())) {
     Fail(r, kErrPathNotFound);
     return false;
   }
   std::vector<HostEntry> entries;
   ListHostDirectory(where.hostPath, drives_.Root(path.drive), conv_, &entries);
-  const HostEntry* existing = FindEntry(entries, path.parts.back());
+  const HostEntry* found = FindEntry(entries, path.parts.back());
+  std::optional<HostEntry> existing;
+  if (found) {
+    existing = *found;
+    MarkArchive(drives_.Root(path.drive), Join(where.hostPath, found->hostName), &*existing);
+  }
   std::string hostName;
   if (existing && mustBeNew) {
     Fail(r, kErrFileExists);
@@ -115,6 +121,7 @@ bool Dos::RenamePaths(Regs& r, std::string* from, std::string* to, int* drive) {
     Fail(r, kErrAccessDenied);  // a drive's root or a directory: only files are renamed here
     return false;
   }
+  if (old.node) return RefuseArchiveWrite(r, oldPath.drive);
   if (!NewNamePlace(r, ReadPath(FarPtr{r.es, r.di}), to, drive)) return false;
   if (*drive != oldPath.drive) {
     Fail(r, kErrNotSameDevice);
@@ -130,6 +137,10 @@ void Dos::Delete(Regs& r) {
   if (!WalkPath(r, ReadPath(r.ds_dx()), false, &where, &path)) return;
   if (!where.entry || (where.entry->attr & (kAttrDirectory | kAttrReadOnly))) {
     Fail(r, kErrAccessDenied);
+    return;
+  }
+  if (where.node) {
+    RefuseArchiveWrite(r, path.drive);
     return;
   }
   // The name is reached again from the drive's root: a link out of the drive is refused.
@@ -162,6 +173,10 @@ void Dos::Commit(Regs& r) {
   OpenFile* f = files_.Get(r.bx);
   if (!f) {
     Fail(r, kErrInvalidHandle);
+    return;
+  }
+  if (f->data) {
+    Succeed(r);  // a member read from an archive holds nothing to write
     return;
   }
   int retries = 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "machine/chargen/sjis.h"
+#include "machine/dos/archive_folders.h"
 
 namespace zovi::machine::dos {
 
@@ -159,14 +160,25 @@ Resolved Drives::Walk(const DosPath& path, bool parentOnly, SjisConverter& conv)
     const HostEntry* e = nullptr;
     if (ListHostDirectory(host, root, conv, &entries)) e = FindEntry(entries, path.parts[i]);
     bool last = i + 1 == path.parts.size();
-    if (!e || (!last && !(e->attr & kAttrDirectory))) {
+    std::string next;
+    bool archive = false;
+    if (e) {
+      next = host == "/" ? "/" + e->hostName : host + "/" + e->hostName;
+      r.entry = *e;
+      archive = MarkArchive(root, next, &*r.entry);
+    }
+    if (!e || (!last && !(r.entry->attr & kAttrDirectory))) {
       r.status = last ? Resolve::FileNotFound : Resolve::PathNotFound;
       return r;
     }
-    host = host == "/" ? "/" + e->hostName : host + "/" + e->hostName;
+    host = next;
     r.dosParts.push_back(e->dosName);
     r.hostLevels.push_back(host);
-    r.entry = *e;
+    if (archive) {
+      r.archive = host;
+      r.archiveDepth = i + 1;
+      break;
+    }
   }
   r.hostPath = host;
   for (const auto& p : r.dosParts) r.dosDir += (r.dosDir.empty() ? "" : "\\") + p;
@@ -176,6 +188,8 @@ Resolved Drives::Walk(const DosPath& path, bool parentOnly, SjisConverter& conv)
 size_t Drives::StartFromCurrent(const DosPath& path, size_t steps, Resolved& r) const {
   const std::vector<std::string>& hosts = curHosts_[path.drive];
   size_t k = std::min(path.fromCurrent, steps);
+  // Levels inside an archive are walked again from the folder holding it.
+  while (k > 0 && k <= hosts.size() && !IsReadableDirectory(hosts[k - 1])) --k;
   if (k == 0 || k > hosts.size() || !IsReadableDirectory(hosts[k - 1])) return 0;
   for (size_t i = 0; i < k; ++i) {
     r.dosParts.push_back(path.parts[i]);

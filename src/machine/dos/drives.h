@@ -41,6 +41,8 @@ struct DosPath {
   std::vector<std::string> hostLevels;  // FromHost: the host directory of each part
 };
 
+struct ArchiveNode;
+
 enum class Resolve { Ok, NotReady, PathNotFound, FileNotFound };
 
 struct Resolved {
@@ -50,6 +52,12 @@ struct Resolved {
   std::vector<std::string> dosParts;
   std::vector<std::string> hostLevels;  // the host path reached after each part
   std::optional<HostEntry> entry;       // the last component's entry (none for a drive root)
+  // A walk that meets an archive (archive_folders.h) stops on it: `archive` is its host
+  // path and `archiveDepth` the number of parts up to and with it; the walk through the
+  // archive sets `node` to the folder or file reached in it.
+  std::string archive;
+  size_t archiveDepth = 0;
+  const ArchiveNode* node = nullptr;
 };
 
 class Drives {
@@ -78,7 +86,8 @@ class Drives {
   // does not exist.
   std::optional<DosPath> Parse(std::string_view path) const;
   // Walks the host directories of `path`. The last component must exist, except with
-  // `parentOnly`, which stops at the directory holding it (for a file to create).
+  // `parentOnly`, which stops at the directory holding it (for a file to create). It stops
+  // on an archive too (Resolved::archive).
   Resolved Walk(const DosPath& path, bool parentOnly, SjisConverter& conv) const;
   // The DOS path of a host path inside a mapped drive, for the start directory and PATH.
   std::optional<DosPath> FromHost(const std::string& hostPath, SjisConverter& conv) const;

@@ -11,7 +11,7 @@ FileTable::~FileTable() {
 
 int FileTable::Add(const OpenFile& file) {
   for (int h = kFirstFileHandle; h < kMaxHandles; ++h) {
-    if (files_[h].fd < 0) {
+    if (!files_[h].InUse()) {
       files_[h] = file;
       return h;
     }
@@ -20,21 +20,21 @@ int FileTable::Add(const OpenFile& file) {
 }
 
 OpenFile* FileTable::Get(int handle) {
-  if (handle < kFirstFileHandle || handle >= kMaxHandles || files_[handle].fd < 0) return nullptr;
+  if (handle < kFirstFileHandle || handle >= kMaxHandles || !files_[handle].InUse()) return nullptr;
   return &files_[handle];
 }
 
 bool FileTable::Close(int handle) {
   OpenFile* f = Get(handle);
   if (!f) return false;
-  ::close(f->fd);
+  if (f->fd >= 0) ::close(f->fd);
   *f = OpenFile{};
   return true;
 }
 
 bool FileTable::HasFree() const {
   for (int h = kFirstFileHandle; h < kMaxHandles; ++h)
-    if (files_[h].fd < 0) return true;
+    if (!files_[h].InUse()) return true;
   return false;
 }
 

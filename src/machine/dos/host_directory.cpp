@@ -15,14 +15,6 @@ namespace zovi::machine::dos {
 
 namespace {
 
-void StampFromTime(time_t t, HostEntry* e) {
-  struct tm tm {};
-  localtime_r(&t, &tm);
-  int year = std::clamp(tm.tm_year + 1900, 1980, 2107);
-  e->date = uint16_t(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-  e->time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-}
-
 // Fills attribute, size and stamp of the entry named e->hostName in the folder `dirFd` (host
 // path `path`); false when the entry is not to be listed.
 bool Describe(int dirFd, const std::string& path, const std::string& root, HostEntry* e) {
@@ -43,11 +35,20 @@ bool Describe(int dirFd, const std::string& path, const std::string& root, HostE
   }
   if ((st.st_mode & 0222) == 0) e->attr |= kAttrReadOnly;
   if (e->hostName[0] == '.') e->attr |= kAttrHidden;
-  StampFromTime(st.st_mtime, e);
+  SetStamp(st.st_mtime, e);
   return true;
 }
 
 }  // namespace
+
+void SetStamp(int64_t seconds, HostEntry* e) {
+  time_t t = time_t(seconds);
+  struct tm tm {};
+  localtime_r(&t, &tm);
+  int year = std::clamp(tm.tm_year + 1900, 1980, 2107);
+  e->date = uint16_t(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  e->time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
 
 bool IsInside(const std::string& path, const std::string& root) {
   if (root == "/") return !path.empty() && path[0] == '/';

@@ -28,6 +28,9 @@ struct HostEntry {
   uint16_t date = 0;  // DOS packed date: (year - 1980) << 9 | month << 5 | day
 };
 
+// Sets the DOS time stamp of `e` from a host time (local time, clamped to 1980-2107).
+void SetStamp(int64_t seconds, HostEntry* e);
+
 // True when a host path lies at or below `root` (both canonical).
 bool IsInside(const std::string& path, const std::string& root);
 

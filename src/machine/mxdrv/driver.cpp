@@ -103,6 +103,7 @@ void Driver::Tick(uint64_t at) {
   const int before = live.attenuation;
   const bool wasEnded = sequencer_.Ended();
   const bool started = sequencer_.Started();
+  const bool running = sequencer_.Running();
   sequencer_.Tick(live);
   if (live.attenuation != before) {
     cb.setAttenuation(AttenuationByte(live.attenuation));
@@ -112,6 +113,7 @@ void Driver::Tick(uint64_t at) {
     endState_ = true;
     endSample_ = at + TickSamples();  // the end of the ending tick
   }
+  if (running) played_ += TickSamples();
   SyncDevices();
   WriteChannelWork();
   if (started && observer_) observer_->OnTick(sequencer_.Ticks() - 1, at - playStart_);

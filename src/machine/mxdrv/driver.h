@@ -60,6 +60,11 @@ class Driver : public Serviced {
   bool EndState() const { return endState_; }
   uint32_t BufferCount() const { return bufferCount_; }
   uint64_t PlayStartSample() const { return playStart_; }
+  // Machine samples of the song played since its play: the ticks it ran, not those it stood
+  // paused, so that at its end it is the length the sequencer's dry run gives.
+  uint64_t PlayedSamples() const { return played_; }
+  // Plays since boot: a new number for every song started, the same one again included.
+  uint32_t Plays() const { return plays_; }
   // Machine time at which the tick that ended the song was over.
   uint64_t EndSample() const { return endSample_; }
   const Sequencer& sequencer() const { return sequencer_; }
@@ -99,6 +104,8 @@ class Driver : public Serviced {
   std::array<uint8_t, 8> preset_{};
   uint64_t nextTick_ = 0;
   uint64_t playStart_ = 0;
+  uint64_t played_ = 0;
+  uint32_t plays_ = 0;
   uint64_t endSample_ = 0;
   bool endState_ = false;
   bool fadeRaised_ = false;  // the attenuation byte was raised by a fade

@@ -135,6 +135,8 @@ void Driver::Play() {
   for (int part = 0; part < 8; ++part) sequencer_.Invalidate(part);
   sequencer_.Start(ReadLive());
   playStart_ = machine_.clock().Now();
+  played_ = 0;
+  ++plays_;
   nextTick_ = playStart_;
   if (observer_) observer_->OnPlay();
 }

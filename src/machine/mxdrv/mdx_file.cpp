@@ -17,19 +17,27 @@ std::optional<MdxSong> Refuse(std::string* reason, const char* why) {
 
 }  // namespace
 
-std::optional<MdxSong> ParseMdx(std::span<const uint8_t> data, std::string* reason) {
+std::optional<size_t> MdxDataStart(std::span<const uint8_t> data) {
   // 1Ah and 00h cannot occur inside a Shift-JIS character, so plain searches are safe.
   auto eof = std::find(data.begin(), data.end(), uint8_t{0x1A});
-  if (eof == data.end()) return Refuse(reason, "no title terminator");
+  if (eof == data.end()) return std::nullopt;
   auto nul = std::find(eof + 1, data.end(), uint8_t{0x00});
-  if (nul == data.end()) return Refuse(reason, "no PDX name terminator");
+  if (nul == data.end()) return std::nullopt;
+  return size_t(nul - data.begin()) + 1;
+}
+
+std::optional<MdxSong> ParseMdx(std::span<const uint8_t> data, std::string* reason) {
+  auto eof = std::find(data.begin(), data.end(), uint8_t{0x1A});
+  if (eof == data.end()) return Refuse(reason, "no title terminator");
+  const std::optional<size_t> base = MdxDataStart(data);
+  if (!base) return Refuse(reason, "no PDX name terminator");
 
   MdxSong song;
   song.title.assign(data.begin(), eof);
   while (!song.title.empty() && (song.title.back() == '\r' || song.title.back() == '\n'))
     song.title.pop_back();
-  song.pdxName.assign(eof + 1, nul);
-  song.body.assign(nul + 1, data.end());
+  song.pdxName.assign(eof + 1, data.begin() + std::ptrdiff_t(*base) - 1);
+  song.body.assign(data.begin() + std::ptrdiff_t(*base), data.end());
 
   const auto& body = song.body;
   constexpr size_t kNineTrackTable = 2 + 9 * 2;

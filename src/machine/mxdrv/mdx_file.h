@@ -8,6 +8,7 @@
 //   B+18   track P                 B+20..B+32 tracks Q..W (16-track form only)
 // A 16-track song starts track A with E8h (PCM8 on).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,6 +29,11 @@ struct MdxSong {
   std::array<uint16_t, kTracks> trackOffset{};
   int trackCount = 9;
 };
+
+// Where the song's data begins (B, the offset base): just after the first 00h that follows
+// the first 1Ah. Nothing when the title or the PDX name is not terminated. A title may hold
+// 00h bytes; they end nothing.
+std::optional<size_t> MdxDataStart(std::span<const uint8_t> data);
 
 // Parses `data`; on refusal returns nothing and says why in `reason`.
 std::optional<MdxSong> ParseMdx(std::span<const uint8_t> data, std::string* reason = nullptr);

@@ -50,6 +50,8 @@ class Sequencer {
     loopLimit_ = count;
     fadeAtLimit_ = fade;
   }
+  int LoopLimit() const { return loopLimit_; }
+  bool FadesAtLimit() const { return fadeAtLimit_; }
 
   void Start(const LiveControls& live);
   void Tick(LiveControls& live);

@@ -168,6 +168,9 @@ class Opm {
   void UpdateLfoQuiet();
 
   void EnvelopeTick();
+  void EnvelopeClock();
+  void ClockEnvelopeInChunk(int n);
+  void TickInChunk(int j);
   void SyncEnvelopeLane(int ch, int k);
   // The first EG counter value from egCounter_ on at which some operator's level may change;
   // ticks before it are no-ops.
@@ -199,6 +202,9 @@ class Opm {
   // The noise values of a chunk, filled only while noise is enabled (the kernel masks them out
   // otherwise).
   std::array<int32_t, kOpmKernelMaxFrames> noiseRun_{};
+  // The EG ticks inside a chunk, and the attenuations the chunk starts with.
+  OpmEgSteps egSteps_;
+  alignas(32) int32_t egAttStart_[kSlots][kChannels] = {};
   std::array<std::array<Slot, kChannels>, kSlots> slots_;
   std::array<Channel, kChannels> channels_;
   std::array<uint8_t, 256> regs_{};

@@ -3,6 +3,8 @@
 // in registers), chosen once by what the processor offers. All compute the same integers.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "machine/sound/opm_lanes.h"
 #include "machine/sound/opm_tables.h"
@@ -25,10 +27,13 @@ inline int32_t Operator(const OpmTables& t, int32_t phase, int32_t mod, int32_t 
 
 }  // namespace
 
-void RenderOpmLanesPortable(OpmLanes& h, const OpmTables& t, const int32_t* noise, int32_t* left,
-                            int32_t* right, int frames) {
+void RenderOpmLanesPortable(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                            const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
   constexpr int N = OpmLanes::kChannels;
+  int step = 0;
   for (int i = 0; i < frames; ++i) {
+    if (step < steps.count && steps.at[step] == i)
+      std::memcpy(h.egAtt, steps.egAtt[step++], sizeof h.egAtt);
     const int32_t noiseValue = noise[i];
     int32_t sumL = 0, sumR = 0;
     for (int c = 0; c < N; ++c) {
@@ -67,28 +72,67 @@ namespace zovi::sound {
 
 namespace {
 
-using Kernel = void (*)(OpmLanes&, const OpmTables&, const int32_t*, int32_t*, int32_t*, int);
+using Kernel = void (*)(OpmLanes&, const OpmTables&, const int32_t*, const OpmEgSteps&, int32_t*,
+                        int32_t*, int);
 
-Kernel ChooseKernel() {
-  if (OpmKernelHasAvx512()) return RenderOpmLanesAvx512;
-  if (OpmKernelHasAvx2()) return RenderOpmLanesAvx2;
-  return RenderOpmLanesPortable;
+struct KernelChoice {
+  Kernel kernel;
+  const char* name;
+};
+
+// ZOVI_OPM_KERNEL may ask for a narrower kernel than the processor's widest (or for one it has);
+// anything else, or a kernel the processor lacks, leaves the widest.
+KernelChoice ChooseKernel() {
+  const KernelChoice portable = {RenderOpmLanesPortable, "portable"};
+  const KernelChoice avx2 = {RenderOpmLanesAvx2, "avx2"};
+  const KernelChoice avx512 = {RenderOpmLanesAvx512, "avx512"};
+  const KernelChoice widest = OpmKernelHasAvx512() ? avx512 : OpmKernelHasAvx2() ? avx2 : portable;
+  const char* asked = std::getenv("ZOVI_OPM_KERNEL");
+  if (!asked) return widest;
+  if (std::strcmp(asked, "portable") == 0) return portable;
+  if (std::strcmp(asked, "avx2") == 0 && OpmKernelHasAvx2()) return avx2;
+  if (std::strcmp(asked, "avx512") == 0 && OpmKernelHasAvx512()) return avx512;
+  return widest;
+}
+
+// The choice, made once and constant afterwards.
+const KernelChoice& Chosen() {
+  static const KernelChoice choice = ChooseKernel();
+  return choice;
+}
+
+bool AttenuationsSilent(const int32_t (&egAtt)[OpmLanes::kSlots][OpmLanes::kChannels]) {
+  for (int k = 0; k < OpmLanes::kSlots; ++k)
+    for (int c = 0; c < OpmLanes::kChannels; ++c)
+      if (egAtt[k][c] < kOpmSilentAtt) return false;
+  return true;
 }
 
 }  // namespace
 
+const char* OpmKernelName() {
+  return Chosen().name;
+}
+
 bool OpmLanesSilent(const OpmLanes& h) {
   // While playing, the first operator looked at is usually audible: no full scan then.
-  for (int k = 0; k < OpmLanes::kSlots; ++k)
-    for (int c = 0; c < OpmLanes::kChannels; ++c)
-      if (h.egAtt[k][c] < kOpmSilentAtt) return false;
+  if (!AttenuationsSilent(h.egAtt)) return false;
   for (int c = 0; c < OpmLanes::kChannels; ++c)
     if (h.noiseMask[c]) return false;
   return true;
 }
 
+bool OpmLanesSilent(const OpmLanes& h, const OpmEgSteps& steps) {
+  if (!OpmLanesSilent(h)) return false;
+  for (int e = 0; e < steps.count; ++e)
+    if (!AttenuationsSilent(steps.egAtt[e])) return false;
+  return true;
+}
+
 // Every operator outputs 0 (so M1's and C1's history fills with zeros) while the phases run on.
-void RenderOpmLanesSilent(OpmLanes& h, int32_t* left, int32_t* right, int frames) {
+void RenderOpmLanesSilent(OpmLanes& h, const OpmEgSteps& steps, int32_t* left, int32_t* right,
+                          int frames) {
+  if (steps.count) std::memcpy(h.egAtt, steps.egAtt[steps.count - 1], sizeof h.egAtt);
   for (int k = 0; k < OpmLanes::kSlots; ++k) {
     for (int c = 0; c < OpmLanes::kChannels; ++c) {
       const int64_t phase = h.phase[k][c] + int64_t{h.inc[k][c]} * frames;
@@ -104,17 +148,15 @@ void RenderOpmLanesSilent(OpmLanes& h, int32_t* left, int32_t* right, int frames
   std::fill_n(right, frames, 0);
 }
 
-void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise, int32_t* left,
-                    int32_t* right, int frames) {
+void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
+                    const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
   if (frames <= 0) return;
   // Idle stretches (all keyed off and decayed, or at TL 127) cost next to nothing.
-  if (OpmLanesSilent(lanes)) {
-    RenderOpmLanesSilent(lanes, left, right, frames);
+  if (OpmLanesSilent(lanes, steps)) {
+    RenderOpmLanesSilent(lanes, steps, left, right, frames);
     return;
   }
-  // The processor's choice, made once and constant afterwards.
-  static const Kernel kernel = ChooseKernel();
-  kernel(lanes, tables, noise, left, right, frames);
+  Chosen().kernel(lanes, tables, noise, steps, left, right, frames);
 }
 
 }  // namespace zovi::sound

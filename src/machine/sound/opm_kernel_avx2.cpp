@@ -59,13 +59,15 @@ ZOVI_AVX2 inline void DacAll(int32_t* sums, int frames) {
 }  // namespace
 
 ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t* noise,
-                                  int32_t* left, int32_t* right, int frames) {
+                                  const OpmEgSteps& steps, int32_t* left, int32_t* right,
+                                  int frames) {
   __m256i phase0 = Load(h.phase[0]), phase1 = Load(h.phase[1]);
   __m256i phase2 = Load(h.phase[2]), phase3 = Load(h.phase[3]);
   const __m256i inc0 = Load(h.inc[0]), inc1 = Load(h.inc[1]);
   const __m256i inc2 = Load(h.inc[2]), inc3 = Load(h.inc[3]);
-  const __m256i eg0 = Load(h.egAtt[0]), eg1 = Load(h.egAtt[1]);
-  const __m256i eg2 = Load(h.egAtt[2]), eg3 = Load(h.egAtt[3]);
+  __m256i eg0 = Load(h.egAtt[0]), eg1 = Load(h.egAtt[1]);
+  __m256i eg2 = Load(h.egAtt[2]), eg3 = Load(h.egAtt[3]);
+  int step = 0;
   __m256i fb1 = Load(h.fb1), fb2 = Load(h.fb2), c1Last = Load(h.c1Last);
   const __m256i fbShift = Load(h.fbShift), fbMask = Load(h.fbMask);
   const __m256i c1m1 = Load(h.c1FromM1), m2m1 = Load(h.m2FromM1), m2c1 = Load(h.m2FromC1);
@@ -75,6 +77,13 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
   const __m256i panL = Load(h.panL), panR = Load(h.panR), noiseMask = Load(h.noiseMask);
   const __m256i phaseMask = _mm256_set1_epi32(0xFFFFF);
   for (int i = 0; i < frames; ++i) {
+    if (step < steps.count && steps.at[step] == i) {
+      const int32_t(&att)[4][8] = steps.egAtt[step++];
+      eg0 = Load(att[0]);
+      eg1 = Load(att[1]);
+      eg2 = Load(att[2]);
+      eg3 = Load(att[3]);
+    }
     const __m256i fbMod =
         _mm256_and_si256(_mm256_srav_epi32(_mm256_add_epi32(fb1, fb2), fbShift), fbMask);
     const __m256i m1 = Operator(t, phase0, fbMod, eg0);
@@ -115,6 +124,10 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
   Store(h.fb1, fb1);
   Store(h.fb2, fb2);
   Store(h.c1Last, c1Last);
+  Store(h.egAtt[0], eg0);
+  Store(h.egAtt[1], eg1);
+  Store(h.egAtt[2], eg2);
+  Store(h.egAtt[3], eg3);
   DacAll(left, frames);
   DacAll(right, frames);
 }
@@ -129,9 +142,9 @@ bool OpmKernelHasAvx2() {
 
 namespace zovi::sound {
 
-void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t* noise, int32_t* left,
-                        int32_t* right, int frames) {
-  RenderOpmLanesPortable(h, t, noise, left, right, frames);
+void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                        const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
+  RenderOpmLanesPortable(h, t, noise, steps, left, right, frames);
 }
 
 bool OpmKernelHasAvx2() {

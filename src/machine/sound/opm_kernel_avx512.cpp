@@ -7,6 +7,7 @@
 // quarter-wave segments each (see LogsinPair), EXP as the product of two factor tables (see
 // kOpmExpFactorHigh). The same integers as the portable version come out.
 #include <algorithm>
+#include <cstring>
 
 #include "machine/sound/opm_dac_avx2.h"
 #include "machine/sound/opm_lanes.h"
@@ -28,21 +29,26 @@ namespace {
 // less 16 (the offset is added back with the attenuation):
 //   a[j] = (LOGSIN[192 + j] - 16) << 11 | (LOGSIN[j] - 256)   (a 5-bit signed and an 11-bit field)
 //   b[j] = (LOGSIN[128 + j] - 16) << 9 | (LOGSIN[64 + j] - 16)  (7 and 9 bits)
-// so one word permute per table reads all four segments, each taken out with one or two
-// operations (segment ranges: 358-2137, 129-352, 30-127, 0-29).
+// so one word permute per table reads all four segments, each taken out with one operation
+// (segment ranges: 358-2137, 129-352, 30-127, 0-29; segment 0's other 240 comes with the
+// attenuation). aMirror[j] = a[63 - j] and bMirror[j] = b[63 - j] give the mirrored half-wave's
+// entries, so the look-ups need not wait for the mirroring of the index.
 struct LogsinPair {
   alignas(64) uint16_t a[64];
   alignas(64) uint16_t b[64];
+  alignas(64) uint16_t aMirror[64];
+  alignas(64) uint16_t bMirror[64];
 };
 constexpr int kLogsinOffset = 16;
+constexpr int kSegment0Offset = 256 - kLogsinOffset;
 
 LogsinPair BuildLogsinPair(const OpmTables& t) {
   LogsinPair p{};
   for (int j = 0; j < 64; ++j) {
     const int s0 = t.logsin[j] - 256, s3 = t.logsin[192 + j] - kLogsinOffset;
     const int s1 = t.logsin[64 + j] - kLogsinOffset, s2 = t.logsin[128 + j] - kLogsinOffset;
-    p.a[j] = static_cast<uint16_t>(((s3 & 31) << 11) | s0);
-    p.b[j] = static_cast<uint16_t>((s2 << 9) | s1);
+    p.a[j] = p.aMirror[63 - j] = static_cast<uint16_t>(((s3 & 31) << 11) | s0);
+    p.b[j] = p.bMirror[63 - j] = static_cast<uint16_t>((s2 << 9) | s1);
   }
   return p;
 }
@@ -60,14 +66,16 @@ alignas(64) constexpr uint16_t kExpHigh[32] = {
 
 // The registers the operators read: the LOGSIN pair and the two EXP factor tables.
 struct Roms {
-  __m512i a0, a1, b0, b1, expHigh, expLow;
+  __m512i a0, a1, b0, b1, am0, am1, bm0, bm1, expHigh, expLow;
 };
 
 ZOVI_AVX512 inline Roms LoadRoms(const OpmTables& t) {
   static const LogsinPair pair = BuildLogsinPair(t);  // (t is always OpmTables::Get())
-  return {_mm512_load_si512(pair.a),   _mm512_load_si512(pair.a + 32),
-          _mm512_load_si512(pair.b),   _mm512_load_si512(pair.b + 32),
-          _mm512_load_si512(kExpHigh), _mm512_loadu_si512(kOpmExpFactorLow)};
+  return {_mm512_load_si512(pair.a),       _mm512_load_si512(pair.a + 32),
+          _mm512_load_si512(pair.b),       _mm512_load_si512(pair.b + 32),
+          _mm512_load_si512(pair.aMirror), _mm512_load_si512(pair.aMirror + 32),
+          _mm512_load_si512(pair.bMirror), _mm512_load_si512(pair.bMirror + 32),
+          _mm512_load_si512(kExpHigh),     _mm512_loadu_si512(kOpmExpFactorLow)};
 }
 
 // mask ? a : b, bit by bit. (b first: the instruction overwrites its first operand, and the
@@ -77,28 +85,38 @@ ZOVI_AVX512 inline __m512i Select(__m512i mask, __m512i a, __m512i b) {
 }
 
 // See Operator() in the portable version. `index` is (phase >> 10) + modulation, of which only
-// bits 9-0 matter; `egK` is the attenuation plus 512 + kLogsinOffset. The attenuation is not
-// limited to 4095: from 13 << 8 on the shift below is 15 or more and the result 0 either way.
-// Returns the output one short where negative (the ones' complement of the magnitude) and
-// `sign` (-1 there), so that the caller's next step need not wait for the + 1.
-ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i index, __m512i egK, __m512i& sign) {
-  const __m512i mirror = _mm512_srai_epi16(_mm512_slli_epi16(index, 7), 15);  // -(bit 8)
-  const __m512i q = _mm512_xor_si512(index, mirror);
-  const __m512i a = _mm512_permutex2var_epi16(r.a0, q, r.a1);
-  const __m512i b = _mm512_permutex2var_epi16(r.b0, q, r.b1);
+// bits 9-0 matter, and `fast` a value whose bits 5-0 equal index's, ready a step earlier (see
+// Step); `egK` is the attenuation plus 512 + kLogsinOffset. The attenuation is not limited to
+// 4095: from 13 << 8 on the shift below is 15 or more and the result 0 either way. Returns the
+// output one short where negative (the ones' complement of the magnitude) and `sign` (-1
+// there), so that the caller's next step need not wait for the + 1.
+ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i index, __m512i egK,
+                                    __m512i& sign) {
+  // Both half-waves' entries at once; the mirror (bit 8) picks one of them after.
+  const __m512i a = _mm512_permutex2var_epi16(r.a0, fast, r.a1);
+  const __m512i b = _mm512_permutex2var_epi16(r.b0, fast, r.b1);
+  const __m512i am = _mm512_permutex2var_epi16(r.am0, fast, r.am1);
+  const __m512i bm = _mm512_permutex2var_epi16(r.bm0, fast, r.bm1);
+  // Index bits 8, 7, 6 at 15, 14, 13: the mirror, and the mirrored index's bit 7 (7 ^ 8) and
+  // bits 7 ^ 6, which tell segments 1 and 2 from 0 and 3. (Masks in vectors: blends on mask
+  // registers made the look-up three cycles longer.)
+  const __m512i u = _mm512_slli_epi16(index, 7);
+  const __m512i v = _mm512_slli_epi16(u, 1);
+  const __m512i mirror = _mm512_srai_epi16(u, 15);
+  const __m512i bit7 = _mm512_srai_epi16(_mm512_xor_si512(u, v), 15);
+  const __m512i bits67 = _mm512_srai_epi16(_mm512_xor_si512(v, _mm512_slli_epi16(v, 1)), 15);
   sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
-  // Segments 0 and 3 from a, 1 and 2 from b; bits 7 and 6 differ for 1 and 2. (Masks in
-  // vectors: blends on mask registers made the look-up three cycles longer.)
-  const __m512i q8 = _mm512_slli_epi16(q, 8);  // bits 7 and 6 as bits 15 and 14
-  const __m512i bit7 = _mm512_srai_epi16(q8, 15);
-  const __m512i bits67 = _mm512_srai_epi16(_mm512_xor_si512(q8, _mm512_slli_epi16(q8, 1)), 15);
-  const __m512i s0 = _mm512_add_epi16(_mm512_and_si512(a, _mm512_set1_epi16(2047)),
-                                      _mm512_set1_epi16(256 - kLogsinOffset));
-  const __m512i s3 = _mm512_srai_epi16(a, 11);
-  const __m512i s1 = _mm512_and_si512(b, _mm512_set1_epi16(511));
-  const __m512i s2 = _mm512_srli_epi16(b, 9);
+  // Segment 0's offset with the attenuation, ready before the look-ups are.
+  const __m512i egSeg = _mm512_add_epi16(
+      egK, _mm512_ternarylogic_epi32(bit7, bits67, _mm512_set1_epi16(kSegment0Offset), 0x02));
+  const __m512i pa = Select(mirror, am, a), pb = Select(mirror, bm, b);
+  // Segments 0 and 3 from pa, 1 and 2 from pb.
+  const __m512i s0 = _mm512_and_si512(pa, _mm512_set1_epi16(2047));
+  const __m512i s3 = _mm512_srai_epi16(pa, 11);
+  const __m512i s1 = _mm512_and_si512(pb, _mm512_set1_epi16(511));
+  const __m512i s2 = _mm512_srli_epi16(pb, 9);
   const __m512i logsin = Select(bits67, Select(bit7, s2, s1), Select(bit7, s3, s0));
-  const __m512i att = _mm512_add_epi16(logsin, egK);  // + 512: bits 7-0 unchanged
+  const __m512i att = _mm512_add_epi16(logsin, egSeg);  // + 512: bits 7-0 unchanged
   // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (kOpmExpFactorHigh).
   const __m512i product =
       _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), r.expHigh),
@@ -205,7 +223,7 @@ constexpr __mmask32 kOperatorMask[4] = {0x11111111, 0x22222222, 0x44444444, 0x88
 // What the steps read and never change.
 struct StepConstants {
   Roms roms;
-  __m512i incLow, incHigh, egK, route1, route2, route3, shift;
+  __m512i incLow, incHigh, route1, route2, route3, shift;
 };
 
 // The state carried from step to step: the phases (bits 9-0 and 19-10), step s - 1's outputs as
@@ -215,18 +233,25 @@ struct Pipeline {
   __m512i low, high, short1, older, out1, out2;
 };
 
-// One step: operator p of every channel works on sample s - p. Returns the outputs.
-ZOVI_AVX512 inline __m512i Step(const StepConstants& k, Pipeline& p) {
+// One step: operator p of every channel works on sample s - p, with the attenuation of that
+// sample in egK (see Operator). Returns the outputs.
+ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p) {
   // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
   // operators they reach, summed, then shifted right by 1, or by 10 - FB for M1. From step
   // s - 1: M1's last output (feedback), M1 to C1, M2 to C2, all of the same sample; from
   // s - 2: M1's output before that (feedback), and C1 of the sample before M2's (the delayed
   // C1 -> M2); from s - 3: M1 of the sample before M2's (the delayed M1 -> M2), M1 of C2's
   // sample, or C1 of the sample before C2's (the delayed C1 -> C2).
-  const __m512i mod = _mm512_srav_epi16(
-      _mm512_add_epi16(_mm512_shuffle_epi8(p.short1, k.route1), p.older), k.shift);
+  // Adding the phase before the shift, as high << shift, gives the index's bits 5-0 (all the
+  // look-ups read) one addition sooner; in 16 bits that holds for shifts up to 10.
+  const __m512i routed = _mm512_shuffle_epi8(p.short1, k.route1);
+  const __m512i fast = _mm512_srav_epi16(
+      _mm512_add_epi16(routed, _mm512_add_epi16(p.older, _mm512_sllv_epi16(p.high, k.shift))),
+      k.shift);
+  const __m512i index =
+      _mm512_add_epi16(p.high, _mm512_srav_epi16(_mm512_add_epi16(routed, p.older), k.shift));
   __m512i sign;
-  p.short1 = Operator(k.roms, _mm512_add_epi16(p.high, mod), k.egK, sign);
+  p.short1 = Operator(k.roms, fast, index, egK, sign);
   const __m512i out = _mm512_sub_epi16(p.short1, sign);
   p.older = _mm512_sub_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(p.out1, k.route2),
                                               _mm512_shuffle_epi8(p.out2, k.route3)),
@@ -275,15 +300,56 @@ ZOVI_AVX512 inline __m256i Outputs(const int16_t* row, int p) {
   return _mm256_cvtepi16_epi32(_mm512_maskz_cvtepi64_epi16(0xFF, v));
 }
 
+// Attenuations [slot][channel] as Operator's egK.
+ZOVI_AVX512 inline __m512i EgK(const int32_t (*egAtt)[8]) {
+  const SlotRows eg = BySlot(egAtt);
+  return _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512 + kLogsinOffset));
+}
+
+// The attenuations of each step: operator p of step s takes those of sample s - p, so an
+// envelope step at sample j reaches operator p at step j + p.
+class StepAttenuations {
+ public:
+  ZOVI_AVX512 StepAttenuations(const OpmLanes& h, const OpmEgSteps& steps)
+      : steps_(steps), egK_(EgK(h.egAtt)), due_(steps.count ? steps.at[0] : kNever) {
+    for (int e = 0; e < steps.count; ++e) next_[e] = EgK(steps.egAtt[e]);
+  }
+
+  ZOVI_AVX512 __m512i At(int s) {
+    if (s >= due_) [[unlikely]]
+      Move(s);
+    return egK_;
+  }
+
+ private:
+  static constexpr int kNever = 1 << 30;
+
+  // Steps are at least 3 samples apart: each operator takes at most one of them per step.
+  ZOVI_AVX512 void Move(int s) {
+    for (int e = first_; e < steps_.count && steps_.at[e] <= s; ++e) {
+      const int p = s - steps_.at[e];
+      if (p < 4) egK_ = _mm512_mask_mov_epi16(egK_, kOperatorMask[p], next_[e]);
+    }
+    while (first_ < steps_.count && s - steps_.at[first_] >= 3) ++first_;
+    due_ = first_ == steps_.count ? kNever : std::max(s + 1, steps_.at[first_]);
+  }
+
+  const OpmEgSteps& steps_;
+  __m512i egK_;
+  int due_;
+  int first_ = 0;
+  __m512i next_[OpmEgSteps::kMax];
+};
+
 // The steps, and the side sums of each four samples as soon as their last operator is done.
 // With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing).
 template <bool kNoise>
-ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int32_t* left,
-                     int32_t* right, int frames) {
+ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, const OpmEgSteps& steps,
+                     int32_t* left, int32_t* right, int frames) {
   // 20-bit phases and increments as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every
   // operator advances in every step; operator p starts p increments early (before its first
   // sample); the phases stored back are computed directly.
-  const SlotRows phase = BySlot(h.phase), inc = BySlot(h.inc), eg = BySlot(h.egAtt);
+  const SlotRows phase = BySlot(h.phase), inc = BySlot(h.inc);
   const __m512i phaseBits = _mm512_set1_epi32(0xFFFFF);
   const __m512i inc2 = _mm512_add_epi32(inc.r23, inc.r23);
   const SlotRows start = {
@@ -297,7 +363,6 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
                               kFrom3 = MakeRoute(-1, -1, 0, 0), kFrom3C1 = MakeRoute(-1, -1, -1, 1);
   const StepConstants k = {
       LoadRoms(t), Low10(inc), High10(inc),
-      _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512 + kLogsinOffset)),
       Route(Interleave(h.fbMask, h.c1FromM1, kZeros, h.c2FromM2), kFrom1),
       Route(Interleave(h.fbMask, kZeros, h.m2FromC1, kZeros), kFrom2),
       Either(Route(Interleave(kZeros, kZeros, h.m2FromM1, h.c2FromM1), kFrom3),
@@ -306,6 +371,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
       _mm512_or_si512(Word0(h.fbShift), _mm512_set1_epi64(0x0001000100010000))};
   // M1's previous outputs (the other words do not matter: only dead operators read them, until
   // C1's of step 0 is set below).
+  StepAttenuations att(h, steps);
   Pipeline p;
   p.low = Low10(start);
   p.high = High10(start);
@@ -348,7 +414,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
   __m512i pairs[3];  // pairs(-1) .. pairs(1) from the fill
   for (int s = 0; s < 3; ++s) {
     const __m512i previous = p.out1;
-    const __m512i out = Step(k, p);
+    const __m512i out = Step(k, att.At(s), p);
     _mm512_store_si512(outs[s + 1], out);
     pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
     // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
@@ -360,7 +426,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
   // Step s, returning pairs(s - 1).
   auto step = [&](int s) ZOVI_AVX512 {
     const __m512i previous = p.out1;
-    __m512i out = Step(k, p);
+    __m512i out = Step(k, att.At(s), p);
     if constexpr (kNoise)
       out = _mm512_mask_set1_epi16(out, noiseWords, static_cast<int16_t>(noise[s - 3]));
     _mm512_store_si512(outs[s + 1], out);
@@ -407,18 +473,20 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, int3
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), Outputs(outs[frames], 0));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), Outputs(outs[frames - 1], 0));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.c1Last), Outputs(outs[frames + 1], 1));
+  if (steps.count) std::memcpy(h.egAtt, steps.egAtt[steps.count - 1], sizeof h.egAtt);
 }
 
 }  // namespace
 
 ZOVI_AVX512 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
-                                      int32_t* left, int32_t* right, int frames) {
+                                      const OpmEgSteps& steps, int32_t* left, int32_t* right,
+                                      int frames) {
   if (frames <= 0) return;
   const __m256i noiseMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h.noiseMask));
   if (_mm256_testz_si256(noiseMask, noiseMask))
-    Run<false>(h, t, noise, left, right, frames);
+    Run<false>(h, t, noise, steps, left, right, frames);
   else
-    Run<true>(h, t, noise, left, right, frames);
+    Run<true>(h, t, noise, steps, left, right, frames);
 }
 
 bool OpmKernelHasAvx512() {
@@ -432,9 +500,9 @@ bool OpmKernelHasAvx512() {
 
 namespace zovi::sound {
 
-void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise, int32_t* left,
-                          int32_t* right, int frames) {
-  RenderOpmLanesPortable(h, t, noise, left, right, frames);
+void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                          const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
+  RenderOpmLanesPortable(h, t, noise, steps, left, right, frames);
 }
 
 bool OpmKernelHasAvx512() {

@@ -39,13 +39,26 @@ struct OpmLanes {
 // The routing and carrier masks of channel `ch` for algorithm `con` (0..7).
 void SetOpmAlgorithm(OpmLanes& lanes, int ch, int con);
 
-// Renders `frames` samples (at most kMaxFrames) of all channels; noise[i] replaces channel 7's
-// C2 where noiseMask is set. Stores each side's sum, saturated to 16 bits, as the DAC puts it out
-// (OpmDac). When every operator is silent (below) and noise is off, only the phases and the
-// operators' history are advanced.
 inline constexpr int kOpmKernelMaxFrames = 64;
-void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise, int32_t* left,
-                    int32_t* right, int frames);
+
+// Envelope steps inside a call: from sample at[e] on (at[0] >= 1, each at least 3 after the
+// one before, all below the call's frames) every operator's attenuation is egAtt[e]; the lanes
+// keep the last one. EG ticks fall every third sample, so a call of kOpmKernelMaxFrames holds at
+// most kMax of them.
+struct OpmEgSteps {
+  static constexpr int kMax = kOpmKernelMaxFrames / 3;
+  int count = 0;
+  int at[kMax] = {};
+  alignas(32) int32_t egAtt[kMax][OpmLanes::kSlots][OpmLanes::kChannels] = {};
+};
+inline constexpr OpmEgSteps kNoOpmEgSteps{};
+
+// Renders `frames` samples (at most kOpmKernelMaxFrames) of all channels; noise[i] replaces
+// channel 7's C2 where noiseMask is set. Stores each side's sum, saturated to 16 bits, as the DAC
+// puts it out (OpmDac). When every operator is silent (below) throughout and noise is off, only
+// the phases and the operators' history are advanced.
+void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
+                    const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames);
 
 // The YM3012 DAC takes the 16-bit sum as a 10-bit mantissa with a 3-bit exponent, so values
 // beyond -512..511 lose their lowest bits: with s the smallest shift (0..6) that brings v into
@@ -64,7 +77,10 @@ constexpr int32_t OpmDac(int32_t v) {
 // shifted out entirely.
 inline constexpr int32_t kOpmSilentAtt = 13 << 8;
 bool OpmLanesSilent(const OpmLanes& lanes);
-void RenderOpmLanesSilent(OpmLanes& lanes, int32_t* left, int32_t* right, int frames);
+// OpmLanesSilent for the attenuations the steps move to as well.
+bool OpmLanesSilent(const OpmLanes& lanes, const OpmEgSteps& steps);
+void RenderOpmLanesSilent(OpmLanes& lanes, const OpmEgSteps& steps, int32_t* left, int32_t* right,
+                          int frames);
 
 // EXP as a product of two factors, truncated: EXP[32 h + l] = (kOpmExpFactorHigh[h] *
 // kOpmExpFactorLow[l]) >> 20 for all 256 entries (factors ~ 2^15.5 2^((7 - h) / 8) and
@@ -77,15 +93,18 @@ inline constexpr uint16_t kOpmExpFactorLow[32] = {
     34606, 34511, 34414, 34322, 34228, 34138, 34047, 33953, 33862, 33769, 33678,
     33586, 33495, 33407, 33313, 33226, 33131, 33045, 32959, 32871, 32779};
 
-// The implementations behind RenderOpmLanes, which uses the widest one the processor has
-// (chosen once, at the first call). The vector ones only where the processor has them.
+// The implementations behind RenderOpmLanes, which uses the widest one the processor has, or
+// the one ZOVI_OPM_KERNEL names (portable, avx2, avx512; for tests and benches), chosen once,
+// at the first call (OpmKernelName). The vector ones only where the processor has them.
 void RenderOpmLanesPortable(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
-                            int32_t* left, int32_t* right, int frames);
+                            const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames);
 void RenderOpmLanesAvx2(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
-                        int32_t* left, int32_t* right, int frames);
+                        const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames);
 void RenderOpmLanesAvx512(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
-                          int32_t* left, int32_t* right, int frames);
+                          const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames);
 bool OpmKernelHasAvx2();
 bool OpmKernelHasAvx512();
+// The kernel RenderOpmLanes runs: "portable", "avx2" or "avx512".
+const char* OpmKernelName();
 
 }  // namespace zovi::sound

@@ -12,23 +12,11 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
   int32_t* const noise = noiseRun_.data();
   int i = 0;
   while (i < frames) {
-    // An EG tick on which no operator can change only advances the counter.
-    if (egDivider_ == 0) {
-      if (egCounter_ >= EnvelopeDue()) {
-        EnvelopeTick();
-      } else {
-        ++egCounter_;  // still short of the due tick, which stays the next change
-      }
-    }
-    const uint32_t due = EnvelopeDue();
+    if (egDivider_ == 0) EnvelopeClock();
     AdvanceLfo();  // for the chunk's first sample
-    // A chunk ends before the next EG tick that can change a level, LFO step (while some
-    // channel hears the LFO), CSM key-on or CSM release.
-    const uint64_t ticksToChange = uint64_t{due} - egCounter_;
-    const uint64_t toChange = (3 - egDivider_) + 3 * std::min<uint64_t>(ticksToChange, 1 << 20);
-    const int n =
-        static_cast<int>(std::min<uint64_t>({static_cast<uint64_t>(frames - i), toChange,
-                                             static_cast<uint64_t>(SamplesToNextEvent())}));
+    // A chunk ends before the next LFO step (while some channel hears the LFO), CSM key-on or
+    // CSM release; EG ticks inside it become envelope steps of the kernel.
+    const int n = std::min(frames - i, SamplesToNextEvent());
     if (!lfo_.hold) {
       const uint32_t d = LfoIncrement();
       lfo_.counter = (lfo_.counter + (n - 1) * d) & 0x3FFFFFFF;
@@ -40,19 +28,65 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
         CatchUpLfoStep();
       }
     }
-    if (noise_.enabled) {
-      for (int j = 0; j < n; ++j) {
-        ClockNoise();
-        noise[j] = NoiseValue();
-      }
-    }
-    RenderOpmLanes(hot_, tables, noise, left + i, right + i, n);
+    ClockEnvelopeInChunk(n);
+    RenderOpmLanes(hot_, tables, noise, egSteps_, left + i, right + i, n);
     AdvanceTimers(n);
-    // EG ticks passed inside the chunk changed nothing.
-    egCounter_ += static_cast<uint32_t>((n + egDivider_ - 1) / 3);
     egDivider_ = (egDivider_ + n) % 3;
     i += n;
   }
+}
+
+// One EG tick: one on which no operator can change only advances the counter.
+void Opm::EnvelopeClock() {
+  if (egCounter_ >= EnvelopeDue()) {
+    EnvelopeTick();
+  } else {
+    ++egCounter_;  // still short of the due tick, which stays the next change
+  }
+}
+
+// The EG ticks of samples 1 .. n - 1 of a chunk, as envelope steps (egSteps_), and the chunk's
+// noise, which follows channel 7's C2 attenuation sample by sample. The lanes keep the chunk's
+// first attenuations; the kernel moves them on.
+void Opm::ClockEnvelopeInChunk(int n) {
+  egSteps_.count = 0;
+  int j = 3 - egDivider_;  // the chunk's next tick
+  if (!noise_.enabled) {
+    for (; j < n; j += 3) {
+      if (egCounter_ < EnvelopeDue()) {
+        // Nothing changes before the due tick: skip to it.
+        const uint64_t ticks = (n - j + 2) / 3;
+        const uint64_t skip = std::min<uint64_t>(uint64_t{EnvelopeDue()} - egCounter_, ticks);
+        egCounter_ += static_cast<uint32_t>(skip);
+        j += 3 * static_cast<int>(skip) - 3;
+        continue;
+      }
+      TickInChunk(j);
+    }
+  } else {
+    for (int s = 0; s < n; ++s) {
+      if (s == j) {
+        if (egCounter_ >= EnvelopeDue()) {
+          TickInChunk(j);
+        } else {
+          ++egCounter_;
+        }
+        j += 3;
+      }
+      ClockNoise();
+      noiseRun_[s] = NoiseValue();
+    }
+  }
+  if (egSteps_.count) std::memcpy(hot_.egAtt, egAttStart_, sizeof hot_.egAtt);
+}
+
+// An EG tick at sample j of the chunk that may change levels.
+void Opm::TickInChunk(int j) {
+  if (egSteps_.count == 0) std::memcpy(egAttStart_, hot_.egAtt, sizeof egAttStart_);
+  EnvelopeTick();
+  const int e = egSteps_.count++;
+  egSteps_.at[e] = j;
+  std::memcpy(egSteps_.egAtt[e], hot_.egAtt, sizeof hot_.egAtt);
 }
 
 namespace {

@@ -35,11 +35,10 @@ int main(int argc, char** argv) {
   const struct {
     const char* harness;
     std::vector<Seed> seeds;
-  } sets[] = {{"mdx", MdxSeeds()},
-              {"pdx", PdxSeeds()},
-              {"devices", DeviceTableSeeds()},
-              {"console", ConsoleSeeds()},
-              {"script", ScriptSeeds()}};
+  } sets[] = {{"mdx", MdxSeeds()},         {"pdx", PdxSeeds()},
+              {"samples", SampleSeeds()},  {"devices", DeviceTableSeeds()},
+              {"console", ConsoleSeeds()}, {"script", ScriptSeeds()},
+              {"archive", ArchiveSeeds()}};
   for (const auto& set : sets) {
     if (set.seeds.empty() || !WriteSeeds(out / set.harness, set.seeds)) {
       std::fprintf(stderr, "zovi-fuzz-seeds: cannot write the %s seeds\n", set.harness);

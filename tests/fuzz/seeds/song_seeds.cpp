@@ -131,4 +131,16 @@ std::vector<Seed> PdxSeeds() {
           PdxInput("drums", 0, Compose(drums), bank)};
 }
 
+// The pdx harness's seeds, a bank that holds a sample only in part and one whose entry lies
+// past its end, and a song whose title holds a NUL.
+std::vector<Seed> SampleSeeds() {
+  std::vector<Seed> seeds = PdxSeeds();
+  const std::string pcm = Compose(PcmPlan()), bank = Bank();
+  std::string outside = bank.substr(0, 800);
+  outside.replace(0, 8, std::string("\0\x01\x86\xA0\0\0\xFF\xFF", 8));  // 100000, FFFFh
+  seeds.push_back(PdxInput("outside-bank", 0, pcm, outside));
+  seeds.push_back(PdxInput("nul-title", 0, pcm.substr(0, 1) + '\0' + pcm.substr(1), bank));
+  return seeds;
+}
+
 }  // namespace zovi::fuzz

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the build tree given as $1 into a temporary prefix and runs the installed zovi:
-# the programs, the man pages, the desktop entry and the icon are in place, and `zovi -h`
-# prints the usage and ends with exit status 1.
+# the programs, the man pages, the desktop entry, the MDX file type and the icon are in place
+# and valid, and `zovi -h` prints the usage and ends with exit status 1.
 set -u
 build=$1
 prefix=$(mktemp -d) || exit 1
@@ -13,12 +13,22 @@ for f in bin/zovi bin/zovi-render bin/zovi-mkdemo; do
   [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
 done
 for f in share/man/man1/zovi.1 share/man/man1/zovi-render.1 share/applications/zovi.desktop \
-         share/icons/hicolor/64x64/apps/zovi.png; do
+         share/mime/packages/zovi.xml share/icons/hicolor/64x64/apps/zovi.png; do
   [ -s "$prefix/$f" ] || fail "$f is not installed"
 done
 head -c 8 "$prefix/share/icons/hicolor/64x64/apps/zovi.png" | od -An -tx1 | grep -q '89 50 4e 47' ||
   fail "the icon is not a PNG"
-grep -q '^Exec=zovi$' "$prefix/share/applications/zovi.desktop" || fail "no Exec line"
+desktop=$prefix/share/applications/zovi.desktop
+grep -q '^Exec=zovi %F$' "$desktop" || fail "no Exec line taking the files opened"
+grep -q '^MimeType=audio/x-mdx;$' "$desktop" || fail "the entry does not open MDX songs"
+out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] ||
+  fail "desktop-file-validate: $out"
+mime=$prefix/share/mime
+out=$(xmllint --noout "$mime/packages/zovi.xml" 2>&1) || fail "xmllint: $out"
+# The desktop's own tool builds its tables from the package: *.mdx (either case) is MDX.
+out=$(update-mime-database "$mime" 2>&1) || fail "update-mime-database: $out"
+grep -qx '[0-9]*:audio/x-mdx:\*\.mdx' "$mime/globs2" || fail "no *.mdx glob for audio/x-mdx"
+grep -q '^audio/x-mdx$' "$mime/types" || fail "update-mime-database has no audio/x-mdx"
 grep -q '^\.TH ZOVI 1' "$prefix/share/man/man1/zovi.1" || fail "the man page has no title"
 grep -q '^\.TH ZOVI-RENDER 1' "$prefix/share/man/man1/zovi-render.1" ||
   fail "zovi-render's man page has no title"

@@ -1,5 +1,6 @@
 // zovi on a terminal of the test's own (a pseudo-terminal): the title it sends while a song
 // plays, read from the bytes it writes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -82,7 +83,9 @@ TEST(TerminalTitleRunTest, ASongsEscapesNeverReachTheTerminalsTitle) {
   close(master);
   fs::remove_all(dir);
 
-  EXPECT_EQ(SongTitle(out), "zovi - Green title (GREEN.MDX)");
+  // The time played, on the wall clock, and the song's length.
+  EXPECT_THAT(SongTitle(out), ::testing::MatchesRegex("zovi - Green title \\(GREEN\\.MDX\\) "
+                                                      "0:0[0-9] / 0:14"));
 }
 
 }  // namespace

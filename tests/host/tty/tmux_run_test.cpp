@@ -37,18 +37,28 @@ TEST_F(TmuxRun, DrawsTheJukeboxPlaysASongAndLeavesTheTerminalAsItWas) {
   EXPECT_EQ(Shell(tmux + " display-message -p -t zovi '#{alternate_on}'").output, "0\n");
 }
 
+// How a signal ends zovi in the terminal: SIGINT is ESC, as Ctrl+C is; SIGTERM and SIGHUP
+// go through zovi's own shutdown to 128 + the signal; a crash signal ends it as it would
+// have ended it without zovi.
+struct SignalEnd {
+  const char* sig;
+  const char* status;  // null: any but 0
+  bool shutDown;       // the program's shutdown ran: its final message follows the screen
+};
 // An AddressSanitizer build handles the crash signals itself, before any program handler.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kSignals[] = {"TERM", "INT", "HUP"};
-#else
-constexpr const char* kSignals[] = {"TERM", "INT", "HUP", "SEGV", "ABRT"};
+constexpr SignalEnd kSignalEnds[] = {
+    {"TERM", "143\n", true},  {"INT", "0\n", true},     {"HUP", "129\n", true},
+#if !defined(__SANITIZE_ADDRESS__)
+    {"SEGV", nullptr, false}, {"ABRT", nullptr, false},
 #endif
+};
 
-// A signal that ends zovi while it shows the screen leaves the terminal in its normal mode.
-TEST_F(TmuxRun, ASignalEndingZoviRestoresTheTerminal) {
+// Whatever signal ends zovi while it shows the screen, the terminal is left in its normal mode.
+TEST_F(TmuxRun, ASignalEndsZoviByItsRuleAndRestoresTheTerminal) {
   fs::path zovi = BuildDir() / "zovi";
   ASSERT_TRUE(fs::exists(zovi)) << zovi;
-  for (const char* sig : kSignals) {
+  for (const SignalEnd& end : kSignalEnds) {
+    const char* sig = end.sig;
     SCOPED_TRACE(sig);
     for (const char* f : {"pid", "status", "before", "after"}) fs::remove(dir / f);
     // The inner shell becomes zovi, so its process id is zovi's.
@@ -68,7 +78,14 @@ TEST_F(TmuxRun, ASignalEndingZoviRestoresTheTerminal) {
         0);
     ASSERT_TRUE(FileAppears(dir / "after")) << Pane();
     EXPECT_EQ(ReadFile(dir / "after"), ReadFile(dir / "before"));
-    EXPECT_NE(ReadFile(dir / "status"), "0\n");  // ended by the signal, not by itself
+    if (end.status) {
+      EXPECT_EQ(ReadFile(dir / "status"), end.status);
+    } else {
+      EXPECT_NE(ReadFile(dir / "status"), "0\n");  // ended by the signal, not by itself
+    }
+    if (end.shutDown) {
+      EXPECT_TRUE(PaneShows({"since mxdrv residented :-)"})) << Pane();
+    }
     EXPECT_EQ(Shell(tmux + " display-message -p -t zovi '#{alternate_on}'").output, "0\n");
   }
 }

@@ -1,14 +1,17 @@
 // What the terminal shows of the jukebox's screens, read back from tmux: the graphics that
 // matter while a song plays, the boxes against the machine's own text screen, a terminal too
 // small or unable to place its cursor, and Ctrl+C.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/tty/char_width.h"
@@ -61,8 +64,12 @@ TEST_F(TmuxRun, APlayingSongShowsLitKeysASpectrumBarAndTheDeviceLines) {
   });
   EXPECT_TRUE(key) << "no lit key on a keyboard row\n" << Pane();
   EXPECT_TRUE(bar) << "no spectrum bar\n" << Pane();
-  EXPECT_EQ(PaneTitle(),
-            "zovi - Morning Walk / \u671d\u306e\u6563\u6b69  (zovi demo: FM) (FMDEMO.MDX)");
+  const std::string name =
+      "zovi - Morning Walk / \u671d\u306e\u6563\u6b69  (zovi demo: FM) (FMDEMO.MDX) ";
+  const std::string title = PaneTitle();
+  EXPECT_EQ(title.substr(0, name.size()), name);
+  EXPECT_THAT(title.substr(std::min(name.size(), title.size())),
+              ::testing::MatchesRegex("[0-9]+:[0-9][0-9] / [0-9]+:[0-9][0-9]"));
 }
 
 // --- The boxes against the machine's text screen ---
@@ -231,6 +238,49 @@ TEST_F(TmuxRun, ATerminalTooSmallIsToldSoAndTheScreenComesBackWhenItFits) {
   ASSERT_EQ(Shell(tmux + " resize-window -t zovi -x 80 -y 25").status, 0);
   EXPECT_TRUE(PaneShows({"-STATUS-", "A B C D E F G H P Q R S T U V W"})) << Pane();
   EXPECT_EQ(Pane().find("zovi needs"), std::string::npos);
+}
+
+// A notch of the wheel over the list moves its cursor a row, in either mouse encoding the
+// terminal names: SGR (ESC [ < 65 ; x ; y M) and the older X10 bytes (ESC [ M, 32 + code).
+TEST_F(TmuxRun, TheWheelMovesTheListsCursorARowPerNotch) {
+  fs::create_directories(dir / "list");
+  for (int i = 1; i <= 20; ++i) fs::create_directories(dir / "list" / ("D" + std::to_string(i)));
+  struct Case {
+    const char* term;
+    const char *down, *up;  // wheel towards the user (a row down), away from the user
+  } cases[] = {{"xterm-256color", "\x1b[<65;5;20M", "\x1b[<64;5;20M"},
+               {"screen", "\x1b[Ma%4", "\x1b[M`%4"}};
+  auto send = [&](std::string_view bytes) {  // as they are, past the shell and tmux's keys
+    std::string hex = "-H";
+    for (char b : bytes) {
+      char byte[4];
+      std::snprintf(byte, sizeof byte, " %02x", uint8_t(b));
+      hex += byte;
+    }
+    Keys(hex);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    Start("cd " + Quote((dir / "list").string()) + " && " +
+          ZoviCommand(std::string("TERM=") + c.term) + "; exec sleep 30");
+    ASSERT_TRUE(PaneShows({"-STATUS-", ">UP_DIR<", ">D20"})) << Pane();
+    // The first cell of list rows 1 and 2 (pane rows 17 and 18): entry 0, the cursor's, and
+    // entry 8 below it.
+    const uint32_t lit = PaneCells().at(17).at(1).bg;
+    auto cursorInRow = [&](int row) {
+      return Eventually([&] {
+        PaneRows cells = PaneCells();
+        return cells.size() > 18 && (cells[17][1].bg == lit) == (row == 1) &&
+               (cells[18][1].bg == lit) == (row == 2);
+      });
+    };
+    ASSERT_TRUE(cursorInRow(1));
+    send(c.down);
+    EXPECT_TRUE(cursorInRow(2)) << "the wheel turned down";
+    send(c.up);
+    EXPECT_TRUE(cursorInRow(1)) << "the wheel turned up";
+    Shell(tmux + " kill-session -t zovi");
+  }
 }
 
 TEST_F(TmuxRun, ATerminalThatCannotPlaceItsCursorIsRefusedBeforeAnythingIsDrawn) {

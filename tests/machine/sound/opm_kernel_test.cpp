@@ -38,6 +38,17 @@ OpmLanes RandomLanes(std::mt19937& rng) {
   return a;
 }
 
+using KernelFn = void (*)(OpmLanes&, const OpmTables&, const int32_t*, const OpmEgSteps&, int32_t*,
+                          int32_t*, int);
+struct NamedKernel {
+  const char* name;
+  KernelFn render;
+  bool available;
+};
+const NamedKernel kKernels[] = {{"portable", RenderOpmLanesPortable, true},
+                                {"AVX2", RenderOpmLanesAvx2, OpmKernelHasAvx2()},
+                                {"AVX-512", RenderOpmLanesAvx512, OpmKernelHasAvx512()}};
+
 TEST(OpmKernel, Avx2AndPortableAgreeOnRandomStates) {
   if (!OpmKernelHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 rng(12345);
@@ -46,8 +57,8 @@ TEST(OpmKernel, Avx2AndPortableAgreeOnRandomStates) {
     OpmLanes b = a;
     int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
     for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-    RenderOpmLanesPortable(a, OpmTables::Get(), noise, l1, r1, 64);
-    RenderOpmLanesAvx2(b, OpmTables::Get(), noise, l2, r2, 64);
+    RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, 64);
+    RenderOpmLanesAvx2(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, 64);
     ASSERT_EQ(std::memcmp(l1, l2, sizeof l1), 0) << round;
     ASSERT_EQ(std::memcmp(r1, r2, sizeof r1), 0) << round;
     ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round;
@@ -65,8 +76,8 @@ TEST(OpmKernel, Avx512AndPortableAgreeOnRandomStates) {
     const int frames = 1 + round % 64;  // every length, both the four-sample and the tail path
     int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
     for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-    RenderOpmLanesPortable(a, OpmTables::Get(), noise, l1, r1, frames);
-    RenderOpmLanesAvx512(b, OpmTables::Get(), noise, l2, r2, frames);
+    RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
+    RenderOpmLanesAvx512(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
     ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << round;
     ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << round;
     ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round;
@@ -88,8 +99,8 @@ TEST(OpmKernel, Avx512AndPortableAgreeOverCallSequences) {
     for (const int frames : kLengths) {
       int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
       for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-      RenderOpmLanesPortable(a, OpmTables::Get(), noise, l1, r1, frames);
-      RenderOpmLanesAvx512(b, OpmTables::Get(), noise, l2, r2, frames);
+      RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
+      RenderOpmLanesAvx512(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
       ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << round << " " << frames;
       ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << round << " " << frames;
       ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round << " " << frames;
@@ -101,33 +112,84 @@ TEST(OpmKernel, Avx512AndPortableAgreeOverCallSequences) {
 // kernel carries M1's and C1's last outputs (which the delayed connections read) from call to
 // call.
 TEST(OpmKernel, SplitCallsSoundLikeOneCall) {
-  using KernelFn = void (*)(OpmLanes&, const OpmTables&, const int32_t*, int32_t*, int32_t*, int);
-  const struct {
-    const char* name;
-    KernelFn render;
-    bool available;
-  } kernels[] = {{"portable", RenderOpmLanesPortable, true},
-                 {"AVX2", RenderOpmLanesAvx2, OpmKernelHasAvx2()},
-                 {"AVX-512", RenderOpmLanesAvx512, OpmKernelHasAvx512()}};
   static constexpr int kSplit[] = {1, 2, 3, 5, 53};  // 64 samples
   std::mt19937 rng(4242);
-  for (const auto& kernel : kernels) {
+  for (const NamedKernel& kernel : kKernels) {
     if (!kernel.available) continue;
     for (int round = 0; round < 50; ++round) {
       OpmLanes whole = RandomLanes(rng);
       OpmLanes split = whole;
       int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
       for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-      kernel.render(whole, OpmTables::Get(), noise, l1, r1, 64);
+      kernel.render(whole, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, 64);
       int at = 0;
       for (const int n : kSplit) {
-        kernel.render(split, OpmTables::Get(), noise + at, l2 + at, r2 + at, n);
+        kernel.render(split, OpmTables::Get(), noise + at, kNoOpmEgSteps, l2 + at, r2 + at, n);
         at += n;
       }
       ASSERT_EQ(std::memcmp(l1, l2, sizeof l1), 0) << kernel.name << " " << round;
       ASSERT_EQ(std::memcmp(r1, r2, sizeof r1), 0) << kernel.name << " " << round;
       ASSERT_EQ(std::memcmp(&whole, &split, sizeof whole), 0) << kernel.name << " " << round;
     }
+  }
+}
+
+// Envelope steps inside a call (attenuations that change on a given sample, as EG ticks do)
+// reach every operator on that sample in each kernel as in the portable one, on random states,
+// step positions and call lengths, noise on and off; the lanes end with the last step's.
+TEST(OpmKernel, KernelsTakeEnvelopeStepsOnTheirSample) {
+  std::mt19937 rng(2718);
+  for (const NamedKernel& kernel : kKernels) {
+    if (!kernel.available) continue;
+    for (int round = 0; round < 300; ++round) {
+      OpmLanes a = RandomLanes(rng);
+      for (int32_t& noise : a.noiseMask) noise = (rng() % 4 == 0) ? -1 : 0;
+      OpmLanes b = a;
+      const int frames = 1 + round % 64;
+      OpmEgSteps steps;
+      // Every third sample from 1 or 2 on (as tightly as EG ticks come), or sparser.
+      const int gap = 3 + static_cast<int>(rng() % 3) * (round & 1);
+      for (int at = 1 + static_cast<int>(rng() % 2); at < frames && steps.count < OpmEgSteps::kMax;
+           at += gap) {
+        steps.at[steps.count] = at;
+        for (auto& row : steps.egAtt[steps.count])
+          for (int32_t& att : row) att = static_cast<int32_t>((rng() % 1024) << 2);
+        ++steps.count;
+      }
+      int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
+      for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
+      RenderOpmLanesPortable(a, OpmTables::Get(), noise, steps, l1, r1, frames);
+      kernel.render(b, OpmTables::Get(), noise, steps, l2, r2, frames);
+      ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << kernel.name << " " << round;
+      ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << kernel.name << " " << round;
+      ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << kernel.name << " " << round;
+    }
+  }
+}
+
+// In the portable kernel a step at sample j is the same as ending the call before j and
+// starting the next with the step's attenuations.
+TEST(OpmKernel, AnEnvelopeStepIsACallBoundaryWithNewAttenuations) {
+  std::mt19937 rng(1618);
+  for (int round = 0; round < 100; ++round) {
+    OpmLanes whole = RandomLanes(rng);
+    OpmLanes split = whole;
+    OpmEgSteps steps;
+    steps.count = 1;
+    steps.at[0] = 1 + static_cast<int>(rng() % 63);
+    for (auto& row : steps.egAtt[0])
+      for (int32_t& att : row) att = static_cast<int32_t>((rng() % 1024) << 2);
+    int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
+    for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
+    RenderOpmLanesPortable(whole, OpmTables::Get(), noise, steps, l1, r1, 64);
+    const int j = steps.at[0];
+    RenderOpmLanesPortable(split, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, j);
+    std::memcpy(split.egAtt, steps.egAtt[0], sizeof split.egAtt);
+    RenderOpmLanesPortable(split, OpmTables::Get(), noise + j, kNoOpmEgSteps, l2 + j, r2 + j,
+                           64 - j);
+    ASSERT_EQ(std::memcmp(l1, l2, sizeof l1), 0) << round;
+    ASSERT_EQ(std::memcmp(r1, r2, sizeof r1), 0) << round;
+    ASSERT_EQ(std::memcmp(&whole, &split, sizeof whole), 0) << round;
   }
 }
 
@@ -174,8 +236,8 @@ TEST(OpmKernel, SilentLanesShortCutMatchesThePortableKernel) {
     OpmLanes b = a;
     const int frames = 1 + round % 64;
     int32_t noise[64] = {}, l1[64], r1[64], l2[64], r2[64];
-    RenderOpmLanesPortable(a, OpmTables::Get(), noise, l1, r1, frames);
-    RenderOpmLanes(b, OpmTables::Get(), noise, l2, r2, frames);
+    RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
+    RenderOpmLanes(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
     ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << round;
     ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << round;
     ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -125,6 +126,24 @@ TEST_F(BatchTest, RendersInParallelAsInSeriesWithTagsAndTheWorstStatus) {
   std::vector<fs::path> left;
   for (const auto& e : fs::directory_iterator(root / "out4")) left.push_back(e.path().filename());
   EXPECT_EQ(left.size(), 3u) << "no partial file is left behind";
+}
+
+TEST_F(BatchTest, NamesAndWhatASongHoldsReachTheTerminalOnlyAsPrintableText) {
+  // A PDX name that would set the terminal's title and clear it, in a song whose file name
+  // holds an escape and a byte that is not UTF-8.
+  const std::string name = "t\x1B[2J\x83.mdx";
+  Song(root / name, "T", "\x1B]0;owned\x07\x1B[2J");
+  Song(root / "B\xC2\x9B.MDX", "B\x1B[2J");
+  EXPECT_EQ(Run(PlanBatch({root.string()}, root / "out", "wav"), 1), 0);
+  for (const std::string* text : {&table, &errors}) {
+    EXPECT_TRUE(std::none_of(text->begin(), text->end(), [](char c) {
+      return uint8_t(c) < 0x20 && c != '\n';
+    })) << *text;
+    EXPECT_EQ(text->find("\x9B"), std::string::npos) << *text;  // C1 CSI
+  }
+  EXPECT_NE(table.find("t\\x1B[2J\\x83.mdx"), std::string::npos) << table;
+  EXPECT_NE(table.find("B\\xC2\\x9B.MDX"), std::string::npos) << table;
+  EXPECT_NE(errors.find(": PDX bank \"\" not found"), std::string::npos) << errors;
 }
 
 TEST_F(BatchTest, AnInputIsNeverWrittenOverAndAWriteErrorNamesTheFileOnce) {

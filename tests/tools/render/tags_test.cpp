@@ -25,6 +25,23 @@ TEST(TagsTest, HostNamesKeepOnlyValidUtf8WithoutControls) {
   EXPECT_EQ(CleanUtf8("\xED\xA0\x80surrogate \xC0\xAFoverlong"), "surrogate overlong");
 }
 
+TEST(TagsTest, TerminalLinesShowWhatCannotBePrintedAsHex) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"ゲーム音楽.MDX", "ゲーム音楽.MDX"},
+      {"\x1B]0;title\x07\x1B[2J", "\\x1B]0;title\\x07\\x1B[2J"},
+      {"C1 \xC2\x9B"
+       "2J and DEL \x7F",
+       "C1 \\xC2\\x9B"
+       "2J and DEL \\x7F"},
+      {"Shift-JIS \x83\x51", "Shift-JIS \\x83Q"},
+      {"line\nbreak\r", "line\\x0Abreak\\x0D"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << c.text;
+}
+
 TEST(TagsTest, AlbumIsTheFolderAndTheCommentNamesThePdx) {
   Tags t = TagsFor("/music/Game Music/./OPENING.MDX", "Opening\r\n", "van_a", true);
   EXPECT_EQ(t.title, "Opening");
