@@ -64,11 +64,15 @@ eventually "ZOVI_MPRIS=0: zovi runs" dumped
 wait "$zovi_pid" || fail "ZOVI_MPRIS=0: exit status not 0"
 zovi_pid=""
 
-i=0
-while [ $i -lt 3000 ]; do
-  printf 'wait 100\nstate %s\n' "$work/state.json"
-  i=$((i + 1))
-done > "$work/script"
+# dumps FILE: script lines dumping the driver's state to FILE every 100 ms for 5 minutes.
+dumps() {
+  i=0
+  while [ $i -lt 3000 ]; do
+    printf 'wait 100\nstate %s\n' "$1"
+    i=$((i + 1))
+  done
+}
+dumps "$work/state.json" > "$work/script"
 ZOVI_CLOCK=wall ZOVI_SCRIPT="$work/script" "$zovi" FMDEMO.MDX > /dev/null 2> "$work/err" &
 zovi_pid=$!
 
@@ -172,11 +176,7 @@ zovi_pid=""
 # The help is open, so ESC does not end the program: the call is refused after a while and
 # nothing is opened.
 printf 'wait 300\nkey HELP\n' > "$work/help"
-i=0
-while [ $i -lt 3000 ]; do
-  printf 'wait 100\nstate %s\n' "$work/help.json"
-  i=$((i + 1))
-done >> "$work/help"
+dumps "$work/help.json" >> "$work/help"
 ZOVI_CLOCK=wall ZOVI_SCRIPT="$work/help" "$zovi" FMDEMO.MDX > /dev/null 2> "$work/err" &
 zovi_pid=$!
 eventually "with the help open: zovi plays" is player status Playing
