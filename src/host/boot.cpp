@@ -18,6 +18,7 @@
 #include "host/mpris/mpris.h"
 #include "host/script.h"
 #include "host/sdl_frontend.h"
+#include "host/start_anew.h"
 #include "host/stop_signals.h"
 #include "host/tty/last_dir.h"
 #include "host/tty/tty_frontend.h"
@@ -171,10 +172,9 @@ std::string NameWorkingDirectory(machine::DosSettings& dos) {
   return "";
 }
 
-}  // namespace
-
-int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& program,
-         std::ostream& out, std::ostream& err) {
+// A run to its end; `songToOpen` the song the media player interface asked for then.
+int BootOnce(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& program,
+             std::ostream& out, std::ostream& err, std::string& songToOpen) {
   if (std::optional<std::string> reply = HostReply(argc, argv)) {
     out << *reply;
     return 0;
@@ -226,7 +226,21 @@ int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& pro
     err << "zovi: " << line << "\n";
     if (status == 0) status = 1;
   }
+  if (parts.mpris) songToOpen = parts.mpris->TakeSongToOpen(status == 0);
   return status;
+}
+
+}  // namespace
+
+int Boot(int argc, char** argv, const EnvLookup& getenv, const ProgramEntry& program,
+         std::ostream& out, std::ostream& err) {
+  std::string song;
+  const int status = BootOnce(argc, argv, getenv, program, out, err, song);
+  if (song.empty()) return status;
+  out.flush();
+  const std::string error = StartAnew(argc > 0 ? argv[0] : "zovi", song);
+  err << "zovi: " << error << "\n";
+  return 1;
 }
 
 }  // namespace zovi::host

@@ -2,7 +2,9 @@
 // Starting zovi on Linux: the host settings, the machine built from them, the front end and
 // script runner attached to it, the program's standard output mirrored to the host's, and
 // the program run until it ends. ProcessExit (DOS process exit, a closed window, a used-up
-// script) unwinds to here and gives the exit status.
+// script) unwinds to here and gives the exit status. A song asked for by the media player
+// interface (OpenUri) is opened once the program has ended normally: the run is closed and
+// zovi started anew on it (start_anew.h).
 //
 // Exit statuses of the host itself: 0 after --help, --version or --host-help, 1 bad setting
 // or no display for a window, 7 a host path on the command line that lies on no drive or

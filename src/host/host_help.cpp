@@ -69,6 +69,7 @@ const char* const kHostHelp =
     "media player controls (MPRIS, the desktop's now-playing panel, playerctl -p zovi):\n"
     "  pause f.7, play f.8 (paused) or Return (stopped), stop f.6, next / previous\n"
     "  Shift+F2 / Shift+F1, quit Esc; `playerctl -l` lists zovi while they are on\n"
+    "  open file:///.../SONG.MDX: Esc, then zovi anew on the song (as zovi SONG.MDX)\n"
     "  (no session bus, or the name held elsewhere: zovi runs without them)\n"
     "titles: \"zovi - TITLE (FILE.MDX) 1:23 / 2:45\", the time played and the length\n"
     "settings (environment):\n"

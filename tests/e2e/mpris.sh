@@ -2,7 +2,8 @@
 # The desktop's media player interface, driven by a real client (playerctl) on a session bus
 # of the test's own, against a headless zovi on the wall clock whose script dumps the
 # driver's state every 100 ms: what the client reads and does is checked in the machine.
-# Then zovi without any bus, and a second zovi while the first holds the name: both play as
+# Opening a song starts zovi anew on it, in the same process; a bad URI is refused and the
+# song plays on, as it does when the help is open. Then zovi without any bus, and a second zovi while the first holds the name: both play as
 # before. Usage: mpris.sh ZOVI ZOVI-MKDEMO
 set -u
 zovi=$(realpath "$1") mkdemo=$(realpath "$2")
@@ -63,11 +64,15 @@ eventually "ZOVI_MPRIS=0: zovi runs" dumped
 wait "$zovi_pid" || fail "ZOVI_MPRIS=0: exit status not 0"
 zovi_pid=""
 
-i=0
-while [ $i -lt 3000 ]; do
-  printf 'wait 100\nstate %s\n' "$work/state.json"
-  i=$((i + 1))
-done > "$work/script"
+# dumps FILE: script lines dumping the driver's state to FILE every 100 ms for 5 minutes.
+dumps() {
+  i=0
+  while [ $i -lt 3000 ]; do
+    printf 'wait 100\nstate %s\n' "$1"
+    i=$((i + 1))
+  done
+}
+dumps "$work/state.json" > "$work/script"
 ZOVI_CLOCK=wall ZOVI_SCRIPT="$work/script" "$zovi" FMDEMO.MDX > /dev/null 2> "$work/err" &
 zovi_pid=$!
 
@@ -107,6 +112,29 @@ eventually "next: the driver plays another song" newtitle
   fail "the driver plays '$(field title)', MPRIS names '$(player metadata xesam:title)'"
 eventually "next: the driver plays" is field status playing
 
+# A bad URI is refused with the reason, and the song plays on (sent as it stands: playerctl
+# makes a local path of some).
+oldurl=$(player metadata xesam:url)
+oldtitle=$(field title | head -n 1)
+while IFS='|' read -r uri why; do
+  ! dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.zovi \
+    /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Player.OpenUri string:"$uri" \
+    > /dev/null 2> "$work/refusal" || fail "open $uri: not refused"
+  grep -q "$why" "$work/refusal" || fail "open $uri: $(cat "$work/refusal"), not '$why'"
+done << EOF
+http://example.org/FMDEMO.MDX|InvalidArgs: not a file:// URI
+file://$work/demo/GONE.MDX|No such file or directory
+file://$work/demo/DRUMS.PDX|not a song
+file://$work/demo/MORE|not a song
+file://elsewhere$work/demo/FMDEMO.MDX|on another host (elsewhere)
+file://$work/demo/a%zz.MDX|not a file path
+EOF
+sleep 0.5
+kill -0 "$zovi_pid" 2> /dev/null || fail "a refused URI ended zovi"
+[ "$(player metadata xesam:url)" = "$oldurl" ] || fail "a refused URI changed the song"
+[ "$(field title | head -n 1)" = "$oldtitle" ] || fail "a refused URI changed the driver's song"
+eventually "a refused URI: the driver plays on" is field status playing
+
 # The name is held: a second zovi plays as before, without it.
 printf 'wait 1500\nstate %s\nkey ESC\n' "$work/second.json" > "$work/second"
 ZOVI_CLOCK=wall ZOVI_SCRIPT="$work/second" "$zovi" FMDEMO.MDX > /dev/null 2>> "$work/err" ||
@@ -118,6 +146,24 @@ player stop || fail "stop"
 eventually "stop: PlaybackStatus Stopped" is player status Stopped
 eventually "stop: the driver stopped" is field status stopped
 
+# Open: zovi is started anew on the song (the same process), which it lists and plays.
+mkdir "$work/other dir" && cp MORE/BONUS.MDX "$work/other dir/OTHER.MDX" || exit 1
+dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.zovi /org/mpris/MediaPlayer2 \
+  org.freedesktop.DBus.Properties.Get string:org.mpris.MediaPlayer2 \
+  string:SupportedUriSchemes | grep -q '"file"' || fail "SupportedUriSchemes has no file"
+player open "file://$work/other%20dir/OTHER.MDX" || fail "open OTHER.MDX"
+otherurl() { [ "$(player metadata xesam:url)" = "file://$work/other%20dir/OTHER.MDX" ]; }
+eventually "open: OTHER.MDX is named" otherurl
+[ "$(player metadata xesam:album)" = "other dir" ] || fail "open: xesam:album $(player metadata)"
+othertitle() {
+  t=$(field title | head -n 1) && [ -n "$t" ] && [ "$t" != "$oldtitle" ] &&
+    [ "$t" = "$(player metadata xesam:title)" ]
+}
+eventually "open: the driver plays OTHER.MDX, the title MPRIS names" othertitle
+eventually "open: the driver plays" is field status playing
+eventually "open: PlaybackStatus Playing" is player status Playing
+kill -0 "$zovi_pid" 2> /dev/null || fail "open: zovi is not the same process"
+
 dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.zovi /org/mpris/MediaPlayer2 \
   org.mpris.MediaPlayer2.Quit > /dev/null || fail "Quit"
 gone() { ! kill -0 "$zovi_pid" 2> /dev/null; }
@@ -126,6 +172,24 @@ wait "$zovi_pid"
 status=$?
 zovi_pid=""
 [ $status -eq 0 ] || fail "Quit: exit status $status"
+
+# The help is open, so ESC does not end the program: the call is refused after a while and
+# nothing is opened.
+printf 'wait 300\nkey HELP\n' > "$work/help"
+dumps "$work/help.json" >> "$work/help"
+ZOVI_CLOCK=wall ZOVI_SCRIPT="$work/help" "$zovi" FMDEMO.MDX > /dev/null 2> "$work/err" &
+zovi_pid=$!
+eventually "with the help open: zovi plays" is player status Playing
+sleep 1
+! playerctl -p zovi open "file://$work/other%20dir/OTHER.MDX" 2> "$work/refusal" ||
+  fail "with the help open: open not refused"
+grep -q "did not end" "$work/refusal" || fail "with the help open: $(cat "$work/refusal")"
+[ "$(player metadata xesam:url)" = "file://$work/demo/FMDEMO.MDX" ] ||
+  fail "with the help open: the song changed to $(player metadata xesam:url)"
+grep -q '"status": "playing"' "$work/help.json" || fail "with the help open: the driver stopped"
+kill "$zovi_pid"
+wait "$zovi_pid"
+zovi_pid=""
 
 # No session bus at all: zovi starts and plays as before, and says nothing about it.
 kill "$bus_pid"

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "host/command_line.h"
 #include "host/media_control.h"
+#include "host/mpris/song_uri.h"
 #include "host/mpris/track_metadata.h"
 #include "machine/clock.h"
 #include "machine/machine.h"
@@ -62,13 +64,22 @@ int AppendConstant(sd_bus_message* m, const char* property) {
     return sd_bus_message_append(m, "b", 0);
   if (!std::strcmp(property, "Identity") || !std::strcmp(property, "DesktopEntry"))
     return sd_bus_message_append(m, "s", "zovi");
-  if (!std::strcmp(property, "SupportedUriSchemes")) return sd_bus_message_append(m, "as", 0);
+  if (!std::strcmp(property, "SupportedUriSchemes"))
+    return sd_bus_message_append(m, "as", 1, "file");
   if (!std::strcmp(property, "SupportedMimeTypes"))
     return sd_bus_message_append(m, "as", 1, "audio/x-mdx");
   if (!std::strcmp(property, "Rate") || !std::strcmp(property, "MinimumRate") ||
       !std::strcmp(property, "MaximumRate"))
     return sd_bus_message_append(m, "d", 1.0);
   return -ENOENT;
+}
+
+// The host path that is a song on one of the drives, or the error told to the caller.
+std::string SongError(const SongUri& song, const machine::DosSettings& dos) {
+  if (!song.error.empty()) return song.error;
+  std::string name = "zovi", path = song.path;
+  char* argv[] = {name.data(), path.data()};
+  return ReadProgramArguments(2, argv, dos).error;
 }
 
 }  // namespace
@@ -92,6 +103,7 @@ Mpris::~Mpris() {
 }
 
 void Mpris::Close() {
+  if (openCall_) RefuseOpen("zovi ended before it could open the song");
   nameSlot_ = sd_bus_slot_unref(nameSlot_);
   rootSlot_ = sd_bus_slot_unref(rootSlot_);
   playerSlot_ = sd_bus_slot_unref(playerSlot_);
@@ -115,9 +127,7 @@ int Mpris::Property(sd_bus*, const char*, const char*, const char* property, sd_
 int Mpris::Method(sd_bus_message* call, void* self, sd_bus_error*) {
   Mpris& m = *static_cast<Mpris*>(self);
   const char* member = sd_bus_message_get_member(call);
-  if (member && !std::strcmp(member, "OpenUri"))
-    return sd_bus_reply_method_errorf(call, SD_BUS_ERROR_NOT_SUPPORTED,
-                                      "zovi plays the songs of its list; start it with the song");
+  if (member && !std::strcmp(member, "OpenUri")) return m.Open(call);
   for (const Named& a : kActions)
     if (member && !std::strcmp(member, a.name)) m.control_.Do(a.action);
   return sd_bus_reply_method_return(call, nullptr);
@@ -181,12 +191,53 @@ void Mpris::TakeInput() {
   const uint64_t now = machine_.clock().Now();
   if (now >= nextPoll_ || now + machine::MsToSamples(kPollMs) < nextPoll_) {
     nextPoll_ = now + machine::MsToSamples(kPollMs);
+    if (openCall_ && now >= openBy_)
+      RefuseOpen("zovi did not end at ESC (a box or the help is open)");
     Process();
   }
   if (bus_ && (now >= nextNotify_ || now + machine::MsToSamples(kNotifyMs) < nextNotify_)) {
     nextNotify_ = now + machine::MsToSamples(kNotifyMs);
     Notify();
   }
+}
+
+int Mpris::Open(sd_bus_message* call) {
+  const char* uri = nullptr;
+  int r = sd_bus_message_read(call, "s", &uri);
+  if (r < 0) return r;
+  if (openCall_)
+    return sd_bus_reply_method_errorf(call, SD_BUS_ERROR_FAILED, "zovi is already opening %s",
+                                      songToOpen_.c_str());
+  const SongUri song = ReadSongUri(uri);
+  const std::string error = SongError(song, machine_.config().dos);
+  if (!error.empty())
+    return sd_bus_reply_method_errorf(call, SD_BUS_ERROR_INVALID_ARGS, "%s", error.c_str());
+  openCall_ = sd_bus_message_ref(call);
+  songToOpen_ = song.path;
+  openBy_ = machine_.clock().Now() + machine::MsToSamples(kOpenWaitMs);
+  control_.Do(MediaAction::Quit);
+  return 1;  // answered when the program has ended
+}
+
+void Mpris::RefuseOpen(const char* why) {
+  sd_bus_reply_method_errorf(openCall_, SD_BUS_ERROR_FAILED, "%s: nothing opened", why);
+  openCall_ = sd_bus_message_unref(openCall_);
+  songToOpen_.clear();
+}
+
+std::string Mpris::TakeSongToOpen(bool endedNormally) {
+  if (!openCall_) return "";
+  if (!endedNormally) {
+    RefuseOpen("zovi ended with an error");
+    return "";
+  }
+  sd_bus_reply_method_return(openCall_, nullptr);
+  openCall_ = sd_bus_message_unref(openCall_);
+  // Let go of the name at once, so that the new zovi finds it free.
+  sd_bus_release_name(bus_, kBusName);
+  std::string song = std::move(songToOpen_);
+  Close();
+  return song;
 }
 
 void Mpris::Process() {

@@ -8,7 +8,15 @@
 //                                  Rate 1.0, CanPlay, CanPause, CanGoNext, CanGoPrevious,
 //                                  CanControl true, CanSeek false; PlayPause, Play, Pause,
 //                                  Stop, Next, Previous as the keys that do them
-//                                  (media_control.h); Seek and SetPosition do nothing
+//                                  (media_control.h); Seek and SetPosition do nothing;
+//                                  OpenUri, SupportedUriSchemes "file",
+//                                  SupportedMimeTypes "audio/x-mdx"
+//
+// OpenUri starts zovi anew on a song, as `zovi SONG.MDX` starts: the song is checked
+// (song_uri.h, and on a drive), then ESC is pressed and the call waits. When the program
+// has ended normally, TakeSongToOpen answers it and lets the bus go, and the host starts
+// the new zovi (start_anew.h); a program that has not ended kOpenWaitMs after the ESC (a
+// box or the help is open) or ends otherwise gets the call an error, and nothing is opened.
 //
 // It is served on the machine's thread, between two platform operations: every kPollMs the
 // bus's socket is asked, without waiting, whether anything came, and only then is the bus
@@ -22,6 +30,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "host/now_playing.h"
 #include "machine/serviced.h"
@@ -40,6 +49,7 @@ class Mpris : public machine::Serviced {
  public:
   static constexpr uint64_t kPollMs = 20;
   static constexpr uint64_t kNotifyMs = 250;
+  static constexpr uint64_t kOpenWaitMs = 3000;
   static constexpr const char* kBusName = "org.mpris.MediaPlayer2.zovi";
 
   // Null when no session bus can be reached.
@@ -50,12 +60,18 @@ class Mpris : public machine::Serviced {
 
   void TakeInput() override;
 
+  // At the program's end: the host path of the song OpenUri asked for when the program
+  // ended normally (the call answered, the bus let go), else empty (the call refused).
+  std::string TakeSongToOpen(bool endedNormally);
+
  private:
   Mpris(machine::Machine& machine, MediaControl& control, sd_bus* bus);
   bool Export();
   void Process();
   void Notify();
   void Close();
+  int Open(sd_bus_message* call);
+  void RefuseOpen(const char* why);
 
   static int NameReply(sd_bus_message* reply, void* self, sd_bus_error* error);
   static int Method(sd_bus_message* call, void* self, sd_bus_error* error);
@@ -73,6 +89,9 @@ class Mpris : public machine::Serviced {
   bool nameRefused_ = false;
   uint64_t nextPoll_ = 0;
   uint64_t nextNotify_ = 0;
+  sd_bus_message* openCall_ = nullptr;  // the OpenUri call waiting for the program's end
+  std::string songToOpen_;
+  uint64_t openBy_ = 0;  // when the program should have ended
 };
 
 }  // namespace mpris
