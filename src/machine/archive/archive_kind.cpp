@@ -42,7 +42,8 @@ Kind KindOf(const uint8_t* h, size_t n, std::string_view name) {
 }
 
 bool MayBeArchive(std::string_view name, uint64_t size) {
-  return size >= kSmallestArchive && !EndsWithNoCase(name, ".MDX") && !EndsWithNoCase(name, ".PDX");
+  return size >= kSmallestArchive && !EndsWithNoCase(name, ".MDX") &&
+         !EndsWithNoCase(name, ".PDX") && !EndsWithNoCase(name, ".MDV");
 }
 
 }  // namespace zovi::machine::archive

@@ -8,8 +8,9 @@
 //   7z    +00h "7z" BCh AFh 27h 1Ch
 //   tar   +101h "ustar" (POSIX and GNU)
 //   gzip  +00h 1Fh 8Bh: a compressed tar only when the name says so (.TGZ, .TAR.GZ)
-// A file shorter than a signature is no archive. Song and bank files (.MDX, .PDX) are never
-// looked into: they are what the browser lists, and they stay files whatever they hold.
+// A file shorter than a signature is no archive. Song, bank and device table files (.MDX,
+// .PDX, .MDV) are never looked into: the program reads and writes them as files, and they
+// stay files whatever they hold.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -92,9 +92,10 @@ TEST_F(ArchiveTest, FileIsAnArchiveByItsBytesNotItsName) {
   WriteFile("FAKE.LZH", std::string(100, 'n'));
   WriteFile("REAL.BIN", zovi::testing::StoredLzh({{"A.MDX", "a"}}));
   WriteFile("SONG.MDX", zovi::testing::StoredLzh({{"A.MDX", "a"}}));  // songs stay songs
+  WriteFile("ZADO.MDV", zovi::testing::StoredLzh({{"A.MDX", "a"}}));  // and device tables
   std::vector<uint8_t> attrs;
-  EXPECT_EQ(Find("*.*", 0x10, &attrs), (Names{"FAKE.LZH", "REAL.BIN", "SONG.MDX"}));
-  EXPECT_EQ(attrs, (std::vector<uint8_t>{0x20, 0x10, 0x20}));
+  EXPECT_EQ(Find("*.*", 0x10, &attrs), (Names{"FAKE.LZH", "REAL.BIN", "SONG.MDX", "ZADO.MDV"}));
+  EXPECT_EQ(attrs, (std::vector<uint8_t>{0x20, 0x10, 0x20, 0x20}));
   EXPECT_EQ(Read("REAL.BIN\\A.MDX"), "a");
   EXPECT_EQ(Read("FAKE.LZH"), std::string(100, 'n'));
   EXPECT_EQ(Open("REAL.BIN"), -1);  // a folder now
