@@ -17,7 +17,7 @@ struct OpmLanes {
   alignas(32) int32_t fb1[kChannels];            // M1's last two outputs
   alignas(32) int32_t fb2[kChannels];
   alignas(32) int32_t c1Last[kChannels];   // C1's output of the last sample
-  alignas(32) int32_t fbShift[kChannels];  // 10 - FB
+  alignas(32) int32_t fbShift[kChannels];  // 10 - FB, 0 without feedback
   alignas(32) int32_t fbMask[kChannels];   // -1 when FB > 0
   // Routing masks (-1 = connected), one of the eight algorithms' (SetOpmAlgorithm; the AVX-512
   // kernel relies on C2 never taking both M1 and C1). The operators are computed M1, C1, M2, C2,
