@@ -30,6 +30,9 @@ namespace {
 // segment and mirror are picked after, from bits 8-6.
 struct LogsinSegments {
   alignas(64) uint16_t entry[2][4][64];  // [mirrored][segment][position]
+  // Segments 2 and 3 as bytes by index bits 6-0 (all below 128), and the same for the
+  // mirrored index: segments 3 and 2 backwards.
+  alignas(64) uint8_t high[2][128];
 };
 
 LogsinSegments BuildLogsinSegments(const OpmTables& t) {
@@ -39,6 +42,10 @@ LogsinSegments BuildLogsinSegments(const OpmTables& t) {
       p.entry[0][s][j] = t.logsin[64 * s + j];
       p.entry[1][s][j] = t.logsin[64 * s + 63 - j];
     }
+  }
+  for (int j = 0; j < 128; ++j) {
+    p.high[0][j] = static_cast<uint8_t>(t.logsin[128 + j]);
+    p.high[1][j] = static_cast<uint8_t>(t.logsin[255 - j]);
   }
   return p;
 }
@@ -54,10 +61,11 @@ alignas(64) constexpr uint16_t kExpHigh[32] = {
     kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
     kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7]};
 
-// The registers the operators read: the LOGSIN segments (two registers each) and the two EXP
-// factor tables.
+// The registers the operators read: the LOGSIN segments (two registers each; a kernel uses
+// the ones its look-ups need) and the two EXP factor tables.
 struct Roms {
   __m512i logsin[2][4][2];
+  __m512i high[2][2];
   __m512i expHigh, expLow;
 };
 
@@ -70,6 +78,10 @@ ZOVI_AVX512 inline Roms LoadRoms(const OpmTables& t) {
       r.logsin[m][s][1] = _mm512_load_si512(segments.entry[m][s] + 32);
     }
   }
+  for (int m = 0; m < 2; ++m) {
+    r.high[m][0] = _mm512_load_si512(segments.high[m]);
+    r.high[m][1] = _mm512_load_si512(segments.high[m] + 64);
+  }
   r.expHigh = _mm512_load_si512(kExpHigh);
   r.expLow = _mm512_loadu_si512(kOpmExpFactorLow);
   return r;
@@ -81,16 +93,29 @@ ZOVI_AVX512 inline __m512i Select(__m512i mask, __m512i a, __m512i b) {
   return _mm512_ternarylogic_epi32(b, a, mask, 0xD8);
 }
 
+// The words of `index` of bits 6-0 as a 128-entry byte table (two registers) holds them, the
+// high bytes 0: VBMI's byte permute. (As assembly: the rest of the kernel runs where VBMI is
+// missing, and the compiler must not use it there.)
+ZOVI_AVX512 inline __m512i LookUpBytes(__m512i table0, __m512i index, __m512i table1) {
+  const __mmask64 lowBytes = 0x5555555555555555;
+  asm("vpermt2b %[t1], %[i], %[t0]%{%[k]%}%{z%}"
+      : [t0] "+v"(table0)
+      : [i] "v"(index), [t1] "v"(table1), [k] "Yk"(lowBytes));
+  return table0;
+}
+
 // See Operator() in the portable version. `index` is (phase >> 10) + modulation, of which only
 // bits 9-0 matter, and `fast` a value whose bits 6-0 equal index's, ready a step earlier (see
 // Step); `egK` is the attenuation plus 512. The attenuation is not limited to 4095: from
 // 13 << 8 on the shift below is 15 or more and the result 0 either way. Returns the output one
 // short where negative (the ones' complement of the magnitude) and `sign` (-1 there), so that
-// the caller's next step need not wait for the + 1.
+// the caller's next step need not wait for the + 1. With kVbmi, segments 2 and 3 (below 128)
+// come from one byte permute each way.
+template <bool kVbmi>
 ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i index, __m512i egK,
                                     __m512i& sign) {
-  // All eight segment entries at once (bits 5-0); bit 6 (from `fast`, ready first), bit 7 and
-  // the mirror (bit 8) pick one of them after. A mirrored index q reads segment 3 - (q >> 6).
+  // All segment entries at once (bits 5-0); bit 6 (from `fast`, ready first), bit 7 and the
+  // mirror (bit 8) pick one of them after. A mirrored index q reads segment 3 - (q >> 6).
   auto look = [&](int m, int s) ZOVI_AVX512 {
     return _mm512_permutex2var_epi16(r.logsin[m][s][0], fast, r.logsin[m][s][1]);
   };
@@ -98,10 +123,16 @@ ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i index, 
   const __m512i bit7 = _mm512_srai_epi16(_mm512_slli_epi16(index, 8), 15);
   const __m512i mirror = _mm512_srai_epi16(_mm512_slli_epi16(index, 7), 15);
   sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
-  const __m512i direct =
-      Select(bit7, Select(bit6, look(0, 3), look(0, 2)), Select(bit6, look(0, 1), look(0, 0)));
-  const __m512i mirrored =
-      Select(bit7, Select(bit6, look(1, 0), look(1, 1)), Select(bit6, look(1, 2), look(1, 3)));
+  __m512i direct23, mirrored32;
+  if constexpr (kVbmi) {
+    direct23 = LookUpBytes(r.high[0][0], fast, r.high[0][1]);
+    mirrored32 = LookUpBytes(r.high[1][0], fast, r.high[1][1]);
+  } else {
+    direct23 = Select(bit6, look(0, 3), look(0, 2));
+    mirrored32 = Select(bit6, look(1, 2), look(1, 3));
+  }
+  const __m512i direct = Select(bit7, direct23, Select(bit6, look(0, 1), look(0, 0)));
+  const __m512i mirrored = Select(bit7, Select(bit6, look(1, 0), look(1, 1)), mirrored32);
   const __m512i att =
       _mm512_add_epi16(Select(mirror, mirrored, direct), egK);  // + 512: bits 7-0 unchanged
   // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (kOpmExpFactorHigh).
@@ -220,8 +251,16 @@ struct Pipeline {
   __m512i low, high, short1, older, out1, out2;
 };
 
+// v as it is: the compiler may not regroup a sum through it (it would otherwise add the routed
+// outputs, the last to arrive, first).
+ZOVI_AVX512 inline __m512i Settled(__m512i v) {
+  asm("" : "+v"(v));
+  return v;
+}
+
 // One step: operator p of every channel works on sample s - p, with the attenuation of that
 // sample in egK (see Operator). Returns the outputs.
+template <bool kVbmi>
 ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p) {
   // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
   // operators they reach, summed, then shifted right by 1, or by 10 - FB for M1. From step
@@ -234,12 +273,13 @@ ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p
   // come out right, and the shifts are 0, 1 or 10 - FB (at most 9).
   const __m512i routed = _mm512_shuffle_epi8(p.short1, k.route1);
   const __m512i fast = _mm512_srav_epi16(
-      _mm512_add_epi16(routed, _mm512_add_epi16(p.older, _mm512_sllv_epi16(p.high, k.shift))),
+      _mm512_add_epi16(routed,
+                       Settled(_mm512_add_epi16(p.older, _mm512_sllv_epi16(p.high, k.shift)))),
       k.shift);
   const __m512i index =
       _mm512_add_epi16(p.high, _mm512_srav_epi16(_mm512_add_epi16(routed, p.older), k.shift));
   __m512i sign;
-  p.short1 = Operator(k.roms, fast, index, egK, sign);
+  p.short1 = Operator<kVbmi>(k.roms, fast, index, egK, sign);
   const __m512i out = _mm512_sub_epi16(p.short1, sign);
   p.older = _mm512_sub_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(p.out1, k.route2),
                                               _mm512_shuffle_epi8(p.out2, k.route3)),
@@ -331,7 +371,7 @@ class StepAttenuations {
 
 // The steps, and the side sums of each four samples as soon as their last operator is done.
 // With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing).
-template <bool kNoise>
+template <bool kNoise, bool kVbmi>
 ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, const OpmEgSteps& steps,
                      int32_t* left, int32_t* right, int frames) {
   // 20-bit phases and increments as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every
@@ -402,7 +442,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   __m512i pairs[3];  // pairs(-1) .. pairs(1) from the fill
   for (int s = 0; s < 3; ++s) {
     const __m512i previous = p.out1;
-    const __m512i out = Step(k, att.At(s), p);
+    const __m512i out = Step<kVbmi>(k, att.At(s), p);
     _mm512_store_si512(outs[s + 1], out);
     pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
     // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
@@ -414,7 +454,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   // Step s, returning pairs(s - 1).
   auto step = [&](int s) ZOVI_AVX512 {
     const __m512i previous = p.out1;
-    __m512i out = Step(k, att.At(s), p);
+    __m512i out = Step<kVbmi>(k, att.At(s), p);
     if constexpr (kNoise)
       out = _mm512_mask_set1_epi16(out, noiseWords, static_cast<int16_t>(noise[s - 3]));
     _mm512_store_si512(outs[s + 1], out);
@@ -464,17 +504,31 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   if (steps.count) std::memcpy(h.egAtt, steps.egAtt[steps.count - 1], sizeof h.egAtt);
 }
 
-}  // namespace
-
-ZOVI_AVX512 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
-                                      const OpmEgSteps& steps, int32_t* left, int32_t* right,
-                                      int frames) {
+template <bool kVbmi>
+ZOVI_AVX512 void Render(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                        const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
   if (frames <= 0) return;
   const __m256i noiseMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h.noiseMask));
   if (_mm256_testz_si256(noiseMask, noiseMask))
-    Run<false>(h, t, noise, steps, left, right, frames);
+    Run<false, kVbmi>(h, t, noise, steps, left, right, frames);
   else
-    Run<true>(h, t, noise, steps, left, right, frames);
+    Run<true, kVbmi>(h, t, noise, steps, left, right, frames);
+}
+
+}  // namespace
+
+void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                          const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
+  static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
+  if (vbmi)
+    Render<true>(h, t, noise, steps, left, right, frames);
+  else
+    Render<false>(h, t, noise, steps, left, right, frames);
+}
+
+void RenderOpmLanesAvx512Bw(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                            const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
+  Render<false>(h, t, noise, steps, left, right, frames);
 }
 
 bool OpmKernelHasAvx512() {
@@ -490,6 +544,11 @@ namespace zovi::sound {
 
 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
                           const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
+  RenderOpmLanesPortable(h, t, noise, steps, left, right, frames);
+}
+
+void RenderOpmLanesAvx512Bw(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                            const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
   RenderOpmLanesPortable(h, t, noise, steps, left, right, frames);
 }
 

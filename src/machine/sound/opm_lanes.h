@@ -102,6 +102,10 @@ void RenderOpmLanesAvx2(OpmLanes& lanes, const OpmTables& tables, const int32_t*
                         const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames);
 void RenderOpmLanesAvx512(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
                           const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames);
+// The AVX-512 kernel as it runs where the processor lacks VBMI (RenderOpmLanesAvx512 takes VBMI's
+// byte permutes where it has them); for tests.
+void RenderOpmLanesAvx512Bw(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
+                            const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames);
 bool OpmKernelHasAvx2();
 bool OpmKernelHasAvx512();
 // The kernel RenderOpmLanes runs: "portable", "avx2" or "avx512".
