@@ -61,30 +61,24 @@ alignas(64) constexpr uint16_t kExpHigh[32] = {
     kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
     kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7]};
 
-// The registers the operators read: the LOGSIN segments (two registers each; a kernel uses
-// the ones its look-ups need) and the two EXP factor tables.
+// The ROMs the operators read, in memory: the LOGSIN segments (a kernel reads the ones its
+// look-ups need; the compiler keeps in registers what fits) and the two EXP factor tables.
 struct Roms {
-  __m512i logsin[2][4][2];
-  __m512i high[2][2];
-  __m512i expHigh, expLow;
+  const LogsinSegments& segments;
+
+  ZOVI_AVX512 __m512i Logsin(int m, int s, int half) const {
+    return _mm512_load_si512(segments.entry[m][s] + 32 * half);
+  }
+  ZOVI_AVX512 __m512i High(int m, int half) const {
+    return _mm512_load_si512(segments.high[m] + 64 * half);
+  }
+  ZOVI_AVX512 __m512i ExpHigh() const { return _mm512_load_si512(kExpHigh); }
+  ZOVI_AVX512 __m512i ExpLow() const { return _mm512_loadu_si512(kOpmExpFactorLow); }
 };
 
 ZOVI_AVX512 inline Roms LoadRoms(const OpmTables& t) {
   static const LogsinSegments segments = BuildLogsinSegments(t);  // (t is always OpmTables::Get())
-  Roms r;
-  for (int m = 0; m < 2; ++m) {
-    for (int s = 0; s < 4; ++s) {
-      r.logsin[m][s][0] = _mm512_load_si512(segments.entry[m][s]);
-      r.logsin[m][s][1] = _mm512_load_si512(segments.entry[m][s] + 32);
-    }
-  }
-  for (int m = 0; m < 2; ++m) {
-    r.high[m][0] = _mm512_load_si512(segments.high[m]);
-    r.high[m][1] = _mm512_load_si512(segments.high[m] + 64);
-  }
-  r.expHigh = _mm512_load_si512(kExpHigh);
-  r.expLow = _mm512_loadu_si512(kOpmExpFactorLow);
-  return r;
+  return {segments};
 }
 
 // mask ? a : b, bit by bit. (b first: the instruction overwrites its first operand, and the
@@ -117,7 +111,7 @@ ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i index, 
   // All segment entries at once (bits 5-0); bit 6 (from `fast`, ready first), bit 7 and the
   // mirror (bit 8) pick one of them after. A mirrored index q reads segment 3 - (q >> 6).
   auto look = [&](int m, int s) ZOVI_AVX512 {
-    return _mm512_permutex2var_epi16(r.logsin[m][s][0], fast, r.logsin[m][s][1]);
+    return _mm512_permutex2var_epi16(r.Logsin(m, s, 0), fast, r.Logsin(m, s, 1));
   };
   const __m512i bit6 = _mm512_srai_epi16(_mm512_slli_epi16(fast, 9), 15);
   const __m512i bit7 = _mm512_srai_epi16(_mm512_slli_epi16(index, 8), 15);
@@ -125,8 +119,8 @@ ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i index, 
   sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
   __m512i direct23, mirrored32;
   if constexpr (kVbmi) {
-    direct23 = LookUpBytes(r.high[0][0], fast, r.high[0][1]);
-    mirrored32 = LookUpBytes(r.high[1][0], fast, r.high[1][1]);
+    direct23 = LookUpBytes(r.High(0, 0), fast, r.High(0, 1));
+    mirrored32 = LookUpBytes(r.High(1, 0), fast, r.High(1, 1));
   } else {
     direct23 = Select(bit6, look(0, 3), look(0, 2));
     mirrored32 = Select(bit6, look(1, 2), look(1, 3));
@@ -137,8 +131,8 @@ ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i index, 
       _mm512_add_epi16(Select(mirror, mirrored, direct), egK);  // + 512: bits 7-0 unchanged
   // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (kOpmExpFactorHigh).
   const __m512i product =
-      _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), r.expHigh),
-                         _mm512_permutexvar_epi16(att, r.expLow));
+      _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), r.ExpHigh()),
+                         _mm512_permutexvar_epi16(att, r.ExpLow()));
   // (EXP << 4) ^ sign, shifted arithmetically: ~x >> n = ~(x >> n).
   const __m512i exp16 = _mm512_ternarylogic_epi32(product, _mm512_set1_epi16(~15), sign, 0x6A);
   return _mm512_srav_epi16(exp16, _mm512_srli_epi16(att, 8));
