@@ -2,10 +2,10 @@
 // operators sit in one 32-word register, software-pipelined: in step s operator p of the chain
 // M1 C1 M2 C2 works on sample s - p, whose inputs the previous steps made. Word 4 c + p holds
 // channel c's operator p, so a channel is one 64-bit element and handing an output on to the
-// next operators of its chain is a byte shuffle within the element. The ROMs live in
-// registers, so no look-up touches memory: LOGSIN as two 64-word tables whose words pack two
-// quarter-wave segments each (see LogsinPair), EXP as the product of two factor tables (see
-// kOpmExpFactorHigh). The same integers as the portable version come out.
+// next operators of its chain is a byte shuffle within the element. The ROMs are read
+// with word permutes: LOGSIN as its 64-word segments, forwards and backwards (see
+// LogsinSegments), EXP as the product of two factor tables (see kOpmExpFactorHigh). The same
+// integers as the portable version come out.
 #include <algorithm>
 #include <cstring>
 
@@ -25,30 +25,27 @@
 namespace zovi::sound {
 namespace {
 
-// LOGSIN by the segment b = q >> 6 and position j = q & 63 of its index q, with every value
-// less 16 (the offset is added back with the attenuation):
-//   a[j] = (LOGSIN[192 + j] - 16) << 11 | (LOGSIN[j] - 256)   (a 5-bit signed and an 11-bit field)
-//   b[j] = (LOGSIN[128 + j] - 16) << 9 | (LOGSIN[64 + j] - 16)  (7 and 9 bits)
-// so one word permute per table reads all four segments, each taken out with one operation
-// (segment ranges: 358-2137, 129-352, 30-127, 0-29; segment 0's other 240 comes with the
-// attenuation). aMirror[j] = a[63 - j] and bMirror[j] = b[63 - j] give the mirrored half-wave's
-// entries, so the look-ups need not wait for the mirroring of the index.
-struct LogsinPair {
-  alignas(64) uint16_t a[64];
-  alignas(64) uint16_t b[64];
-  alignas(64) uint16_t aMirror[64];
-  alignas(64) uint16_t bMirror[64];
+// LOGSIN as its four 64-entry segments (index bits 7-6), each also read backwards for the
+// mirrored half-wave, so that every look-up reads the index's bits 5-0 as they are and the
+// segment and mirror are picked after, from bits 8-6.
+struct LogsinSegments {
+  alignas(64) uint16_t entry[2][4][64];  // [mirrored][segment][position]
+  // Segments 2 and 3 as bytes by index bits 6-0 (all below 128), and the same for the
+  // mirrored index: segments 3 and 2 backwards.
+  alignas(64) uint8_t high[2][128];
 };
-constexpr int kLogsinOffset = 16;
-constexpr int kSegment0Offset = 256 - kLogsinOffset;
 
-LogsinPair BuildLogsinPair(const OpmTables& t) {
-  LogsinPair p{};
-  for (int j = 0; j < 64; ++j) {
-    const int s0 = t.logsin[j] - 256, s3 = t.logsin[192 + j] - kLogsinOffset;
-    const int s1 = t.logsin[64 + j] - kLogsinOffset, s2 = t.logsin[128 + j] - kLogsinOffset;
-    p.a[j] = p.aMirror[63 - j] = static_cast<uint16_t>(((s3 & 31) << 11) | s0);
-    p.b[j] = p.bMirror[63 - j] = static_cast<uint16_t>((s2 << 9) | s1);
+LogsinSegments BuildLogsinSegments(const OpmTables& t) {
+  LogsinSegments p{};
+  for (int s = 0; s < 4; ++s) {
+    for (int j = 0; j < 64; ++j) {
+      p.entry[0][s][j] = t.logsin[64 * s + j];
+      p.entry[1][s][j] = t.logsin[64 * s + 63 - j];
+    }
+  }
+  for (int j = 0; j < 128; ++j) {
+    p.high[0][j] = static_cast<uint8_t>(t.logsin[128 + j]);
+    p.high[1][j] = static_cast<uint8_t>(t.logsin[255 - j]);
   }
   return p;
 }
@@ -64,18 +61,24 @@ alignas(64) constexpr uint16_t kExpHigh[32] = {
     kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
     kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7]};
 
-// The registers the operators read: the LOGSIN pair and the two EXP factor tables.
+// The ROMs the operators read, in memory: the LOGSIN segments (a kernel reads the ones its
+// look-ups need; the compiler keeps in registers what fits) and the two EXP factor tables.
 struct Roms {
-  __m512i a0, a1, b0, b1, am0, am1, bm0, bm1, expHigh, expLow;
+  const LogsinSegments& segments;
+
+  ZOVI_AVX512 __m512i Logsin(int m, int s, int half) const {
+    return _mm512_load_si512(segments.entry[m][s] + 32 * half);
+  }
+  ZOVI_AVX512 __m512i High(int m, int half) const {
+    return _mm512_load_si512(segments.high[m] + 64 * half);
+  }
+  ZOVI_AVX512 __m512i ExpHigh() const { return _mm512_load_si512(kExpHigh); }
+  ZOVI_AVX512 __m512i ExpLow() const { return _mm512_loadu_si512(kOpmExpFactorLow); }
 };
 
 ZOVI_AVX512 inline Roms LoadRoms(const OpmTables& t) {
-  static const LogsinPair pair = BuildLogsinPair(t);  // (t is always OpmTables::Get())
-  return {_mm512_load_si512(pair.a),       _mm512_load_si512(pair.a + 32),
-          _mm512_load_si512(pair.b),       _mm512_load_si512(pair.b + 32),
-          _mm512_load_si512(pair.aMirror), _mm512_load_si512(pair.aMirror + 32),
-          _mm512_load_si512(pair.bMirror), _mm512_load_si512(pair.bMirror + 32),
-          _mm512_load_si512(kExpHigh),     _mm512_loadu_si512(kOpmExpFactorLow)};
+  static const LogsinSegments segments = BuildLogsinSegments(t);  // (t is always OpmTables::Get())
+  return {segments};
 }
 
 // mask ? a : b, bit by bit. (b first: the instruction overwrites its first operand, and the
@@ -84,43 +87,52 @@ ZOVI_AVX512 inline __m512i Select(__m512i mask, __m512i a, __m512i b) {
   return _mm512_ternarylogic_epi32(b, a, mask, 0xD8);
 }
 
+// The words of `index` of bits 6-0 as a 128-entry byte table (two registers) holds them, the
+// high bytes 0: VBMI's byte permute. (As assembly: the rest of the kernel runs where VBMI is
+// missing, and the compiler must not use it there.)
+ZOVI_AVX512 inline __m512i LookUpBytes(__m512i table0, __m512i index, __m512i table1) {
+  const __mmask64 lowBytes = 0x5555555555555555;
+  asm("vpermt2b %[t1], %[i], %[t0]%{%[k]%}%{z%}"
+      : [t0] "+v"(table0)
+      : [i] "v"(index), [t1] "v"(table1), [k] "Yk"(lowBytes));
+  return table0;
+}
+
 // See Operator() in the portable version. `index` is (phase >> 10) + modulation, of which only
-// bits 9-0 matter, and `fast` a value whose bits 5-0 equal index's, ready a step earlier (see
-// Step); `egK` is the attenuation plus 512 + kLogsinOffset. The attenuation is not limited to
-// 4095: from 13 << 8 on the shift below is 15 or more and the result 0 either way. Returns the
-// output one short where negative (the ones' complement of the magnitude) and `sign` (-1
-// there), so that the caller's next step need not wait for the + 1.
+// bits 9-0 matter, and `fast` a value whose bits 6-0 equal index's, ready a step earlier (see
+// Step); `egK` is the attenuation plus 512. The attenuation is not limited to 4095: from
+// 13 << 8 on the shift below is 15 or more and the result 0 either way. Returns the output one
+// short where negative (the ones' complement of the magnitude) and `sign` (-1 there), so that
+// the caller's next step need not wait for the + 1. With kVbmi, segments 2 and 3 (below 128)
+// come from one byte permute each way.
+template <bool kVbmi>
 ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i index, __m512i egK,
                                     __m512i& sign) {
-  // Both half-waves' entries at once; the mirror (bit 8) picks one of them after.
-  const __m512i a = _mm512_permutex2var_epi16(r.a0, fast, r.a1);
-  const __m512i b = _mm512_permutex2var_epi16(r.b0, fast, r.b1);
-  const __m512i am = _mm512_permutex2var_epi16(r.am0, fast, r.am1);
-  const __m512i bm = _mm512_permutex2var_epi16(r.bm0, fast, r.bm1);
-  // Index bits 8, 7, 6 at 15, 14, 13: the mirror, and the mirrored index's bit 7 (7 ^ 8) and
-  // bits 7 ^ 6, which tell segments 1 and 2 from 0 and 3. (Masks in vectors: blends on mask
-  // registers made the look-up three cycles longer.)
-  const __m512i u = _mm512_slli_epi16(index, 7);
-  const __m512i v = _mm512_slli_epi16(u, 1);
-  const __m512i mirror = _mm512_srai_epi16(u, 15);
-  const __m512i bit7 = _mm512_srai_epi16(_mm512_xor_si512(u, v), 15);
-  const __m512i bits67 = _mm512_srai_epi16(_mm512_xor_si512(v, _mm512_slli_epi16(v, 1)), 15);
+  // All segment entries at once (bits 5-0); bit 6 (from `fast`, ready first), bit 7 and the
+  // mirror (bit 8) pick one of them after. A mirrored index q reads segment 3 - (q >> 6).
+  auto look = [&](int m, int s) ZOVI_AVX512 {
+    return _mm512_permutex2var_epi16(r.Logsin(m, s, 0), fast, r.Logsin(m, s, 1));
+  };
+  const __m512i bit6 = _mm512_srai_epi16(_mm512_slli_epi16(fast, 9), 15);
+  const __m512i bit7 = _mm512_srai_epi16(_mm512_slli_epi16(index, 8), 15);
+  const __m512i mirror = _mm512_srai_epi16(_mm512_slli_epi16(index, 7), 15);
   sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
-  // Segment 0's offset with the attenuation, ready before the look-ups are.
-  const __m512i egSeg = _mm512_add_epi16(
-      egK, _mm512_ternarylogic_epi32(bit7, bits67, _mm512_set1_epi16(kSegment0Offset), 0x02));
-  const __m512i pa = Select(mirror, am, a), pb = Select(mirror, bm, b);
-  // Segments 0 and 3 from pa, 1 and 2 from pb.
-  const __m512i s0 = _mm512_and_si512(pa, _mm512_set1_epi16(2047));
-  const __m512i s3 = _mm512_srai_epi16(pa, 11);
-  const __m512i s1 = _mm512_and_si512(pb, _mm512_set1_epi16(511));
-  const __m512i s2 = _mm512_srli_epi16(pb, 9);
-  const __m512i logsin = Select(bits67, Select(bit7, s2, s1), Select(bit7, s3, s0));
-  const __m512i att = _mm512_add_epi16(logsin, egSeg);  // + 512: bits 7-0 unchanged
+  __m512i direct23, mirrored32;
+  if constexpr (kVbmi) {
+    direct23 = LookUpBytes(r.High(0, 0), fast, r.High(0, 1));
+    mirrored32 = LookUpBytes(r.High(1, 0), fast, r.High(1, 1));
+  } else {
+    direct23 = Select(bit6, look(0, 3), look(0, 2));
+    mirrored32 = Select(bit6, look(1, 2), look(1, 3));
+  }
+  const __m512i direct = Select(bit7, direct23, Select(bit6, look(0, 1), look(0, 0)));
+  const __m512i mirrored = Select(bit7, Select(bit6, look(1, 0), look(1, 1)), mirrored32);
+  const __m512i att =
+      _mm512_add_epi16(Select(mirror, mirrored, direct), egK);  // + 512: bits 7-0 unchanged
   // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (kOpmExpFactorHigh).
   const __m512i product =
-      _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), r.expHigh),
-                         _mm512_permutexvar_epi16(att, r.expLow));
+      _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), r.ExpHigh()),
+                         _mm512_permutexvar_epi16(att, r.ExpLow()));
   // (EXP << 4) ^ sign, shifted arithmetically: ~x >> n = ~(x >> n).
   const __m512i exp16 = _mm512_ternarylogic_epi32(product, _mm512_set1_epi16(~15), sign, 0x6A);
   return _mm512_srav_epi16(exp16, _mm512_srli_epi16(att, 8));
@@ -233,8 +245,16 @@ struct Pipeline {
   __m512i low, high, short1, older, out1, out2;
 };
 
+// v as it is: the compiler may not regroup a sum through it (it would otherwise add the routed
+// outputs, the last to arrive, first).
+ZOVI_AVX512 inline __m512i Settled(__m512i v) {
+  asm("" : "+v"(v));
+  return v;
+}
+
 // One step: operator p of every channel works on sample s - p, with the attenuation of that
 // sample in egK (see Operator). Returns the outputs.
+template <bool kVbmi>
 ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p) {
   // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
   // operators they reach, summed, then shifted right by 1, or by 10 - FB for M1. From step
@@ -242,16 +262,18 @@ ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p
   // s - 2: M1's output before that (feedback), and C1 of the sample before M2's (the delayed
   // C1 -> M2); from s - 3: M1 of the sample before M2's (the delayed M1 -> M2), M1 of C2's
   // sample, or C1 of the sample before C2's (the delayed C1 -> C2).
-  // Adding the phase before the shift, as high << shift, gives the index's bits 5-0 (all the
-  // look-ups read) one addition sooner; in 16 bits that holds for shifts up to 10.
+  // Adding the phase before the shift, as high << shift, gives the index's bits 6-0 (all the
+  // look-ups and the first pick read) one addition sooner: in 16 bits bits 15 - shift to 0
+  // come out right, and the shifts are 0, 1 or 10 - FB (at most 9).
   const __m512i routed = _mm512_shuffle_epi8(p.short1, k.route1);
   const __m512i fast = _mm512_srav_epi16(
-      _mm512_add_epi16(routed, _mm512_add_epi16(p.older, _mm512_sllv_epi16(p.high, k.shift))),
+      _mm512_add_epi16(routed,
+                       Settled(_mm512_add_epi16(p.older, _mm512_sllv_epi16(p.high, k.shift)))),
       k.shift);
   const __m512i index =
       _mm512_add_epi16(p.high, _mm512_srav_epi16(_mm512_add_epi16(routed, p.older), k.shift));
   __m512i sign;
-  p.short1 = Operator(k.roms, fast, index, egK, sign);
+  p.short1 = Operator<kVbmi>(k.roms, fast, index, egK, sign);
   const __m512i out = _mm512_sub_epi16(p.short1, sign);
   p.older = _mm512_sub_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(p.out1, k.route2),
                                               _mm512_shuffle_epi8(p.out2, k.route3)),
@@ -303,7 +325,7 @@ ZOVI_AVX512 inline __m256i Outputs(const int16_t* row, int p) {
 // Attenuations [slot][channel] as Operator's egK.
 ZOVI_AVX512 inline __m512i EgK(const int32_t (*egAtt)[8]) {
   const SlotRows eg = BySlot(egAtt);
-  return _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512 + kLogsinOffset));
+  return _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512));
 }
 
 // The attenuations of each step: operator p of step s takes those of sample s - p, so an
@@ -343,7 +365,7 @@ class StepAttenuations {
 
 // The steps, and the side sums of each four samples as soon as their last operator is done.
 // With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing).
-template <bool kNoise>
+template <bool kNoise, bool kVbmi>
 ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, const OpmEgSteps& steps,
                      int32_t* left, int32_t* right, int frames) {
   // 20-bit phases and increments as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every
@@ -414,7 +436,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   __m512i pairs[3];  // pairs(-1) .. pairs(1) from the fill
   for (int s = 0; s < 3; ++s) {
     const __m512i previous = p.out1;
-    const __m512i out = Step(k, att.At(s), p);
+    const __m512i out = Step<kVbmi>(k, att.At(s), p);
     _mm512_store_si512(outs[s + 1], out);
     pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
     // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
@@ -426,7 +448,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   // Step s, returning pairs(s - 1).
   auto step = [&](int s) ZOVI_AVX512 {
     const __m512i previous = p.out1;
-    __m512i out = Step(k, att.At(s), p);
+    __m512i out = Step<kVbmi>(k, att.At(s), p);
     if constexpr (kNoise)
       out = _mm512_mask_set1_epi16(out, noiseWords, static_cast<int16_t>(noise[s - 3]));
     _mm512_store_si512(outs[s + 1], out);
@@ -476,17 +498,31 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   if (steps.count) std::memcpy(h.egAtt, steps.egAtt[steps.count - 1], sizeof h.egAtt);
 }
 
-}  // namespace
-
-ZOVI_AVX512 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
-                                      const OpmEgSteps& steps, int32_t* left, int32_t* right,
-                                      int frames) {
+template <bool kVbmi>
+ZOVI_AVX512 void Render(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                        const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
   if (frames <= 0) return;
   const __m256i noiseMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h.noiseMask));
   if (_mm256_testz_si256(noiseMask, noiseMask))
-    Run<false>(h, t, noise, steps, left, right, frames);
+    Run<false, kVbmi>(h, t, noise, steps, left, right, frames);
   else
-    Run<true>(h, t, noise, steps, left, right, frames);
+    Run<true, kVbmi>(h, t, noise, steps, left, right, frames);
+}
+
+}  // namespace
+
+void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                          const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
+  static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
+  if (vbmi)
+    Render<true>(h, t, noise, steps, left, right, frames);
+  else
+    Render<false>(h, t, noise, steps, left, right, frames);
+}
+
+void RenderOpmLanesAvx512Bw(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                            const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
+  Render<false>(h, t, noise, steps, left, right, frames);
 }
 
 bool OpmKernelHasAvx512() {
@@ -502,6 +538,11 @@ namespace zovi::sound {
 
 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
                           const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
+  RenderOpmLanesPortable(h, t, noise, steps, left, right, frames);
+}
+
+void RenderOpmLanesAvx512Bw(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                            const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
   RenderOpmLanesPortable(h, t, noise, steps, left, right, frames);
 }
 

@@ -17,7 +17,7 @@ struct OpmLanes {
   alignas(32) int32_t fb1[kChannels];            // M1's last two outputs
   alignas(32) int32_t fb2[kChannels];
   alignas(32) int32_t c1Last[kChannels];   // C1's output of the last sample
-  alignas(32) int32_t fbShift[kChannels];  // 10 - FB
+  alignas(32) int32_t fbShift[kChannels];  // 10 - FB, 0 without feedback
   alignas(32) int32_t fbMask[kChannels];   // -1 when FB > 0
   // Routing masks (-1 = connected), one of the eight algorithms' (SetOpmAlgorithm; the AVX-512
   // kernel relies on C2 never taking both M1 and C1). The operators are computed M1, C1, M2, C2,
@@ -102,6 +102,10 @@ void RenderOpmLanesAvx2(OpmLanes& lanes, const OpmTables& tables, const int32_t*
                         const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames);
 void RenderOpmLanesAvx512(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
                           const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames);
+// The AVX-512 kernel as it runs where the processor lacks VBMI (RenderOpmLanesAvx512 takes VBMI's
+// byte permutes where it has them); for tests.
+void RenderOpmLanesAvx512Bw(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
+                            const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames);
 bool OpmKernelHasAvx2();
 bool OpmKernelHasAvx512();
 // The kernel RenderOpmLanes runs: "portable", "avx2" or "avx512".

@@ -45,9 +45,13 @@ struct NamedKernel {
   KernelFn render;
   bool available;
 };
-const NamedKernel kKernels[] = {{"portable", RenderOpmLanesPortable, true},
-                                {"AVX2", RenderOpmLanesAvx2, OpmKernelHasAvx2()},
-                                {"AVX-512", RenderOpmLanesAvx512, OpmKernelHasAvx512()}};
+const NamedKernel kKernels[] = {
+    {"portable", RenderOpmLanesPortable, true},
+    {"AVX2", RenderOpmLanesAvx2, OpmKernelHasAvx2()},
+    {"AVX-512", RenderOpmLanesAvx512, OpmKernelHasAvx512()},
+    {"AVX-512 without VBMI", RenderOpmLanesAvx512Bw, OpmKernelHasAvx512()}};
+// Both forms of the AVX-512 kernel.
+const NamedKernel kAvx512Kernels[] = {kKernels[2], kKernels[3]};
 
 TEST(OpmKernel, Avx2AndPortableAgreeOnRandomStates) {
   if (!OpmKernelHasAvx2()) GTEST_SKIP() << "no AVX2 here";
@@ -69,18 +73,20 @@ TEST(OpmKernel, Avx2AndPortableAgreeOnRandomStates) {
 // feedback, routing and pans at random, outputs and final state compared bit for bit.
 TEST(OpmKernel, Avx512AndPortableAgreeOnRandomStates) {
   if (!OpmKernelHasAvx512()) GTEST_SKIP() << "no AVX-512 here";
-  std::mt19937 rng(54321);
-  for (int round = 0; round < 400; ++round) {
-    OpmLanes a = RandomLanes(rng);
-    OpmLanes b = a;
-    const int frames = 1 + round % 64;  // every length, both the four-sample and the tail path
-    int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
-    for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-    RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
-    RenderOpmLanesAvx512(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
-    ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << round;
-    ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << round;
-    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round;
+  for (const NamedKernel& kernel : kAvx512Kernels) {
+    std::mt19937 rng(54321);
+    for (int round = 0; round < 400; ++round) {
+      OpmLanes a = RandomLanes(rng);
+      OpmLanes b = a;
+      const int frames = 1 + round % 64;  // every length, both the four-sample and the tail path
+      int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
+      for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
+      RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
+      kernel.render(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
+      ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << kernel.name << " " << round;
+      ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << kernel.name << " " << round;
+      ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << kernel.name << " " << round;
+    }
   }
 }
 
@@ -91,19 +97,23 @@ TEST(OpmKernel, Avx512AndPortableAgreeOnRandomStates) {
 TEST(OpmKernel, Avx512AndPortableAgreeOverCallSequences) {
   if (!OpmKernelHasAvx512()) GTEST_SKIP() << "no AVX-512 here";
   static constexpr int kLengths[] = {43, 3, 1, 2, 43, 64, 4, 5, 8, 9, 12, 16, 17, 42, 3, 63};
-  std::mt19937 rng(777);
-  for (int round = 0; round < 60; ++round) {
-    OpmLanes a = RandomLanes(rng);
-    for (int32_t& noise : a.noiseMask) noise = (rng() % 3 == 0) ? -1 : 0;
-    OpmLanes b = a;
-    for (const int frames : kLengths) {
-      int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
-      for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-      RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
-      RenderOpmLanesAvx512(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
-      ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << round << " " << frames;
-      ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << round << " " << frames;
-      ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round << " " << frames;
+  for (const NamedKernel& kernel : kAvx512Kernels) {
+    std::mt19937 rng(777);
+    for (int round = 0; round < 60; ++round) {
+      OpmLanes a = RandomLanes(rng);
+      for (int32_t& noise : a.noiseMask) noise = (rng() % 3 == 0) ? -1 : 0;
+      OpmLanes b = a;
+      for (const int frames : kLengths) {
+        int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
+        for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
+        RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
+        kernel.render(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
+        ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0)
+            << kernel.name << " " << round << " " << frames;
+        ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0)
+            << kernel.name << " " << round << " " << frames;
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << kernel.name << " " << round << " " << frames;
+      }
     }
   }
 }
