@@ -229,6 +229,24 @@ TEST_F(ArchiveInputTest, DamagedMemberFailsAloneAndAFileNotAnArchiveStaysASong) 
   EXPECT_TRUE(IsArchiveFile(root / "CRC.LZH"));
 }
 
+TEST_F(ArchiveInputTest, ArchiveCutShortIsSaidAndTheSongsBeforeTheCutRender) {
+  const std::string song = Song("Good", "", 0);
+  const std::string lzh = zovi::testing::StoredLzh({{"GOOD.MDX", song}, {"CUT.MDX", song}});
+  Write(root / "CUT.LZH", lzh.substr(0, lzh.size() - 40));
+  EXPECT_EQ(Render({(root / "CUT.LZH").string()}, root / "out"), 2) << errors;
+  EXPECT_NE(errors.find("zovi-render: " + (root / "CUT.LZH").string() +
+                        ": damaged or cut short: only the members before the damage are read"),
+            std::string::npos)
+      << errors;
+  // Its header was whole, its data are not.
+  EXPECT_NE(
+      errors.find("cannot read " + (root / "CUT.LZH" / "CUT.MDX").string() + ": archive damaged"),
+      std::string::npos)
+      << errors;
+  EXPECT_TRUE(fs::exists(root / "out" / "CUT" / "GOOD.wav"));
+  EXPECT_FALSE(fs::exists(root / "out" / "CUT" / "CUT.wav"));
+}
+
 TEST_F(ArchiveInputTest, ArchiveNameWithoutItsExtensionsNamesTheFolder) {
   struct Case {
     const char* file;
