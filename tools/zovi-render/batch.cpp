@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "archive_input.h"
 #include "exit_codes.h"
 #include "machine/clock.h"
 #include "stop_signals.h"
@@ -26,6 +27,18 @@ bool IsSong(const fs::path& p) {
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return std::tolower(c); });
   return ext == ".mdx";
+}
+
+// An archive's songs, each to <archive name>/<its path inside>, with the archive's notes.
+template <typename Add>
+void PlanArchive(const std::shared_ptr<ArchiveInput>& archive, BatchPlan& plan, const Add& add) {
+  for (const std::string& line : archive->Notes()) plan.notes.push_back(line);
+  const std::vector<ArchiveInput::Song> songs = archive->Songs();
+  if (songs.empty()) plan.errors.push_back(archive->path().string() + " holds no MDX song");
+  for (const ArchiveInput::Song& s : songs) {
+    RenderJob job{archive->path() / s.inside, {}, {}, archive, s.member, archive->Name()};
+    add(std::move(job), fs::path(archive->Name()) / s.inside);
+  }
 }
 
 // A folder's songs, sorted by name; not the folders inside it.
@@ -172,8 +185,8 @@ std::string InputAt(const InputFiles& inputs, const fs::path& out) {
 std::vector<std::string> RefuseClashes(BatchPlan& plan, const RenderOptions& o) {
   InputFiles inputs;
   for (const RenderJob& j : plan.jobs) {
-    AddInput(inputs, j.song, "the song " + j.song.string());
-    if (const auto bank = BankOf(j.song, o))
+    AddInput(inputs, j.archive ? j.archive->path() : j.song, "the song " + j.song.string());
+    if (const auto bank = BankOf(j, o))
       AddInput(inputs, *bank, "the PDX bank of " + j.song.string());
   }
   std::vector<std::string> refused;
@@ -196,13 +209,13 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outD
   BatchPlan plan;
   plan.outDir = outDir;
   std::map<fs::path, fs::path> taken;  // output -> the song writing it
-  auto add = [&](const fs::path& song) {
-    RenderJob job{song, {}, {}};
+  // `job` to `outDir`/`name` with the extension.
+  auto add = [&](RenderJob job, fs::path name) {
     if (!outDir.empty()) {
-      job.out = outDir / (song.stem().string() + "." + extension);
-      auto [at, fresh] = taken.emplace(job.out, song);
+      job.out = outDir / name.replace_extension(extension);
+      auto [at, fresh] = taken.emplace(job.out, job.song);
       if (!fresh) {
-        plan.errors.push_back(song.string() + " refused: " + job.out.string() +
+        plan.errors.push_back(job.song.string() + " refused: " + job.out.string() +
                               " is already the output of " + at->second.string());
         return;
       }
@@ -216,9 +229,11 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outD
       std::vector<fs::path> songs = SongsIn(input, error);
       if (!error.empty()) plan.errors.push_back(error);
       if (error.empty() && songs.empty()) plan.errors.push_back(input + " holds no MDX song");
-      for (const fs::path& s : songs) add(s);
+      for (const fs::path& s : songs) add(RenderJob{s, {}, {}}, s.filename());
+    } else if (const auto archive = IsArchiveFile(input) ? ArchiveInput::Open(input) : nullptr) {
+      PlanArchive(archive, plan, add);
     } else {
-      add(input);  // a file that is not there is said so when its turn comes
+      add(RenderJob{input, {}, {}}, fs::path(input).filename());  // missing: said in its turn
     }
   }
   return plan;
@@ -226,6 +241,12 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outD
 
 int RunBatch(const BatchPlan& planned, const RenderOptions& o, int jobs) {
   if (!MakeOutDir(planned.outDir)) return kExitNotWritten;
+  for (const RenderJob& j : planned.jobs) {  // an archive's folder and those inside it
+    std::error_code ec;
+    if (j.archive && !j.out.empty()) fs::create_directories(j.out.parent_path(), ec);
+  }
+  for (const std::string& n : planned.notes)
+    std::fprintf(stderr, "zovi-render: %s\n", Printable(n).c_str());
   for (const std::string& e : planned.errors)
     std::fprintf(stderr, "zovi-render: %s\n", Printable(e).c_str());
   BatchPlan plan = planned;

@@ -14,10 +14,13 @@ struct BatchPlan {
   std::filesystem::path outDir;  // made when missing; empty: measure only
   std::vector<RenderJob> jobs;
   std::vector<std::string> errors;  // inputs that cannot be taken, one line each
+  std::vector<std::string> notes;   // what an archive input says of itself, one line each
 };
 
 // The songs of `inputs` in the given order, a folder's sorted by name; each goes to
 // `outDir`/<its name without the extension>.<extension> (no output when `outDir` is empty).
+// An archive is a folder of every song inside it (archive_input.h), to `outDir`/<archive
+// name>/<the song's path inside>.
 // Two songs of one name would write one file: the second is refused.
 BatchPlan PlanBatch(const std::vector<std::string>& inputs, const std::filesystem::path& outDir,
                     const std::string& extension);

@@ -12,12 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "archive_input.h"
 #include "batch.h"
 #include "exit_codes.h"
 #include "host/guarded_main.h"
 #include "host/settings.h"
 #include "machine/clock.h"
 #include "render_song.h"
+#include "song_list.h"
 #include "stop_signals.h"
 #include "tags.h"
 
@@ -29,6 +31,7 @@ namespace fs = std::filesystem;
 struct Options {
   std::vector<std::string> songs;
   std::string out, keylog, format = "flac";
+  bool list = false;
   int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
   tools::RenderOptions render;
 };
@@ -73,7 +76,8 @@ int RenderOne(const Options& o) {
 // Several songs, a folder, or an output folder: the batch.
 bool IsBatch(const Options& o) {
   std::error_code ec;
-  if (o.songs.size() > 1 || fs::is_directory(o.songs[0], ec)) return true;
+  if (o.songs.size() > 1 || fs::is_directory(o.songs[0], ec) || tools::IsArchiveFile(o.songs[0]))
+    return true;
   return !o.out.empty() && (o.out.back() == '/' || fs::is_directory(o.out, ec));
 }
 
@@ -91,10 +95,11 @@ int RenderMany(const Options& o) {
 
 void AddOptions(CLI::App& app, Options& o, std::string& filter) {
   tools::RenderOptions& r = o.render;
-  app.add_option("songs", o.songs, "MDX songs, or folders of them")->required();
-  app.add_option("-o,--output", o.out,
-                 "output file, .wav or .flac; with several songs or a folder, the output folder "
-                 "(none: measure only)");
+  app.add_option("songs", o.songs, "MDX songs, or folders or archives of them")->required();
+  CLI::Option* out = app.add_option(
+      "-o,--output", o.out,
+      "output file, .wav or .flac; with several songs or a folder, the output folder "
+      "(none: measure only)");
   app.add_option("--format", o.format, "type of the files in an output folder (default flac)")
       ->check(CLI::IsMember({"flac", "wav"}));
   app.add_option("-j,--jobs", o.jobs, "songs rendered at a time (default: the number of cores)")
@@ -107,7 +112,12 @@ void AddOptions(CLI::App& app, Options& o, std::string& filter) {
   app.add_option("--rate", r.rate, "output rate in Hz (default 44100)")
       ->check(CLI::Range(8000, 192000));
   app.add_option("--pdx-dir", r.pdxDir, "directory of PDX banks (also $DOR)");
-  app.add_option("--keylog", o.keylog, "write every key-on as CSV (one song)");
+  CLI::Option* keylog =
+      app.add_option("--keylog", o.keylog, "write every key-on as CSV (one song)");
+  app.add_flag("--list", o.list,
+               "list the songs (path, title, PDX bank, length) without rendering them")
+      ->excludes(out)
+      ->excludes(keylog);
   app.add_option("--filter", filter,
                  "x68000: the X68000's output filters (default); none: the chips' own sound, the "
                  "same gains")
@@ -134,6 +144,7 @@ int Main(int argc, char** argv) {
   }
   o.render.filter = *sound::OutputFilterNamed(filter);
   o.render.stop = tools::CatchStopSignals();
+  if (o.list) return tools::ListSongs(tools::PlanBatch(o.songs, "", o.format), o.render);
   return IsBatch(o) ? RenderMany(o) : RenderOne(o);
 }
 

@@ -49,6 +49,27 @@ uint32_t Be32(const uint8_t* b) {
   return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
 }
 
+// The entries of a bank of `size` bytes read through `read` (at, to, count: never past
+// `size`); false when a read fails.
+template <typename ReadFn>
+bool ReadEntries(uint64_t size, const ReadFn& read, const std::vector<int>& numbers,
+                 std::vector<PdxEntry>& out) {
+  uint8_t header[kHeaderBytes] = {};  // a short bank: the entries past its end hold nothing
+  if (!read(0, header, size_t(std::min<uint64_t>(size, sizeof header)))) return false;
+  for (int n : numbers) {
+    if (n < 0 || n >= 96) continue;
+    const uint32_t start = Be32(header + 8 * n);
+    const size_t length = std::min<uint32_t>(Be32(header + 8 * n + 4), 0xFFFF);
+    if (length == 0) continue;
+    PdxEntry e{n, std::vector<uint8_t>(length, platform::kAdpcmSilence)};
+    // The size checked against the bank: nothing is asked for past its end.
+    const size_t held = start < size ? size_t(std::min<uint64_t>(length, size - start)) : 0;
+    if (held > 0 && !read(start, e.data.data(), held)) return false;
+    out.push_back(std::move(e));
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> FindPdx(const std::string& name,
@@ -83,22 +104,25 @@ bool ReadPdxSamples(const std::filesystem::path& path, const std::vector<int>& n
     *reason = "larger than 16 MB, more than any PDX bank holds";
     return false;
   }
-  uint8_t header[kHeaderBytes] = {};  // a short file: the entries past its end hold nothing
-  size_t got = 0;
-  if (!ReadAt(in.fd, 0, header, sizeof header, got, reason)) return false;
-  for (int n : numbers) {
-    if (n < 0 || n >= 96) continue;
-    const uint32_t start = Be32(header + 8 * n);
-    const size_t length = std::min<uint32_t>(Be32(header + 8 * n + 4), 0xFFFF);
-    if (length == 0) continue;
-    PdxEntry e{n, std::vector<uint8_t>(length, platform::kAdpcmSilence)};
-    // The size checked against the file: nothing is asked for past its end.
-    const uint64_t size = uint64_t(st.st_size);
-    const size_t held = start < size ? size_t(std::min<uint64_t>(length, size - start)) : 0;
-    if (held > 0 && !ReadAt(in.fd, start, e.data.data(), held, got, reason)) return false;
-    out.push_back(std::move(e));
-  }
-  return true;
+  return ReadEntries(
+      uint64_t(st.st_size),
+      [&](uint64_t at, uint8_t* to, size_t count) {
+        size_t got = 0;
+        return ReadAt(in.fd, at, to, count, got, reason);
+      },
+      numbers, out);
+}
+
+void PdxSamplesOf(const std::vector<uint8_t>& bank, const std::vector<int>& numbers,
+                  std::vector<PdxEntry>& out) {
+  out.clear();
+  ReadEntries(
+      bank.size(),
+      [&](uint64_t at, uint8_t* to, size_t count) {
+        std::memcpy(to, bank.data() + at, count);
+        return true;
+      },
+      numbers, out);
 }
 
 }  // namespace zovi::tools

@@ -27,5 +27,8 @@ struct PdxEntry {
 // larger than kMaxPdxBytes or cannot be read.
 bool ReadPdxSamples(const std::filesystem::path& path, const std::vector<int>& numbers,
                     std::vector<PdxEntry>& out, std::string* reason);
+// The same from a bank held in memory (a member of an archive).
+void PdxSamplesOf(const std::vector<uint8_t>& bank, const std::vector<int>& numbers,
+                  std::vector<PdxEntry>& out);
 
 }  // namespace zovi::tools

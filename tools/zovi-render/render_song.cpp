@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "archive_input.h"
 #include "exit_codes.h"
 #include "host/audio/file_audio_sink.h"
 #include "keylog.h"
@@ -26,6 +27,7 @@
 #include "platform/driver.h"
 #include "playback/song_loader.h"
 #include "song_input.h"
+#include "song_source.h"
 #include "tags.h"
 
 namespace zovi::tools {
@@ -51,25 +53,15 @@ RenderResult NotWritten(RenderResult r, const std::string& name, const std::stri
   return r;
 }
 
-// The song's folder, then --pdx-dir, then $DOR.
-std::optional<fs::path> FindBank(const RenderJob& job, const RenderOptions& o,
-                                 const std::string& name) {
-  std::vector<fs::path> dirs{job.song.parent_path().empty() ? fs::path(".")
-                                                            : job.song.parent_path()};
-  if (!o.pdxDir.empty()) dirs.emplace_back(o.pdxDir);
-  if (const char* dor = std::getenv("DOR")) dirs.emplace_back(dor);
-  return FindPdx(name, dirs);
-}
-
 // The samples of `numbers` from the bank; a bank missing or refused is said in a warning.
-int SendSamples(platform::Platform& p, const std::optional<fs::path>& bank,
+int SendSamples(platform::Platform& p, const std::optional<Bank>& bank,
                 const std::vector<int>& numbers, RenderResult& r) {
   std::vector<PdxEntry> entries;
   std::string reason;
-  if (!bank || !ReadPdxSamples(*bank, numbers, entries, &reason)) {
+  if (!bank || !ReadBankSamples(*bank, numbers, entries, &reason)) {
     machine::chargen::JisUnicode unicode;
     r.pdxMissing = true;
-    r.warnings.push_back(bank ? "cannot read the PDX bank " + bank->string() + ": " + reason
+    r.warnings.push_back(bank ? "cannot read the PDX bank " + bank->path.string() + ": " + reason
                               : "PDX bank \"" + machine::chargen::TitleLine(unicode, r.pdxName) +
                                     "\" not found");
     return 0;
@@ -95,10 +87,11 @@ bool SamePlace(const fs::path& a, const fs::path& b) {
 
 // Why the job's outputs cannot be written: one of them is its song or its bank, or the
 // sound and the key log are one file; empty when they can.
-std::string OutputClash(const RenderJob& job, const std::optional<fs::path>& bank) {
+std::string OutputClash(const RenderJob& job, const std::optional<Bank>& bank) {
   const fs::path keylog = job.keylog;
+  const fs::path song = job.archive ? job.archive->path() : job.song;
   for (const fs::path& out : {job.out, keylog})
-    if (!out.empty() && (SameFile(out, job.song) || (bank && SameFile(out, *bank))))
+    if (!out.empty() && (SameFile(out, song) || (bank && SameFile(out, bank->path))))
       return out.string() + " is an input: it is not written over";
   if (!job.out.empty() && !keylog.empty() && SamePlace(job.out, keylog))
     return keylog.string() + " is the sound output: it cannot be the key log too";
@@ -143,20 +136,22 @@ uint64_t Play(machine::Machine& m, uint64_t limit, uint64_t length, bool& ended,
 
 }  // namespace
 
-std::optional<fs::path> BankOf(const fs::path& song, const RenderOptions& o) {
+std::optional<fs::path> BankOf(const RenderJob& job, const RenderOptions& o) {
   std::vector<uint8_t> mdx;
   std::string reason;
-  if (!ReadSongInput(song.string(), mdx, &reason)) return std::nullopt;
+  if (!ReadJobSong(job, mdx, &reason)) return std::nullopt;
   const auto parsed = machine::mxdrv::ParseMdx(mdx, &reason);
   if (!parsed || parsed->pdxName.empty()) return std::nullopt;
-  return FindBank(RenderJob{song, {}, {}}, o, parsed->pdxName);
+  const auto bank = FindJobBank(job, o, parsed->pdxName);
+  if (!bank || bank->archive) return std::nullopt;
+  return bank->path;
 }
 
 RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
                         const RenderProgress& progress) {
   std::vector<uint8_t> mdx;
   std::string reason;
-  if (!ReadSongInput(job.song.string(), mdx, &reason))
+  if (!ReadJobSong(job, mdx, &reason))
     return Failed(kExitSongRefused, "cannot read " + job.song.string() + ": " + reason);
   const auto song = machine::mxdrv::ParseMdx(mdx, &reason);
   if (!song) return Failed(kExitSongRefused, job.song.string() + " refused: " + reason);
@@ -167,8 +162,8 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
                          " bytes; zovi reads only its first " +
                          std::to_string(playback::kMdxReadLimit));
   r.pdxName = song->pdxName;
-  const std::optional<fs::path> bank =
-      song->pdxName.empty() ? std::nullopt : FindBank(job, o, song->pdxName);
+  const std::optional<Bank> bank =
+      song->pdxName.empty() ? std::nullopt : FindJobBank(job, o, song->pdxName);
   if (const std::string clash = OutputClash(job, bank); !clash.empty())
     return Failed(kExitNotWritten, clash);
 
@@ -183,8 +178,9 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   PartFile partial;
   std::unique_ptr<host::FileAudioSink> file;
   if (!job.out.empty()) {
-    file = OpenOutput(job, partial, m.sound().OutputRate(),
-                      TagsFor(job.song, song->title, song->pdxName, bank.has_value()), r);
+    Tags tags = TagsFor(job.song, song->title, song->pdxName, bank.has_value());
+    if (!job.album.empty()) tags.album = CleanUtf8(job.album);
+    file = OpenOutput(job, partial, m.sound().OutputRate(), tags, r);
     if (!file) return r;
   }
   LevelMeter meter(file.get());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "machine/sound/output_stage.h"
 
 namespace zovi::tools {
+
+class ArchiveInput;
 
 struct RenderOptions {
   int loops = 2;
@@ -28,9 +31,12 @@ struct RenderOptions {
 };
 
 struct RenderJob {
-  std::filesystem::path song;
-  std::filesystem::path out;  // empty: measure only
-  std::string keylog;         // empty: none
+  std::filesystem::path song;  // in an archive: the archive's path, then the song's inside it
+  std::filesystem::path out;   // empty: measure only
+  std::string keylog;          // empty: none
+  std::shared_ptr<ArchiveInput> archive = nullptr;  // the archive holding the song, or none
+  size_t member = 0;                                // the song's member in it
+  std::string album = "";  // the ALBUM tag when not the name of the song's folder
 };
 
 struct RenderResult {
@@ -51,10 +57,9 @@ struct RenderResult {
 // length (from a run of its sequencer, capped by the time limit).
 using RenderProgress = std::function<void(uint64_t rendered, uint64_t length)>;
 
-// The PDX bank the song will read, found as its render finds it; none when the song names
-// none, is not there or cannot be read.
-std::optional<std::filesystem::path> BankOf(const std::filesystem::path& song,
-                                            const RenderOptions& o);
+// The host file of the PDX bank the song will read, found as its render finds it; none when
+// the song names none, it is not there, is a member of the song's archive or cannot be read.
+std::optional<std::filesystem::path> BankOf(const RenderJob& job, const RenderOptions& o);
 
 RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
                         const RenderProgress& progress = {});

@@ -122,8 +122,8 @@ std::string LzhReader::StoredPath(const uint8_t* h, size_t n) {
     if (level == 1 && ext + 2 <= n) ReadExtended(h, n, ext + 2, Le(h + ext, 2), 2, &dir, &name);
   } else if (level == 2 && n >= 0x1A) {
     ReadExtended(h, n, 0x1A, Le(h + 0x18, 2), 2, &dir, &name);
-  } else if (level == 3 && n >= 0x1C) {
-    ReadExtended(h, n, 0x1C, Le(h + 0x18, 4), 4, &dir, &name);
+  } else if (level == 3 && n >= 0x20) {
+    ReadExtended(h, n, 0x20, Le(h + 0x1C, 4), 4, &dir, &name);
   }
   std::string path = dir.empty() ? name : dir + "\xFF" + name;
   for (char& c : path)

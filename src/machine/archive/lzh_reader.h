@@ -8,7 +8,8 @@
 //   levels 0, 1: +15h name length, +16h the name ("\" or FFh between folders)
 //   level 1: after the name CRC (word) and OS id (byte), then extended headers
 //   level 2: +18h the first extended header's size (word), the extended headers from +1Ah
-//   level 3: +18h the first extended header's size (dword), the extended headers from +1Ch
+//   level 3: +00h 4 (the size fields' width), +18h the whole header's size (dword), +1Ch
+//   the first extended header's size (dword), the extended headers from +20h
 //   extended header: type (byte), data, the next one's size (word, level 3: dword); each
 //   size counts the whole header. Type 01h: file name; 02h: folders, FFh between them.
 // The data's CRC is CRC-16 (polynomial A001h, reflected, start 0) of the original bytes.
