@@ -108,12 +108,10 @@ std::string OutputClash(const RenderJob& job, const std::optional<fs::path>& ban
 // The output sink with the song's tags; null after the error is recorded in `r`.
 std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, PartFile& partial, int rate,
                                                 const Tags& tags, RenderResult& r) {
-  std::string error, reason;
+  std::string reason;
   std::unique_ptr<host::FileAudioSink> file;
-  if (partial.Create(job.out, &reason)) {
-    file = host::FileAudioSink::Open(partial.Fd(), partial.Path().string(), rate, &error);
-    if (!file) reason = error.substr(error.find(": ") + 2);  // under the name the user gave
-  }
+  if (partial.Create(job.out, &reason))
+    file = host::FileAudioSink::Open(partial.Fd(), partial.Path().string(), rate, &reason);
   if (!file) {
     r.status = kExitNotWritten;
     r.error = "cannot write " + job.out.string() + ": " + reason;

@@ -12,10 +12,10 @@ namespace zovi::host {
 class FileAudioSink : public sound::AudioSink {
  public:
   // Creates the file; on failure returns null and says why in `error` (unknown extension,
-  // or the reason the file could not be created).
+  // or the reason the file could not be created), without the path: the caller names it.
   static std::unique_ptr<FileAudioSink> Open(const std::string& path, int rate, std::string* error);
   // The same on a descriptor open for writing, which stays the caller's to close; `path`
-  // gives the type and names the file in `error`.
+  // gives the type.
   static std::unique_ptr<FileAudioSink> Open(int fd, const std::string& path, int rate,
                                              std::string* error);
   ~FileAudioSink() override;  // finishes the file, unless Close did
