@@ -53,7 +53,14 @@ std::unique_ptr<FileAudioSink> FileAudioSink::Open(int fd, const std::string& pa
   }
   // Clip rather than wrap values at full scale.
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  return std::unique_ptr<FileAudioSink>(new FileAudioSink(file));
+  const bool flac = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC;
+  return std::unique_ptr<FileAudioSink>(new FileAudioSink(file, flac));
+}
+
+bool FileAudioSink::SetCompressionLevel(double level) {
+  if (!flac_ || !file_) return false;
+  return sf_command(static_cast<SNDFILE*>(file_), SFC_SET_COMPRESSION_LEVEL, &level,
+                    sizeof level) == SF_TRUE;
 }
 
 bool FileAudioSink::SetTag(Tag tag, const std::string& text) {
