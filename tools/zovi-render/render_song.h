@@ -19,8 +19,9 @@
 
 namespace zovi::tools {
 
-// FLAC's compression level by default: level 1 of flac(1) costs a render about a tenth
-// more CPU than WAV, the default level 5 two thirds more, for files 3% smaller.
+// FLAC's compression level by default, flac(1)'s level 1: the cheapest, it adds 0.6 ms of
+// CPU per second of sound to a render (1.3 times WAV's); the encoder's usual level 5 adds
+// 1.4 ms for files 8% smaller, level 0 costs as much as 1 for files 27% larger.
 inline constexpr double kFlacLevel = 1.0 / 8;
 
 struct RenderOptions {
