@@ -327,14 +327,13 @@ int RunBatch(const BatchPlan& planned, const RenderOptions& o, int jobs) {
     DrawProgress(board, plan.jobs.size());
     std::fputc('\n', stderr);
   }
-  const bool stopped = o.stop && *o.stop;
-  if (!stopped)
+  if (!(o.stop && *o.stop))
     for (const std::string& e : TagAlbum(plan, results))
       std::fprintf(stderr, "zovi-render: %s\n", Printable(e).c_str());
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   PrintTable(plan, results, planned.refusedSongs + int(refused.size()), wall, threads);
-  if (stopped) {
+  if (o.stop && *o.stop) {  // a signal while the album was tagged stops the run too
     std::fprintf(stderr, "zovi-render: stopped by %s: the songs not finished are not written\n",
                  SignalName(*o.stop));
     return kExitSignal + *o.stop;
