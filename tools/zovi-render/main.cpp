@@ -63,9 +63,9 @@ int RenderOne(const Options& o) {
     return r.status;
   }
   std::printf("%s: %.3f s%s, %d samples%s, peak %.1f dBFS, RMS %.1f dBFS, %llu clipped\n",
-              tools::Printable(o.songs[0]).c_str(), double(r.lengthSamples) / machine::kSampleRate,
-              r.ended ? "" : " (time limit)", r.samples, r.pdxMissing ? " (PDX missing)" : "",
-              r.peakDb, r.rmsDb, static_cast<unsigned long long>(r.clipped));
+              tools::Printable(o.songs[0]).c_str(), r.seconds, r.ended ? "" : " (time limit)",
+              r.samples, r.pdxMissing ? " (PDX missing)" : "", r.peakDb, r.rmsDb,
+              static_cast<unsigned long long>(r.clipped));
   if (r.clipped > 0)
     std::fprintf(stderr,
                  "zovi-render: warning: %llu samples clipped; lower the level with --gain\n",
