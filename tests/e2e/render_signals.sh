@@ -35,11 +35,12 @@ for entry in INT:2 TERM:15 HUP:1; do
   grep -q "^zovi-render: stopped by SIG$sig: the songs not finished are not written$" "$work/err" ||
     fail "$sig: $(cat "$work/err")"
   grep -q "interrupted (not written)" "$work/table" || fail "$sig: none interrupted: $(cat "$work/table")"
-  # Every file there is one the table lists as written, and the other way round.
+  # Every file there is one the table lists as written (by its name in the output folder),
+  # and the other way round.
   for f in "$out"/*; do
-    grep -q " $f\$" "$work/table" || fail "$sig: $f kept but not listed: $(cat "$work/table")"
+    grep -q " ${f##*/}\$" "$work/table" || fail "$sig: $f kept but not listed: $(cat "$work/table")"
   done
-  grep -q " $out/DRUMS.flac\$" "$work/table" || fail "$sig: DRUMS not listed: $(cat "$work/table")"
+  grep -q " DRUMS.flac\$" "$work/table" || fail "$sig: DRUMS not listed: $(cat "$work/table")"
   written=$(sed -n 's/.* songs, \([0-9]*\) written, 0 failed, \([0-9]*\) interrupted, .*/\1/p' "$work/table")
   [ "$written" = "$(ls "$out" | wc -l)" ] || fail "$sig: summary: $(tail -2 "$work/table")"
 done

@@ -253,12 +253,12 @@ TEST_F(BootTest, ScriptStateAndAudioCommandsWriteTheDriverStateAndTheSound) {
   EXPECT_GT(fs::file_size(dir / "a.wav"), 44u + 90000u);
 }
 
-TEST_F(BootTest, ASoundFileThatCannotBeCreatedStopsTheRun) {
+TEST_F(BootTest, ASoundFileThatCannotBeCreatedStopsTheRunNamingThePathOnce) {
   env["ZOVI_AUDIO"] = "file:/nonexistent-dir/a.wav";
   bool ran = false;
   EXPECT_EQ(Run([&](platform::Platform&, int, char**) { return ran = true, 0; }), 1);
   EXPECT_FALSE(ran);
-  EXPECT_EQ(err.str().rfind("zovi: cannot write /nonexistent-dir/a.wav: ", 0), 0u) << err.str();
+  EXPECT_EQ(err.str(), "zovi: cannot write /nonexistent-dir/a.wav: No such file or directory\n");
 }
 
 TEST_F(BootTest, AWindowThatCannotOpenStopsTheRunWithOneLine) {

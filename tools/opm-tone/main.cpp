@@ -74,7 +74,7 @@ int RenderPatch(const PatchOptions& o) {
   std::string error;
   auto sink = zovi::host::FileAudioSink::Open(o.out, o.rate, &error);
   if (!sink) {
-    std::fprintf(stderr, "opm-tone: %s\n", error.c_str());
+    std::fprintf(stderr, "opm-tone: %s: %s\n", o.out.c_str(), error.c_str());
     return kFileError;
   }
   SoundSystem sound(o.rate);
@@ -140,7 +140,7 @@ int RenderScript(const std::string& script, const std::string& out) {
   std::string error;
   auto sink = zovi::host::FileAudioSink::Open(out, kNativeRate, &error);
   if (!sink) {
-    std::fprintf(stderr, "opm-tone: %s\n", error.c_str());
+    std::fprintf(stderr, "opm-tone: %s: %s\n", out.c_str(), error.c_str());
     return kFileError;
   }
   zovi::sound::Opm opm;

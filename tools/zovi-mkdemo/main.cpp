@@ -9,6 +9,7 @@
 
 #include "demo_folder.h"
 #include "host/guarded_main.h"
+#include "host/tool_arguments.h"
 
 namespace {
 
@@ -18,11 +19,8 @@ int Main(int argc, char** argv) {
   CLI::App app{"Writes zovi's demo folder: songs composed for zovi and their sample banks."};
   app.add_option("dir", dir, "folder to write (made if missing)")->required();
   app.add_flag("-l,--list", list, "print each song with its length");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 1;
-  }
+  if (const auto status = zovi::host::ParseToolArguments(app, "zovi-mkdemo", argc, argv))
+    return *status;
   std::string error;
   if (!zovi::tools::WriteDemoFolder(dir, &error)) {
     std::fprintf(stderr, "zovi-mkdemo: %s\n", error.c_str());

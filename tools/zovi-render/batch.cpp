@@ -13,8 +13,11 @@
 
 #include "archive_input.h"
 #include "exit_codes.h"
+#include "flac_comments.h"
+#include "loudness.h"
 #include "machine/clock.h"
 #include "stop_signals.h"
+#include "table_text.h"
 #include "tags.h"
 
 namespace zovi::tools {
@@ -90,7 +93,7 @@ void TakeAndRenderJobs(const BatchPlan& plan, const RenderOptions& o, JobBoard& 
       results[i].status = kExitInternal;
       results[i].error = job.song.string() + ": internal error: " + e.what();
     }
-    board.permille[i] = 1000;
+    board.permille[i] = results[i].status == kExitDone ? 1000 : 0;  // only work done shows
     for (const std::string& w : results[i].warnings)
       PrintLine(board, "warning: " + job.song.string() + ": " + w);
     if (!results[i].error.empty()) PrintLine(board, results[i].error);
@@ -110,41 +113,104 @@ void DrawProgress(JobBoard& board, size_t songs) {
   std::fflush(stderr);
 }
 
-double Seconds(uint64_t samples) {
-  return double(samples) / machine::kSampleRate;
+// The table fits in 80 columns: the song and the file written (its name: the folder is the
+// batch's) share what the numbers leave.
+constexpr size_t kTableWidth = 80, kNumbersWidth = 47, kShortestSong = 16;
+
+struct Columns {
+  size_t song, written;
+};
+
+Columns ColumnsFor(const BatchPlan& plan) {
+  size_t song = 4, written = 7;  // the headings
+  for (const RenderJob& j : plan.jobs) {
+    song = std::max(song, ColumnWidth(Printable(j.song)));
+    written = std::max(written, ColumnWidth(Printable(j.out.filename())));
+  }
+  const size_t room = kTableWidth - kNumbersWidth;
+  if (song + written <= room) return {song, written};
+  const size_t songWidth = std::min(song, std::max(kShortestSong, room - std::min(written, room)));
+  return {songWidth, room - songWidth};
 }
 
-void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results, double wall,
-                int threads) {
-  size_t width = 4;
-  for (const RenderJob& j : plan.jobs) width = std::max(width, Printable(j.song).size());
-  std::printf("%-*s  %9s  %7s  %6s  %6s  %7s  %s\n", int(width), "song", "length", "samples",
-              "peak", "RMS", "clipped", "written");
-  int written = 0, failed = 0, stopped = 0;
+// The last column, cut but not padded.
+std::string LastColumn(const std::string& text, size_t width) {
+  return ColumnWidth(text) <= width ? text : FitColumn(text, width);
+}
+
+void PrintTable(const BatchPlan& plan, const std::vector<RenderResult>& results, int refused,
+                double wall, int threads) {
+  const Columns c = ColumnsFor(plan);
+  std::printf("%s  %9s  %7s  %6s  %6s  %7s  %s\n", FitColumn("song", c.song).c_str(), "length",
+              "samples", "peak", "RMS", "clipped", "written");
+  int written = 0, failed = refused, stopped = 0;
   for (size_t i = 0; i < plan.jobs.size(); ++i) {
     const RenderJob& j = plan.jobs[i];
     const RenderResult& r = results[i];
+    const std::string song = FitColumn(Printable(j.song), c.song);
     if (r.interrupted) {
       ++stopped;
-      std::printf("%-*s  %s\n", int(width), Printable(j.song).c_str(), "interrupted (not written)");
+      std::printf("%s  %s\n", song.c_str(), "interrupted (not written)");
       continue;
     }
     if (r.status != kExitDone) {
       ++failed;
-      std::printf("%-*s  %s\n", int(width), Printable(j.song).c_str(), "failed (see above)");
+      std::printf("%s  %s\n", song.c_str(), "failed (see above)");
       continue;
     }
     written += j.out.empty() ? 0 : 1;
-    std::printf("%-*s  %7.1f s%s %7d%s %6.1f  %6.1f  %7llu  %s\n", int(width),
-                Printable(j.song).c_str(), Seconds(r.lengthSamples), r.ended ? " " : "+", r.samples,
-                r.pdxMissing ? "?" : " ", r.peakDb, r.rmsDb,
+    std::printf("%s  %7.1f s%s %7d%s %6.1f  %6.1f  %7llu  %s\n", song.c_str(), r.seconds,
+                r.ended ? " " : "+", r.samples, r.pdxMissing ? "?" : " ", r.peakDb, r.rmsDb,
                 static_cast<unsigned long long>(r.clipped),
-                j.out.empty() ? "-" : Printable(j.out).c_str());
+                j.out.empty() ? "-" : LastColumn(Printable(j.out.filename()), c.written).c_str());
   }
-  std::printf("%zu songs, %d written, %d failed, ", plan.jobs.size(), written, failed);
+  std::printf("%zu songs, %d written, %d failed, ", plan.jobs.size() + size_t(refused), written,
+              failed);
   if (stopped) std::printf("%d interrupted, ", stopped);
   std::printf("in %.1f s of wall time with %d at a time\n", wall, threads);
   std::printf("(+: stopped at the time limit; ?: PDX bank missing)\n");
+}
+
+// The folder every written song comes from; empty when they come from several.
+fs::path OneFolder(const BatchPlan& plan, const std::vector<RenderResult>& results) {
+  fs::path folder;
+  for (size_t i = 0; i < plan.jobs.size(); ++i) {
+    if (results[i].status != kExitDone || !results[i].loudness) continue;
+    std::error_code ec;
+    const fs::path at = fs::absolute(plan.jobs[i].song, ec).lexically_normal().parent_path();
+    if (!folder.empty() && at != folder) return {};
+    folder = at;
+  }
+  return folder;
+}
+
+// The album's ReplayGain into the FLAC files of a batch of one folder's songs, each rewritten
+// beside and renamed over; the lines of the files that could not be.
+std::vector<std::string> TagAlbum(const BatchPlan& plan, std::vector<RenderResult>& results) {
+  if (OneFolder(plan, results).empty()) return {};
+  std::vector<const Loudness*> songs;
+  double peak = 0;
+  for (const RenderResult& r : results)
+    if (r.status == kExitDone && r.loudness) {
+      songs.push_back(r.loudness.get());
+      peak = std::max(peak, r.tags.trackPeak.value_or(0));
+    }
+  const std::optional<double> gain = Loudness::AlbumGainDb(songs);
+  if (!gain) return {};
+  std::vector<std::string> errors;
+  for (size_t i = 0; i < plan.jobs.size(); ++i) {
+    RenderResult& r = results[i];
+    if (r.status != kExitDone || !r.loudness) continue;
+    r.tags.albumGainDb = gain;
+    r.tags.albumPeak = peak;
+    std::string reason;
+    if (!WriteFlacComments(plan.jobs[i].out, plan.jobs[i].out, VorbisComments(r.tags), &reason)) {
+      r.status = kExitNotWritten;
+      errors.push_back("cannot write the album's ReplayGain into " + plan.jobs[i].out.string() +
+                       ": " + reason);
+    }
+  }
+  return errors;
 }
 
 // The output folder, made when missing; false after the line saying why.
@@ -211,12 +277,21 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outD
   std::map<fs::path, fs::path> taken;  // output -> the song writing it
   // `job` to `outDir`/`name` with the extension.
   auto add = [&](RenderJob job, fs::path name) {
+    std::vector<uint8_t> mdx;
+    std::optional<machine::mxdrv::MdxSong> parsed;
+    std::string error;
+    if (!LoadSong(job, mdx, parsed, &error)) {
+      plan.errors.push_back(error);
+      ++plan.refusedSongs;
+      return;
+    }
     if (!outDir.empty()) {
       job.out = outDir / name.replace_extension(extension);
       auto [at, fresh] = taken.emplace(job.out, job.song);
       if (!fresh) {
         plan.errors.push_back(job.song.string() + " refused: " + job.out.string() +
                               " is already the output of " + at->second.string());
+        ++plan.refusedSongs;
         return;
       }
     }
@@ -233,18 +308,13 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outD
     } else if (const auto archive = IsArchiveFile(input) ? ArchiveInput::Open(input) : nullptr) {
       PlanArchive(archive, plan, add);
     } else {
-      add(RenderJob{input, {}, {}}, fs::path(input).filename());  // missing: said in its turn
+      add(RenderJob{input, {}, {}}, fs::path(input).filename());
     }
   }
   return plan;
 }
 
 int RunBatch(const BatchPlan& planned, const RenderOptions& o, int jobs) {
-  if (!MakeOutDir(planned.outDir)) return kExitNotWritten;
-  for (const RenderJob& j : planned.jobs) {  // an archive's folder and those inside it
-    std::error_code ec;
-    if (j.archive && !j.out.empty()) fs::create_directories(j.out.parent_path(), ec);
-  }
   for (const std::string& n : planned.notes)
     std::fprintf(stderr, "zovi-render: %s\n", Printable(n).c_str());
   for (const std::string& e : planned.errors)
@@ -253,6 +323,14 @@ int RunBatch(const BatchPlan& planned, const RenderOptions& o, int jobs) {
   const std::vector<std::string> refused = RefuseClashes(plan, o);
   for (const std::string& e : refused)
     std::fprintf(stderr, "zovi-render: %s\n", Printable(e).c_str());
+  int status = plan.errors.empty() ? kExitDone : kExitSongRefused;
+  if (!refused.empty()) status = std::max(status, kExitNotWritten);
+  if (plan.jobs.empty()) return std::max(status, kExitSongRefused);  // nothing to render
+  if (!MakeOutDir(plan.outDir)) return kExitNotWritten;
+  for (const RenderJob& j : plan.jobs) {  // an archive's folder and those inside it
+    std::error_code ec;
+    if (j.archive && !j.out.empty()) fs::create_directories(j.out.parent_path(), ec);
+  }
   const int threads = std::max(1, std::min<int>(jobs, int(plan.jobs.size())));
   JobBoard board(plan.jobs.size());
   board.tty = isatty(STDERR_FILENO);
@@ -270,16 +348,17 @@ int RunBatch(const BatchPlan& planned, const RenderOptions& o, int jobs) {
     DrawProgress(board, plan.jobs.size());
     std::fputc('\n', stderr);
   }
+  if (!(o.stop && *o.stop))
+    for (const std::string& e : TagAlbum(plan, results))
+      std::fprintf(stderr, "zovi-render: %s\n", Printable(e).c_str());
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  PrintTable(plan, results, wall, threads);
-  if (o.stop && *o.stop) {
+  PrintTable(plan, results, planned.refusedSongs + int(refused.size()), wall, threads);
+  if (o.stop && *o.stop) {  // a signal while the album was tagged stops the run too
     std::fprintf(stderr, "zovi-render: stopped by %s: the songs not finished are not written\n",
                  SignalName(*o.stop));
     return kExitSignal + *o.stop;
   }
-  int status = plan.errors.empty() ? kExitDone : kExitSongRefused;
-  if (!refused.empty()) status = std::max(status, kExitNotWritten);
   for (const RenderResult& r : results) status = std::max(status, r.status);
   return status;
 }

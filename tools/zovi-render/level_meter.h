@@ -26,6 +26,7 @@ class LevelMeter : public sound::AudioSink {
     return sumSquares_ > 0 ? 10 * std::log10(sumSquares_ / double(samples_)) : -200.0;
   }
   uint64_t Clipped() const { return clipped_; }
+  uint64_t Frames() const { return samples_ / 2; }
   bool Silent() const { return peak_ == 0; }
 
  private:

@@ -12,11 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/usage.h"
 #include "archive_input.h"
 #include "batch.h"
 #include "exit_codes.h"
 #include "host/guarded_main.h"
 #include "host/settings.h"
+#include "host/tool_arguments.h"
 #include "machine/clock.h"
 #include "render_song.h"
 #include "song_list.h"
@@ -33,6 +35,7 @@ struct Options {
   std::string out, keylog, format = "flac";
   bool list = false;
   int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+  int flacLevel = int(tools::kFlacLevel * 8);
   tools::RenderOptions render;
 };
 
@@ -63,9 +66,9 @@ int RenderOne(const Options& o) {
     return r.status;
   }
   std::printf("%s: %.3f s%s, %d samples%s, peak %.1f dBFS, RMS %.1f dBFS, %llu clipped\n",
-              tools::Printable(o.songs[0]).c_str(), double(r.lengthSamples) / machine::kSampleRate,
-              r.ended ? "" : " (time limit)", r.samples, r.pdxMissing ? " (PDX missing)" : "",
-              r.peakDb, r.rmsDb, static_cast<unsigned long long>(r.clipped));
+              tools::Printable(o.songs[0]).c_str(), r.seconds, r.ended ? "" : " (time limit)",
+              r.samples, r.pdxMissing ? " (PDX missing)" : "", r.peakDb, r.rmsDb,
+              static_cast<unsigned long long>(r.clipped));
   if (r.clipped > 0)
     std::fprintf(stderr,
                  "zovi-render: warning: %llu samples clipped; lower the level with --gain\n",
@@ -93,7 +96,7 @@ int RenderMany(const Options& o) {
   return tools::RunBatch(plan, o.render, o.jobs);
 }
 
-void AddOptions(CLI::App& app, Options& o, std::string& filter) {
+void AddOptions(CLI::App& app, Options& o, std::string& filter, bool& noReplayGain) {
   tools::RenderOptions& r = o.render;
   app.add_option("songs", o.songs, "MDX songs, or folders or archives of them")->required();
   CLI::Option* out = app.add_option(
@@ -122,6 +125,10 @@ void AddOptions(CLI::App& app, Options& o, std::string& filter) {
                  "x68000: the X68000's output filters (default); none: the chips' own sound, the "
                  "same gains")
       ->check(CLI::IsMember({"x68000", "none"}));
+  app.add_option("--flac-level", o.flacLevel,
+                 "FLAC compression, 0 (fastest) to 8 (smallest) as flac(1)'s levels (default 1)")
+      ->check(CLI::Range(0, 8));
+  app.add_flag("--no-replaygain", noReplayGain, "no ReplayGain tags in FLAC files");
   app.add_option("--gain", r.gainDb,
                  "level in dB, -60 to 20 (default 0), before the output's limit")
       ->check(CLI::Validator(
@@ -134,15 +141,15 @@ void AddOptions(CLI::App& app, Options& o, std::string& filter) {
 int Main(int argc, char** argv) {
   Options o;
   std::string filter = "x68000";
+  bool noReplayGain = false;
   CLI::App app{"Renders MDX songs through zovi's sound driver to FLAC or WAV."};
-  AddOptions(app, o, filter);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int rc = app.exit(e);
-    return rc == 0 ? tools::kExitDone : tools::kExitUsage;
-  }
+  AddOptions(app, o, filter, noReplayGain);
+  app.set_version_flag("--version", std::string("zovi-render ") + app::kVersionText);
+  if (const auto status = host::ParseToolArguments(app, "zovi-render", argc, argv))
+    return *status == 0 ? tools::kExitDone : tools::kExitUsage;
   o.render.filter = *sound::OutputFilterNamed(filter);
+  o.render.flacLevel = o.flacLevel / 8.0;
+  o.render.replayGain = !noReplayGain;
   o.render.stop = tools::CatchStopSignals();
   if (o.list) return tools::ListSongs(tools::PlanBatch(o.songs, "", o.format), o.render);
   return IsBatch(o) ? RenderMany(o) : RenderOne(o);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "archive_input.h"
 #include "exit_codes.h"
+#include "flac_comments.h"
 #include "host/audio/file_audio_sink.h"
 #include "keylog.h"
 #include "level_meter.h"
@@ -98,24 +100,39 @@ std::string OutputClash(const RenderJob& job, const std::optional<Bank>& bank) {
   return "";
 }
 
-// The output sink with the song's tags; null after the error is recorded in `r`.
-std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, PartFile& partial, int rate,
-                                                const Tags& tags, RenderResult& r) {
-  std::string error, reason;
+// The output sink, with the song's tags in a WAV file (a FLAC file gets them when whole);
+// null after the error is recorded in `r`.
+std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, PartFile& partial,
+                                                const RenderOptions& o, int rate, RenderResult& r) {
+  std::string reason;
   std::unique_ptr<host::FileAudioSink> file;
-  if (partial.Create(job.out, &reason)) {
-    file = host::FileAudioSink::Open(partial.Fd(), partial.Path().string(), rate, &error);
-    if (!file) reason = error.substr(error.find(": ") + 2);  // under the name the user gave
-  }
+  if (partial.Create(job.out, &reason))
+    file = host::FileAudioSink::Open(partial.Fd(), partial.Path().string(), rate, &reason);
   if (!file) {
     r.status = kExitNotWritten;
     r.error = "cannot write " + job.out.string() + ": " + reason;
     return nullptr;
   }
-  file->SetTag(host::FileAudioSink::Tag::Title, tags.title);
-  file->SetTag(host::FileAudioSink::Tag::Album, tags.album);
-  file->SetTag(host::FileAudioSink::Tag::Comment, tags.comment);
+  if (file->IsFlac()) {
+    file->SetCompressionLevel(o.flacLevel);
+    return file;
+  }
+  file->SetTag(host::FileAudioSink::Tag::Title, r.tags.title);
+  file->SetTag(host::FileAudioSink::Tag::Album, r.tags.album);
+  file->SetTag(host::FileAudioSink::Tag::Comment, r.tags.comment);
   return file;
+}
+
+// A FLAC file's tags, with the song's ReplayGain when measured, written beside the part file
+// and put in place of the output; a WAV file put in place as it is.
+bool PutInPlace(const RenderJob& job, PartFile& partial, const host::FileAudioSink& file,
+                RenderResult& r, std::string* error) {
+  if (!file.IsFlac()) return partial.Commit(error);
+  if (r.loudness) {
+    r.tags.trackGainDb = r.loudness->GainDb();
+    if (r.tags.trackGainDb) r.tags.trackPeak = std::min(1.0, std::pow(10.0, r.peakDb / 20));
+  }
+  return WriteFlacComments(partial.Path(), job.out, VorbisComments(r.tags), error);
 }
 
 // Plays the loaded song to its end or the limit; the machine samples played.
@@ -136,12 +153,23 @@ uint64_t Play(machine::Machine& m, uint64_t limit, uint64_t length, bool& ended,
 
 }  // namespace
 
+bool LoadSong(const RenderJob& job, std::vector<uint8_t>& mdx,
+              std::optional<machine::mxdrv::MdxSong>& parsed, std::string* error) {
+  std::string reason;
+  if (!ReadJobSong(job, mdx, &reason)) {
+    *error = "cannot read " + job.song.string() + ": " + reason;
+    return false;
+  }
+  parsed = machine::mxdrv::ParseMdx(mdx, &reason);
+  if (!parsed) *error = job.song.string() + ": not an MDX song (" + reason + ")";
+  return parsed.has_value();
+}
+
 std::optional<fs::path> BankOf(const RenderJob& job, const RenderOptions& o) {
   std::vector<uint8_t> mdx;
-  std::string reason;
-  if (!ReadJobSong(job, mdx, &reason)) return std::nullopt;
-  const auto parsed = machine::mxdrv::ParseMdx(mdx, &reason);
-  if (!parsed || parsed->pdxName.empty()) return std::nullopt;
+  std::optional<machine::mxdrv::MdxSong> parsed;
+  std::string error;
+  if (!LoadSong(job, mdx, parsed, &error) || parsed->pdxName.empty()) return std::nullopt;
   const auto bank = FindJobBank(job, o, parsed->pdxName);
   if (!bank || bank->archive) return std::nullopt;
   return bank->path;
@@ -150,11 +178,9 @@ std::optional<fs::path> BankOf(const RenderJob& job, const RenderOptions& o) {
 RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
                         const RenderProgress& progress) {
   std::vector<uint8_t> mdx;
+  std::optional<machine::mxdrv::MdxSong> song;
   std::string reason;
-  if (!ReadJobSong(job, mdx, &reason))
-    return Failed(kExitSongRefused, "cannot read " + job.song.string() + ": " + reason);
-  const auto song = machine::mxdrv::ParseMdx(mdx, &reason);
-  if (!song) return Failed(kExitSongRefused, job.song.string() + " refused: " + reason);
+  if (!LoadSong(job, mdx, song, &reason)) return Failed(kExitSongRefused, reason);
 
   RenderResult r;
   if (mdx.size() > playback::kMdxReadLimit)
@@ -177,13 +203,17 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
 
   PartFile partial;
   std::unique_ptr<host::FileAudioSink> file;
+  r.tags = TagsFor(job.song, song->title, song->pdxName, bank.has_value());
+  if (!job.album.empty()) r.tags.album = CleanUtf8(job.album);
   if (!job.out.empty()) {
-    Tags tags = TagsFor(job.song, song->title, song->pdxName, bank.has_value());
-    if (!job.album.empty()) tags.album = CleanUtf8(job.album);
-    file = OpenOutput(job, partial, m.sound().OutputRate(), tags, r);
+    file = OpenOutput(job, partial, o, m.sound().OutputRate(), r);
     if (!file) return r;
   }
-  LevelMeter meter(file.get());
+  std::shared_ptr<Loudness> loudness;
+  if (file && file->IsFlac() && o.replayGain)
+    loudness = std::make_shared<Loudness>(m.sound().OutputRate(), file.get());
+  r.loudness = loudness;
+  LevelMeter meter(loudness ? static_cast<sound::AudioSink*>(loudness.get()) : file.get());
   KeyLogFile keylogFile;
   std::optional<KeyLog> keylog;
   if (!job.keylog.empty()) {
@@ -225,11 +255,13 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   r.peakDb = meter.PeakDb();
   r.rmsDb = meter.RmsDb();
   r.clipped = meter.Clipped();
+  r.seconds = double(meter.Frames()) / m.sound().OutputRate();
   // Both files whole before either is put in place (the sound last: it may still fail).
   std::string error;
   if (file && !file->Close(&error)) return NotWritten(r, job.out.string(), error);
   if (keylog && !keylogFile.Finish(&error)) return NotWritten(r, job.keylog, error);
-  if (file && !partial.Commit(&error)) return NotWritten(r, job.out.string(), error);
+  if (file && !PutInPlace(job, partial, *file, r, &error))
+    return NotWritten(r, job.out.string(), error);
   return r;
 }
 

@@ -12,11 +12,19 @@
 #include <vector>
 
 #include "exit_codes.h"
+#include "loudness.h"
+#include "machine/mxdrv/mdx_file.h"
 #include "machine/sound/output_stage.h"
+#include "tags.h"
 
 namespace zovi::tools {
 
 class ArchiveInput;
+
+// FLAC's compression level by default, flac(1)'s level 1: the cheapest, it adds 0.6 ms of
+// CPU per second of sound to a render (1.3 times WAV's); the encoder's usual level 5 adds
+// 1.4 ms for files 8% smaller, level 0 costs as much as 1 for files 27% larger.
+inline constexpr double kFlacLevel = 1.0 / 8;
 
 struct RenderOptions {
   int loops = 2;
@@ -25,7 +33,9 @@ struct RenderOptions {
   int rate = 44100;
   sound::OutputFilter filter = sound::OutputFilter::kX68000;
   double gainDb = 0;
-  std::string pdxDir;  // looked in after the song's folder, before $DOR
+  std::string pdxDir;             // looked in after the song's folder, before $DOR
+  double flacLevel = kFlacLevel;  // 0..1, FileAudioSink::SetCompressionLevel
+  bool replayGain = true;         // measured and tagged in FLAC files
   // Set (to a signal's number) when the run is to stop: a render stops at its next block.
   const std::atomic<int>* stop = nullptr;
 };
@@ -43,12 +53,15 @@ struct RenderResult {
   int status = kExitDone;  // one of exit_codes.h
   std::string error;       // one line naming the file once
   std::vector<std::string> warnings;
-  uint64_t lengthSamples = 0;  // machine samples played (62 500 Hz)
+  uint64_t lengthSamples = 0;  // machine samples played (62 500 Hz), the release not counted
+  double seconds = 0;          // the sound's length, as written: the play and its release
   bool ended = false;          // false: stopped at the time limit
   int samples = 0;             // PDX samples sent
   std::string pdxName;         // as the song names it
   bool pdxMissing = false;
   double peakDb = -200, rmsDb = -200;
+  Tags tags;                                 // as written
+  std::shared_ptr<const Loudness> loudness;  // measured for ReplayGain, or none
   uint64_t clipped = 0;
   bool interrupted = false;  // stopped by `stop`: nothing written
 };
@@ -56,6 +69,11 @@ struct RenderResult {
 // `progress` is called now and then with the machine samples rendered and the song's
 // length (from a run of its sequencer, capped by the time limit).
 using RenderProgress = std::function<void(uint64_t rendered, uint64_t length)>;
+
+// Reads the job's song (from disk or from its archive) and parses it; false with the line
+// saying why ("cannot read SONG: why" or "SONG: not an MDX song (why)").
+bool LoadSong(const RenderJob& job, std::vector<uint8_t>& mdx,
+              std::optional<machine::mxdrv::MdxSong>& parsed, std::string* error);
 
 // The host file of the PDX bank the song will read, found as its render finds it; none when
 // the song names none, it is not there, is a member of the song's archive or cannot be read.

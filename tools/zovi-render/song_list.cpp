@@ -8,6 +8,7 @@
 #include "machine/clock.h"
 #include "machine/mxdrv/mdx_file.h"
 #include "machine/mxdrv/song_length.h"
+#include "render_song.h"
 #include "song_source.h"
 #include "tags.h"
 
@@ -18,16 +19,8 @@ namespace {
 // The song's line; false with the reason in `error` when it cannot be read.
 bool SongLine(const RenderJob& job, const RenderOptions& o, std::string& line, std::string& error) {
   std::vector<uint8_t> mdx;
-  std::string reason;
-  if (!ReadJobSong(job, mdx, &reason)) {
-    error = "cannot read " + job.song.string() + ": " + reason;
-    return false;
-  }
-  const auto song = machine::mxdrv::ParseMdx(mdx, &reason);
-  if (!song) {
-    error = job.song.string() + " refused: " + reason;
-    return false;
-  }
+  std::optional<machine::mxdrv::MdxSong> song;
+  if (!LoadSong(job, mdx, song, &error)) return false;
   machine::chargen::JisUnicode unicode;
   std::string bank = "-";
   if (!song->pdxName.empty()) {

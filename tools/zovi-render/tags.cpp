@@ -60,6 +60,24 @@ std::string Printable(const std::string& text) {
   return Clean(text, true);
 }
 
+Comments VorbisComments(const Tags& t) {
+  Comments c;
+  for (const auto& [key, text] : {std::pair{"TITLE", &t.title}, std::pair{"ALBUM", &t.album},
+                                  std::pair{"COMMENT", &t.comment}})
+    if (!text->empty()) c.emplace_back(key, *text);
+  auto number = [&c](const char* key, const std::optional<double>& v, const char* format) {
+    if (!v) return;
+    char text[32];
+    std::snprintf(text, sizeof text, format, *v);
+    c.emplace_back(key, text);
+  };
+  number("REPLAYGAIN_TRACK_GAIN", t.trackGainDb, "%+.2f dB");
+  number("REPLAYGAIN_TRACK_PEAK", t.trackPeak, "%.6f");
+  number("REPLAYGAIN_ALBUM_GAIN", t.albumGainDb, "%+.2f dB");
+  number("REPLAYGAIN_ALBUM_PEAK", t.albumPeak, "%.6f");
+  return c;
+}
+
 Tags TagsFor(const std::filesystem::path& song, const std::string& mdxTitle,
              const std::string& pdxName, bool pdxFound) {
   machine::chargen::JisUnicode unicode;

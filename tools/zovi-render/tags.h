@@ -4,14 +4,25 @@
 // COMMENT, the PDX bank it names ("PDX: name", with " (not found)" when it was missing;
 // none when the song names none).
 // Every text is valid UTF-8 without control characters; what cannot be turned is left out.
+// In a FLAC file, the ReplayGain of the song and of its album (the songs of one folder
+// rendered together) go with them; a WAV file holds none.
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "flac_comments.h"
 
 namespace zovi::tools {
 
 struct Tags {
   std::string title, album, comment;
+  std::optional<double> trackGainDb, trackPeak, albumGainDb, albumPeak;  // peaks 0..1
 };
+
+// The Vorbis comments of `t`, keys in upper case as players look for them: TITLE, ALBUM,
+// COMMENT, REPLAYGAIN_TRACK_GAIN ("-3.21 dB", "+0.50 dB"), REPLAYGAIN_TRACK_PEAK ("0.987654") and
+// the album's; what is empty or not known is left out.
+Comments VorbisComments(const Tags& t);
 
 // `pdxFound`: the bank was found (the comment says so when it was not).
 Tags TagsFor(const std::filesystem::path& song, const std::string& mdxTitle,

@@ -25,7 +25,7 @@ int FormatOf(const std::string& path, std::string* error) {
   const std::string ext = LowerExtension(path);
   if (ext == "wav") return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   if (ext == "flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-  if (error) *error = path + ": unknown sound file type (use .wav or .flac)";
+  if (error) *error = "unknown sound file type (use .wav or .flac)";
   return 0;
 }
 
@@ -47,13 +47,20 @@ std::unique_ptr<FileAudioSink> FileAudioSink::Open(int fd, const std::string& pa
   SNDFILE* file = fd >= 0 ? sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE)
                           : sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file) {
-    // A file that cannot be created is the system's reason, said once and plainly.
-    if (error) *error = path + ": " + (errno ? std::strerror(errno) : sf_strerror(nullptr));
+    // A file that cannot be created is the system's reason, said plainly.
+    if (error) *error = errno ? std::strerror(errno) : sf_strerror(nullptr);
     return nullptr;
   }
   // Clip rather than wrap values at full scale.
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  return std::unique_ptr<FileAudioSink>(new FileAudioSink(file));
+  const bool flac = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC;
+  return std::unique_ptr<FileAudioSink>(new FileAudioSink(file, flac));
+}
+
+bool FileAudioSink::SetCompressionLevel(double level) {
+  if (!flac_ || !file_) return false;
+  return sf_command(static_cast<SNDFILE*>(file_), SFC_SET_COMPRESSION_LEVEL, &level,
+                    sizeof level) == SF_TRUE;
 }
 
 bool FileAudioSink::SetTag(Tag tag, const std::string& text) {

@@ -95,7 +95,7 @@ TEST(FileAudioSink, RefusesUnknownTypesAndUnwritablePaths) {
   EXPECT_NE(error.find("unknown sound file type"), std::string::npos) << error;
   error.clear();
   EXPECT_FALSE(FileAudioSink::Open("/nonexistent-dir/x.wav", 48000, &error));
-  EXPECT_EQ(error, "/nonexistent-dir/x.wav: No such file or directory");
+  EXPECT_EQ(error, "No such file or directory");  // the caller names the file
 }
 
 TEST(SdlAudioSink, QueuesFramesOnTheDummyDriver) {

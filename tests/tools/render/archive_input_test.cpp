@@ -187,7 +187,7 @@ TEST_F(ArchiveInputTest, ListGivesOneLineASongForFoldersAndArchivesAlike) {
                               arc + "ONE.MDX\tOne\tbank\t1.8 s",
                               arc + "sub/TWO.MDX\tTwo\tdeep.pdx\t1.8 s",
                           }));
-  EXPECT_NE(errors.find(src + "BROKEN.MDX refused: "), std::string::npos) << errors;
+  EXPECT_NE(errors.find(src + "BROKEN.MDX: not an MDX song ("), std::string::npos) << errors;
   EXPECT_FALSE(fs::exists(root / "out")) << "nothing rendered";
 }
 

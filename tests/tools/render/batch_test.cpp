@@ -80,9 +80,10 @@ TEST_F(BatchTest, SongsAndFoldersGiveOneOutputEachNamedAfterTheSong) {
   EXPECT_EQ(got, (std::vector<std::pair<fs::path, fs::path>>{
                      {root / "single.MDX", root / "out" / "single.wav"},
                      {game / "A.MDX", root / "out" / "A.wav"},
-                     {game / "b.mdx", root / "out" / "b.wav"},
-                     {root / "nowhere", root / "out" / "nowhere.wav"}}));  // said at its turn
-  EXPECT_TRUE(plan.errors.empty());
+                     {game / "b.mdx", root / "out" / "b.wav"}}));
+  EXPECT_EQ(plan.errors, std::vector<std::string>{"cannot read " + (root / "nowhere").string() +
+                                                  ": No such file or directory"});
+  EXPECT_EQ(plan.refusedSongs, 1);
 
   BatchPlan twice = PlanBatch({(game / "A.MDX").string(), (root / "inner.mdx").string(),
                                (game / "inner").string(), (root / "Game Music" / "inner").string()},
@@ -91,10 +92,15 @@ TEST_F(BatchTest, SongsAndFoldersGiveOneOutputEachNamedAfterTheSong) {
   EXPECT_EQ(twice.errors[0], (game / "inner" / "C.MDX").string() + " refused: " +
                                  (root / "out" / "C.flac").string() + " is already the output of " +
                                  (game / "inner" / "C.MDX").string());
-  EXPECT_TRUE(PlanBatch({(root / "out-none").string()}, {}, "flac").jobs.size() == 1);
+  EXPECT_EQ(twice.refusedSongs, 1);
+  const BatchPlan measured = PlanBatch({(root / "single.MDX").string()}, {}, "flac");
+  ASSERT_EQ(measured.jobs.size(), 1u);
+  EXPECT_TRUE(measured.jobs[0].out.empty());
   fs::create_directories(root / "empty");
-  EXPECT_EQ(PlanBatch({(root / "empty").string()}, {}, "flac").errors,
+  const BatchPlan empty = PlanBatch({(root / "empty").string()}, {}, "flac");
+  EXPECT_EQ(empty.errors,
             std::vector<std::string>{(root / "empty").string() + " holds no MDX song"});
+  EXPECT_EQ(empty.refusedSongs, 0) << "a folder is not a song";
 }
 
 TEST_F(BatchTest, RendersInParallelAsInSeriesWithTagsAndTheWorstStatus) {
@@ -107,7 +113,8 @@ TEST_F(BatchTest, RendersInParallelAsInSeriesWithTagsAndTheWorstStatus) {
   std::ofstream(root / "out1" / "A.flac") << "an old file, replaced";
 
   EXPECT_EQ(Run(PlanBatch({game.string()}, root / "out1", "flac"), 1), 2);
-  EXPECT_NE(errors.find("zovi-render: " + (game / "BROKEN.MDX").string() + " refused: "),
+  EXPECT_NE(errors.find("zovi-render: " + (game / "BROKEN.MDX").string() +
+                        ": not an MDX song (no title terminator)\n"),
             std::string::npos)
       << errors;
   EXPECT_NE(errors.find("warning: " + (game / "B.MDX").string() + ": PDX bank \"missing\""),

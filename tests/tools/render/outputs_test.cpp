@@ -143,7 +143,7 @@ TEST_F(OutputsTest, ABatchOutputThatIsAnotherSongsBankRefusesThatSongFirst) {
                         (root / "B.flac").string() + " is the PDX bank of " +
                         (root / "A.MDX").string() + ", which is not written over\n");
   EXPECT_EQ(Read(root / "B.flac"), std::string(800, '\0'));
-  EXPECT_NE(table.find("1 songs, 1 written, 0 failed"), std::string::npos) << table;
+  EXPECT_NE(table.find("2 songs, 1 written, 1 failed"), std::string::npos) << table;
   EXPECT_TRUE(fs::exists(root / "A.flac"));
 }
 

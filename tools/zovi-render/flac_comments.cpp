@@ -1,0 +1,136 @@
+#include "flac_comments.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+#include "part_file.h"
+
+namespace zovi::tools {
+namespace {
+
+constexpr uint8_t kStreamInfo = 0, kPadding = 1, kVorbisComment = 4, kInvalid = 127;
+constexpr uint8_t kLastBlock = 0x80;
+constexpr size_t kMaxBlock = 0xFFFFFF;
+
+struct Block {
+  uint8_t type;
+  std::string bytes;
+};
+
+void PutLe32(std::string& out, size_t v) {
+  for (int i = 0; i < 4; ++i) out += char(uint8_t(v >> (8 * i)));
+}
+
+uint32_t Le32(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(s[at + size_t(i)]);
+  return v;
+}
+
+// The metadata blocks after "fLaC", the stream left at the first frame; false with the reason.
+bool ReadBlocks(std::istream& in, std::vector<Block>& blocks, std::string* reason) {
+  char magic[4];
+  if (!in.read(magic, 4) || std::memcmp(magic, "fLaC", 4) != 0) {
+    *reason = "not a FLAC file";
+    return false;
+  }
+  for (bool last = false; !last;) {
+    uint8_t h[4];
+    if (!in.read(reinterpret_cast<char*>(h), 4) || (h[0] & ~kLastBlock) == kInvalid) {
+      *reason = "damaged FLAC metadata";
+      return false;
+    }
+    last = h[0] & kLastBlock;
+    Block b{uint8_t(h[0] & ~kLastBlock), std::string(size_t(h[1]) << 16 | h[2] << 8 | h[3], '\0')};
+    if (!in.read(b.bytes.data(), std::streamsize(b.bytes.size()))) {
+      *reason = "damaged FLAC metadata";
+      return false;
+    }
+    blocks.push_back(std::move(b));
+  }
+  if (blocks[0].type != kStreamInfo) {
+    *reason = "damaged FLAC metadata";
+    return false;
+  }
+  return true;
+}
+
+// The vendor of the file's comments, or ours when it has none.
+std::string Vendor(const std::vector<Block>& blocks) {
+  for (const Block& b : blocks)
+    if (b.type == kVorbisComment && b.bytes.size() >= 4 && Le32(b.bytes, 0) <= b.bytes.size() - 4)
+      return b.bytes.substr(4, Le32(b.bytes, 0));
+  return "zovi-render";
+}
+
+Block CommentBlock(const std::string& vendor, const Comments& comments) {
+  Block b{kVorbisComment, {}};
+  PutLe32(b.bytes, vendor.size());
+  b.bytes += vendor;
+  PutLe32(b.bytes, comments.size());
+  for (const auto& [key, value] : comments) {
+    PutLe32(b.bytes, key.size() + 1 + value.size());
+    b.bytes += key + "=" + value;
+  }
+  return b;
+}
+
+bool WriteAll(int fd, const char* data, size_t n, std::string* reason) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) {
+      *reason = std::strerror(errno);
+      return false;
+    }
+    data += w;
+    n -= size_t(w);
+  }
+  return true;
+}
+
+bool WriteFile(int fd, const std::vector<Block>& blocks, std::istream& frames,
+               std::string* reason) {
+  if (!WriteAll(fd, "fLaC", 4, reason)) return false;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const size_t n = blocks[i].bytes.size();
+    const char h[4] = {char(blocks[i].type | (i + 1 == blocks.size() ? kLastBlock : 0)),
+                       char(n >> 16), char(n >> 8), char(n)};
+    if (!WriteAll(fd, h, 4, reason) || !WriteAll(fd, blocks[i].bytes.data(), n, reason))
+      return false;
+  }
+  std::string chunk(1 << 16, '\0');
+  while (frames.read(chunk.data(), std::streamsize(chunk.size())) || frames.gcount() > 0)
+    if (!WriteAll(fd, chunk.data(), size_t(frames.gcount()), reason)) return false;
+  if (frames.bad()) *reason = "read error";
+  return !frames.bad();
+}
+
+}  // namespace
+
+bool WriteFlacComments(const std::filesystem::path& from, const std::filesystem::path& to,
+                       const Comments& comments, std::string* reason) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  std::vector<Block> blocks;
+  if (!ReadBlocks(in, blocks, reason)) return false;
+  const Block comment = CommentBlock(Vendor(blocks), comments);
+  if (comment.bytes.size() > kMaxBlock) {
+    *reason = "the tags do not fit in a FLAC block";
+    return false;
+  }
+  std::erase_if(blocks,
+                [](const Block& b) { return b.type == kVorbisComment || b.type == kPadding; });
+  blocks.push_back(comment);
+  PartFile part;
+  return part.Create(to, reason) && WriteFile(part.Fd(), blocks, in, reason) && part.Commit(reason);
+}
+
+}  // namespace zovi::tools

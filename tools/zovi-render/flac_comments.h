@@ -1,0 +1,23 @@
+#pragma once
+// The Vorbis comments of a FLAC file, written by zovi-render itself: libsndfile writes only
+// its own few, in lower case. A FLAC file is "fLaC" and metadata blocks, each a header (bit 7:
+// the last block; bits 0-6: the type; then the length in 24 bits, big-endian) and its bytes,
+// STREAMINFO first, then the audio frames. A VORBIS_COMMENT block (type 4) is, little-endian:
+// the vendor's length and text, the number of comments, and each comment's length and
+// "KEY=value" text.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zovi::tools {
+
+using Comments = std::vector<std::pair<std::string, std::string>>;
+
+// Writes `to` as the FLAC file `from` with its VORBIS_COMMENT and PADDING blocks replaced by
+// one block of `comments` (the vendor kept). `to` is written beside and renamed into place
+// when whole, so it may be `from`; false with the reason, `to` then as it was.
+bool WriteFlacComments(const std::filesystem::path& from, const std::filesystem::path& to,
+                       const Comments& comments, std::string* reason);
+
+}  // namespace zovi::tools
