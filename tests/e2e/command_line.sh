@@ -98,6 +98,14 @@ if command -v zip > /dev/null && command -v lha > /dev/null; then
   [ $? -eq 7 ] || fail "a song not in the archive is not status 7"
 fi
 
+# A song whose bank is missing plays on, and standard error says so once.
+mkdir nobank && cp "$music/DRUMS.PDX" "$music/FMDEMO.MDX" nobank/ && cp "$music/Drums of a Long Name.mdx" nobank/DRUMS.MDX
+mv nobank/DRUMS.PDX nobank/OTHER.PDX
+run nobank/DRUMS.MDX || fail "no bank: status $?: $(cat "$work/err")"
+grep -q '"status": "playing"' state.json || fail "no bank: it does not play"
+[ "$(cat err)" = "zovi: DRUMS.MDX: no DRUMS.PDX" ] || fail "no bank: $(cat err)"
+run "$music/Drums of a Long Name.mdx" && [ ! -s err ] || fail "a bank there: $(cat err)"
+
 # The final message: no line break into a pipe, one on a terminal (script(1) gives a pty).
 printf 'wait 300\nkey ESC\n' > esc
 ZOVI_VIDEO=none ZOVI_AUDIO=none ZOVI_SCRIPT="$work/esc" "$zovi" "$music" > piped 2> /dev/null
