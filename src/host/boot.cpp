@@ -16,6 +16,7 @@
 #include "host/host_help.h"
 #include "host/media_control.h"
 #include "host/mpris/mpris.h"
+#include "host/now_playing.h"
 #include "host/script.h"
 #include "host/sdl_frontend.h"
 #include "host/start_anew.h"
@@ -62,14 +63,16 @@ const char* HeadlessLine(const HostSettings& s) {
 }
 
 // A run's machine and what is attached to it, destroyed in reverse order: the script, the
-// window, the media player interface, the sound output (finishing its files), the signal
-// handlers, then the machine. The front ends come after the media player interface, as their
-// listeners to the files opened go in the reverse order they came (now_playing.h).
+// window, the media player interface, the note of a missing bank, the sound output
+// (finishing its files), the signal handlers, then the machine. The front ends come after
+// the media player interface, and it after the note, as their listeners to the files opened
+// go in the reverse order they came (now_playing.h).
 struct Attached {
   std::unique_ptr<machine::Machine> machine;
   std::unique_ptr<StopSignals> stops;
   std::unique_ptr<AudioOutput> audio;
   std::unique_ptr<MediaControl> media;
+  std::unique_ptr<NowPlaying> bankNote;
   std::unique_ptr<mpris::Mpris> mpris;
   std::unique_ptr<SdlFrontEnd> window;
   std::unique_ptr<tty::TtyFrontEnd> terminal;
@@ -104,6 +107,14 @@ bool AttachParts(Attached& parts, const HostSettings& s,
   parts.audio = AudioOutput::Open(machine.sound(), s.audio, s.audioPath, warning, error);
   if (!warning.empty()) err << "zovi: " << warning << "\n";
   parts.media = std::make_unique<MediaControl>(machine);
+  // A song's bank that did not open, said once a load where standard error is free; in the
+  // terminal it would break into the screen, which has the title for it.
+  if (s.video != VideoMode::Tty) {
+    parts.bankNote = std::make_unique<NowPlaying>(machine);
+    parts.bankNote->bankMissing = [&err](const std::string& file, const std::string& bank) {
+      err << "zovi: " << file << ": no " << bank << "\n" << std::flush;
+    };
+  }
   if (s.mpris) parts.mpris = mpris::Mpris::Open(machine, *parts.media);
   if (s.video == VideoMode::Sdl && parts.audio)
     parts.window = SdlFrontEnd::Open(

@@ -7,8 +7,9 @@
 // zovi started anew on it (start_anew.h).
 //
 // Exit statuses of the host itself: 0 after --help, --version or --host-help, 1 bad setting
-// or no display for a window, 7 a host path on the command line that lies on no drive or
-// names no file or folder, or a working directory that cannot be named, 124
+// or no display for a window, 7 a name on the command line that is not there, a host path
+// that lies on no drive or names no file or folder, or a working directory that cannot be
+// named, 124
 // script used up while the program waits for a key, 125 bad script or an output file that
 // cannot be written. Any other status is the program's.
 #include <functional>

@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/usage.h"
 #include "host/host_help.h"
+#include "host/start_path.h"
 #include "machine/dos/drives.h"
 
 namespace zovi::host {
@@ -56,10 +57,23 @@ std::optional<std::string> DirectoryText(const std::string& a) {
   return std::string(word->text);
 }
 
-// What the program takes as a start argument, or an absolute host path, whose "/" the
-// program would read as an option's mark: a host path when it names something.
+// What the program takes as a start argument, or a host path whose "/" the program would
+// read as an option's mark. An argument that starts with "/" is a host path when it names
+// something on the host or holds a second "/" ("/opt/mdx", whether there or not); otherwise
+// it is an option, read as the program reads it ("/g", "/gxyz", "/dB:\MDX"). "/d" before a
+// drive ("/dB:/MDX") stays -d; so does "/d" before a host folder, taken up after this.
 bool MayBeHostPath(const std::string& a) {
-  return !app::ReadOptionWord(a.c_str()) || a[0] == '/';
+  if (!app::ReadOptionWord(a.c_str())) return true;
+  if (a[0] != '/') return false;
+  struct stat st {};
+  if (lstat(a.c_str(), &st) == 0) return true;
+  const std::optional<std::string> text = DirectoryText(a);
+  if (text && app::DirectoryTextHasDrive(text->c_str())) return false;
+  return a.find('/', 1) != std::string::npos;
+}
+
+bool HasWildcard(const std::string& a) {
+  return a.find_first_of("*?") != std::string::npos;
 }
 
 const char* KindOf(mode_t mode) {
@@ -114,6 +128,24 @@ bool TakeStart(PathMapper& mapper, const std::string& host, ProgramArguments& ou
   return true;
 }
 
+// A name no host file has: a folder or song inside an archive starts the run as one on
+// disk does; a DOS path that the program's DOS finds goes to it as it stands (also when the
+// host cannot tell, after a -d in DOS form); anything else is not there. A wildcard is left
+// to the program, which shows the usage.
+void TakeUnseen(std::string& a, const std::optional<std::string>& base,
+                const machine::DosSettings& dos, ProgramArguments& out) {
+  if (std::optional<ArchiveStart> inside = FindThroughArchive(a, dos)) {
+    const bool first = out.startDirectory.empty();
+    if (first) out.startDirectory = inside->folder;
+    a = first ? inside->inside : inside->dosPath;
+    return;
+  }
+  machine::DosSettings from = dos;
+  if (base) from.startDirectory = *base;
+  if (a[0] != '/' && (!base || DosFinds(a, from))) return;
+  out.error = "no such folder or song: " + a;
+}
+
 }  // namespace
 
 std::optional<std::string> HostReply(int argc, char** argv) {
@@ -129,19 +161,27 @@ std::optional<std::string> HostReply(int argc, char** argv) {
 ProgramArguments ReadProgramArguments(int argc, char** argv, const machine::DosSettings& dos) {
   ProgramArguments out;
   PathMapper mapper(dos);
+  // The host folder the program's relative DOS paths start from, as far as the host knows.
+  std::optional<std::string> base = dos.startDirectory;
   out.args.emplace_back(argc > 0 ? argv[0] : "zovi");
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     // "-d DIR" as other programs take it: the folder in the next argument.
     if (DirectoryText(a) == "" && i + 1 < argc && Exists(argv[i + 1], true)) a += argv[++i];
     const std::optional<std::string> text = DirectoryText(a);
-    if (MayBeHostPath(a) && !(out.error = WhatIsWrong(a)).empty()) break;
-    if (MayBeHostPath(a) && Exists(a, false)) {
+    const bool hostPath = MayBeHostPath(a);
+    if (hostPath && !(out.error = WhatIsWrong(a)).empty()) break;
+    if (hostPath && Exists(a, false)) {
       if (!out.startDirectory.empty() || !TakeStart(mapper, a, out, a))
         a = ToDos(mapper, a, out.error);  // a second one: the program shows the usage
     } else if (text && !text->empty() && !app::DirectoryTextHasDrive(text->c_str()) &&
                Exists(*text, true)) {
+      base = *text;
       a = a.substr(0, a.size() - text->size()) + ToDos(mapper, *text, out.error);
+    } else if (text && !hostPath) {
+      base.reset();  // a DOS path: the program's DOS follows it, the host does not
+    } else if (hostPath && !HasWildcard(a)) {
+      TakeUnseen(a, base, dos, out);
     }
     out.args.push_back(std::move(a));
     if (!out.error.empty()) break;

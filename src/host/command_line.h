@@ -9,8 +9,15 @@
 //   - the first argument that is no option and names an existing host folder or song: the
 //     machine starts in that folder, or in the song's, as `cd DIR && zovi` would, and the
 //     program gets ".\" or the song's DOS name (it puts the cursor on it and plays it); a
-//     second one is passed as "A:\..." (the program takes one only, and shows the usage); an
-//     argument that starts with "/" is such a path when it names something, else an option;
+//     second one is passed as "A:\..." (the program takes one only, and shows the usage);
+//   - a host path through an archive file to a folder or song inside it (start_path.h): the
+//     machine starts in the archive's folder, and the program gets the DOS path into it;
+//   - an argument that starts with "/" is a host path when it names something on the host or
+//     holds a second "/", else an option as the program reads it ("/gxyz" is -g, "/dB:\MDX"
+//     is -d); "/d" before a drive or a host folder stays -d;
+//   - a name that is nowhere, neither on the host nor to DOS (by its DOS path from the working
+//     directory, or from the folder of a -d the host took), is the error "no such folder or
+//     song: NAME"; after a -d in DOS form the program's DOS looks for it alone;
 //   - the text of -d (or /d) when it names an existing host folder, absolute or relative to
 //     the working directory (a DOS path such as "B:\MDX" or "LONGNA~1" names none); "-d DIR"
 //     with the folder in an argument of its own is taken too.
@@ -30,7 +37,7 @@ std::optional<std::string> HostReply(int argc, char** argv);
 struct ProgramArguments {
   std::vector<std::string> args;  // argv[0] first
   std::string startDirectory;     // the host folder to start in; empty: the working directory
-  std::string error;              // a host path outside every drive or no file: one line
+  std::string error;              // a host path outside every drive, not there or no file
 };
 
 ProgramArguments ReadProgramArguments(int argc, char** argv, const machine::DosSettings& dos);

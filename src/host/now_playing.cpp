@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "machine/chargen/chargen.h"
+#include "machine/chargen/sjis.h"
 #include "machine/chargen/title_line.h"
 #include "machine/dos/dos.h"
 #include "machine/machine.h"
@@ -27,6 +28,25 @@ uint64_t SamplesToUs(uint64_t samples) {
   return samples * 1000000 / machine::kSampleRate;
 }
 
+std::string AsciiUpper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return c < 0x80 ? char(std::toupper(c)) : char(c); });
+  return s;
+}
+
+// The last name of a DOS path (Shift-JIS: a trail byte 5Ch is no separator), upper case.
+std::string LastName(const std::string& path) {
+  size_t start = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const uint8_t c = uint8_t(path[i]);
+    if (machine::chargen::IsSjisLead(c) && i + 1 < path.size())
+      ++i;
+    else if (c == '\\' || c == '/' || c == ':')
+      start = i + 1;
+  }
+  return AsciiUpper(path.substr(start));
+}
+
 PlayState StateOf(uint16_t status) {
   if (status == machine::mxdrv::kStatusPlaying) return PlayState::Playing;
   if (status == machine::mxdrv::kStatusPaused) return PlayState::Paused;
@@ -43,17 +63,34 @@ std::string MinutesAndSeconds(uint64_t us) {
   return text;
 }
 
-NowPlaying::NowPlaying(machine::Machine& m) : machine_(m), before_(m.dos().opened) {
+NowPlaying::NowPlaying(machine::Machine& m)
+    : machine_(m), before_(m.dos().opened), failedBefore_(m.dos().openFailed) {
   m.dos().opened = [this](const std::string& dosName, const std::string& hostPath) {
     if (before_) before_(dosName, hostPath);
     if (!IsMdxName(dosName)) return;
     songFile_ = machine::chargen::TitleLine(machine_.chargen().unicode(), dosName);
     songPath_ = hostPath;
+    missingBank_.clear();
+  };
+  m.dos().openFailed = [this](const std::string& path) {
+    if (failedBefore_) failedBefore_(path);
+    HearFailedOpen(path);
   };
 }
 
 NowPlaying::~NowPlaying() {
   machine_.dos().opened = std::move(before_);
+  machine_.dos().openFailed = std::move(failedBefore_);
+}
+
+void NowPlaying::HearFailedOpen(const std::string& path) {
+  if (songFile_.empty() || !missingBank_.empty() || !machine_.driver().present()) return;
+  const std::string bank = LastName(machine_.memory().ReadString(
+      machine::mxdrv::DriverAt(machine::mxdrv::kPdxNameOff), machine::mxdrv::kPdxNameBytes));
+  const std::string failed = LastName(path);
+  if (bank.empty() || (failed != bank && failed != bank + ".PDX")) return;
+  missingBank_ = machine::chargen::TitleLine(machine_.chargen().unicode(), failed);
+  if (bankMissing) bankMissing(songFile_, missingBank_);
 }
 
 SongNow NowPlaying::Song() {
@@ -78,6 +115,7 @@ SongNow NowPlaying::Song() {
     measuredPlay_ = now.play;
   }
   now.lengthUs = length_;
+  now.missingBank = missingBank_;
   return now;
 }
 
@@ -90,6 +128,7 @@ std::string NowPlaying::Title() {
   name += MinutesAndSeconds(song.playedUs);
   if (song.lengthUs) name += " / " + MinutesAndSeconds(*song.lengthUs);
   if (song.state == PlayState::Paused) name += " paused";
+  if (!song.missingBank.empty()) name += " - no " + song.missingBank;
   return "zovi - " + name;
 }
 

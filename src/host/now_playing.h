@@ -11,6 +11,13 @@
 // and the song's length from the sequencer's dry run (machine/mxdrv/song_length.h), run once
 // a song; a song that goes on past an hour shows the time played alone.
 //
+// A song whose PDX bank the program could not open plays on with the samples the driver
+// held before, and the program's screen says nothing of it: the title then ends in
+// " - no BANK.PDX", and `bankMissing` hears the song's file and the bank's name once a load.
+// The bank is told by DOS's refusals to open (machine/dos/dos.h): one after the song file
+// was opened whose last name is the PDX name the driver holds for the song, with or without
+// the ".PDX" the program's loader appends.
+//
 // Everything is read from the driver's state between passes; nothing of the program's.
 #include <cstdint>
 #include <functional>
@@ -33,6 +40,7 @@ struct SongNow {
   std::string hostPath;  // the host path of that file; empty when not known
   uint64_t playedUs = 0;
   std::optional<uint64_t> lengthUs;  // none: the song goes on past kLongestSongSeconds
+  std::string missingBank;           // "DRA00.PDX" (UTF-8) when it did not open; else empty
 };
 
 class NowPlaying {
@@ -50,13 +58,21 @@ class NowPlaying {
   SongNow Song();
   std::string Title();
 
+  // Hears the song file's name and the missing bank's, both UTF-8.
+  std::function<void(const std::string& file, const std::string& bank)> bankMissing;
+
  private:
   using Opened = std::function<void(const std::string&, const std::string&)>;
+  using OpenFailed = std::function<void(const std::string&)>;
+
+  void HearFailedOpen(const std::string& path);
 
   machine::Machine& machine_;
   Opened before_;
+  OpenFailed failedBefore_;
   std::string songFile_;  // UTF-8
   std::string songPath_;
+  std::string missingBank_;    // UTF-8
   uint32_t measuredPlay_ = 0;  // the play whose length is `length_`
   std::optional<uint64_t> length_;
 };

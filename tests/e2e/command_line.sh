@@ -49,11 +49,62 @@ grep -q 'ZOVI_AFTER_END' help.txt || fail "--help lacks the host help"
 
 ZOVI_VIDEO=none "$zovi" -h > usage.txt 2> /dev/null
 [ $? -eq 1 ] || fail "-h is not status 1"
-ZOVI_VIDEO=none "$zovi" bogus-word > bogus.txt 2> bogus.err
-[ $? -eq 1 ] || fail "an unknown word is not status 1"
-cmp -s usage.txt bogus.txt || fail "an unknown word does not show the usage as it was"
+echo notes > notes.txt
+ZOVI_VIDEO=none "$zovi" notes.txt > bogus.txt 2> bogus.err
+[ $? -eq 1 ] || fail "a file that is no song is not status 1"
+cmp -s usage.txt bogus.txt || fail "a file that is no song does not show the usage as it was"
 head -c 17 bogus.txt | grep -q '^zovi version 1.10' || fail "the usage does not start as before"
 grep -q 'zovi --host-help' bogus.err || fail "nothing points on to --help"
+ZOVI_VIDEO=none "$zovi" -gxyz -q > gq.txt 2> /dev/null
+[ $? -eq 1 ] && cmp -s usage.txt gq.txt || fail "an unknown option does not show the usage as it was"
+
+# A name that is nowhere says so, on one line, with status 7; an option stays an option.
+while IFS='|' read -r arg want; do
+  ZOVI_VIDEO=none ZOVI_AUDIO=none ZOVI_SCRIPT="$work/script" "$zovi" "$arg" > out 2> err
+  status=$?
+  if [ -n "$want" ]; then
+    [ $status -eq 7 ] || fail "$arg: status $status: $(cat out err)"
+    [ "$(cat err)" = "zovi: no such folder or song: $want" ] || fail "$arg: $(cat err)"
+    [ ! -s out ] || fail "$arg: the program ran: $(cat out)"
+  else
+    [ $status -eq 0 ] || fail "$arg: status $status: $(cat err)"
+  fi
+done <<CASES
+/nonexistent/dir|/nonexistent/dir
+/opt/zovi-nothing/mdx|/opt/zovi-nothing/mdx
+$work/gone/mdx|$work/gone/mdx
+/data/mdx|/data/mdx
+My Music/NOPE.MDX|My Music/NOPE.MDX
+nonexist/|nonexist/
+bogus-word|bogus-word
+/gxyz|
+/G|
+CASES
+
+# Archives: one named is entered, a song in one is played, both by any host path to them.
+if command -v zip > /dev/null && command -v lha > /dev/null; then
+  (cd "$music" && zip -q "$work/Demo Songs.zip" Drums*.mdx DRUMS.PDX FMDEMO.MDX &&
+    lha aq "$work/DEMO.LZH" FMDEMO.MDX) || fail "the archivers"
+  run "Demo Songs.zip" || fail "an archive: status $?: $(cat "$work/err")"
+  grep -q 'DEMOSO~1.ZIP' screen.txt || fail "an archive: not entered"
+  grep -q 'FMDEMO' screen.txt || fail "an archive: its songs are not listed"
+  grep -q '"status": "stopped"' state.json || fail "an archive: something plays"
+  for song in "Demo Songs.zip/Drums of a Long Name.mdx" "$work/DEMO.LZH/fmdemo.mdx"; do
+    run "$song" || fail "$song: status $?: $(cat "$work/err")"
+    grep -q '"status": "playing"' state.json || fail "$song: it does not play"
+  done
+  grep -q '"title": "Side Step' state.json && fail "the song in the LZH: another one plays"
+  run "Demo Songs.zip/NOPE.MDX"
+  [ $? -eq 7 ] || fail "a song not in the archive is not status 7"
+fi
+
+# A song whose bank is missing plays on, and standard error says so once.
+mkdir nobank && cp "$music/DRUMS.PDX" "$music/FMDEMO.MDX" nobank/ && cp "$music/Drums of a Long Name.mdx" nobank/DRUMS.MDX
+mv nobank/DRUMS.PDX nobank/OTHER.PDX
+run nobank/DRUMS.MDX || fail "no bank: status $?: $(cat "$work/err")"
+grep -q '"status": "playing"' state.json || fail "no bank: it does not play"
+[ "$(cat err)" = "zovi: DRUMS.MDX: no DRUMS.PDX" ] || fail "no bank: $(cat err)"
+run "$music/Drums of a Long Name.mdx" && [ ! -s err ] || fail "a bank there: $(cat err)"
 
 # The final message: no line break into a pipe, one on a terminal (script(1) gives a pty).
 printf 'wait 300\nkey ESC\n' > esc

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/archive_maker.h"
+
 namespace zovi::host {
 namespace {
 
@@ -54,8 +56,8 @@ TEST_F(CommandLineTest, HostPathsBecomeDosPathsByTheirFoldersAliases) {
             {"-dB:\\MYMUSI~1", "-g"},
             ""},  // the folder in an argument of its own
            // The program's own forms stay as they are.
-           {{"-dB:\\MYMUSI~1", "-dLONGFO~1", "/o", "-mm", "nosuch"},
-            {"-dB:\\MYMUSI~1", "-dLONGFO~1", "/o", "-mm", "nosuch"},
+           {{"-dB:\\MYMUSI~1", "-dLONGFO~1", "/o", "-mm", "B:\\MYMUSI~1\\LONGSO~1.MDX"},
+            {"-dB:\\MYMUSI~1", "-dLONGFO~1", "/o", "-mm", "B:\\MYMUSI~1\\LONGSO~1.MDX"},
             ""},
            {{"-d", "-n"}, {"-d", "-n"}, ""},
        }) {
@@ -65,6 +67,98 @@ TEST_F(CommandLineTest, HostPathsBecomeDosPathsByTheirFoldersAliases) {
     EXPECT_EQ(a.args, want) << c.args[0];
     EXPECT_EQ(a.startDirectory, c.start) << c.args[0];
     EXPECT_EQ(a.error, "");
+  }
+}
+
+// An argument that starts with "/" is a host path when it names something or holds a
+// second "/", an option otherwise; a name that is nowhere, on the host nor to DOS, is an
+// error that names it.
+TEST_F(CommandLineTest, ANameThatIsNotThereIsSaidAndAnOptionStaysAnOption) {
+  const std::string music = (root / "My Music").string();
+  const std::string top = (fs::path("/") / *std::next(root.begin())).string();  // "/tmp"
+  struct Case {
+    std::vector<std::string> args;
+    std::string missing;  // the argument named in the error; empty: no error
+    std::string start;    // the host folder the machine starts in
+  };
+  const Case cases[] = {
+      {{"/nonexistent/dir"}, "/nonexistent/dir", ""},
+      {{root.string() + "/gone/mdx"}, root.string() + "/gone/mdx", ""},
+      {{"/data/mdx"}, "/data/mdx", ""},  // not -d with "ata/mdx"
+      {{"/srv/zovi-nothing-here"}, "/srv/zovi-nothing-here", ""},
+      {{music + "/NOPE.MDX"}, music + "/NOPE.MDX", ""},
+      {{"zovi-no-such-folder/"}, "zovi-no-such-folder/", ""},
+      {{"bogus-word"}, "bogus-word", ""},
+      {{"-n", "/g", music + "/Long Folder Name/NOPE.MDX"},
+       music + "/Long Folder Name/NOPE.MDX",
+       ""},
+      // After a -d the host followed, names are looked for in that folder.
+      {{"-d" + music, "NOPE.MDX"}, "NOPE.MDX", ""},
+      {{"-d" + music, "LONGSO~1.MDX"}, "", ""},
+      // After a -d in DOS form the program's DOS looks for itself.
+      {{"-dB:\\MYMUSI~1", "NOPE.MDX"}, "", ""},
+      // Options, DOS paths DOS finds and wildcards go to the program.
+      {{"/gxyz", "/dB:\\MDX", "/dB:/MDX", "/N", "/sF00"}, "", ""},
+      {{"B:\\MYMUSI~1\\LONGFO~1\\", "/o"}, "", ""},
+      {{"B:/mymusi~1/longso~1.mdx"}, "", ""},
+      {{"*.MDX"}, "", ""},
+      // A folder at the top of the host's tree is a folder, not an option.
+      {{top}, "", fs::canonical(top).string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ProgramArguments a = Read(c.args);
+    EXPECT_EQ(a.error, c.missing.empty() ? "" : "no such folder or song: " + c.missing);
+    EXPECT_EQ(a.startDirectory, c.start);
+    if (c.missing.empty()) {
+      EXPECT_EQ(a.args.size(), c.args.size() + 1);
+    }
+  }
+}
+
+// A host path through an archive file: the machine starts in the archive's folder and the
+// program gets the DOS path into the archive, a folder's with its "\"; a member is named by
+// its own name or its DOS name, in either case.
+TEST_F(CommandLineTest, APathThroughAnArchiveStartsInsideIt) {
+  const fs::path music = fs::canonical(root / "My Music");
+  zovi::testing::WriteBytes(
+      (music / "Songs of Mine.zip").string(),
+      zovi::testing::StoredZip(
+          {{"SONG.MDX", "x"}, {"Sub Folder/Deep Song Name.mdx", "y"}, {"Sub Folder/DEEP.PDX", "z"}},
+          true));
+  const std::string zip = (music / "Songs of Mine.zip").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> program;
+    std::string missing;
+  };
+  const Case cases[] = {
+      {{zip + "/SONG.MDX"}, {"SONGSO~1.ZIP\\SONG.MDX"}, ""},
+      {{zip + "/song.mdx"}, {"SONGSO~1.ZIP\\SONG.MDX"}, ""},
+      {{zip + "/Sub Folder/Deep Song Name.mdx"}, {"SONGSO~1.ZIP\\SUBFOL~1\\DEEPSO~1.MDX"}, ""},
+      {{zip + "/SUBFOL~1/deepso~1.mdx"}, {"SONGSO~1.ZIP\\SUBFOL~1\\DEEPSO~1.MDX"}, ""},
+      {{zip + "/Sub Folder/"}, {"SONGSO~1.ZIP\\SUBFOL~1\\"}, ""},
+      {{zip + "/./Sub Folder"}, {"SONGSO~1.ZIP\\SUBFOL~1\\"}, ""},
+      // A second one goes to the program, which shows the usage, by its whole DOS path.
+      {{zip + "/SONG.MDX", zip + "/Sub Folder"},
+       {"SONGSO~1.ZIP\\SONG.MDX", "B:\\MYMUSI~1\\SONGSO~1.ZIP\\SUBFOL~1\\"},
+       ""},
+      {{zip + "/NOPE.MDX"}, {}, zip + "/NOPE.MDX"},
+      {{zip + "/SONG.MDX/more"}, {}, zip + "/SONG.MDX/more"},
+      {{(music / "Long Song Name.mdx/SONG.MDX").string()},
+       {},
+       (music / "Long Song Name.mdx/SONG.MDX").string()},  // a song is no archive
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ProgramArguments a = Read(c.args);
+    if (!c.missing.empty()) {
+      EXPECT_EQ(a.error, "no such folder or song: " + c.missing);
+      continue;
+    }
+    EXPECT_EQ(a.error, "");
+    EXPECT_EQ(a.startDirectory, music.string());
+    EXPECT_EQ(std::vector<std::string>(a.args.begin() + 1, a.args.end()), c.program);
   }
 }
 

@@ -19,9 +19,10 @@ machine::Regs F1(machine::Machine& m, uint8_t ah, machine::Regs r = {}) {
 
 }  // namespace
 
-bool PlayInDriver(machine::Machine& m, const std::string& title) {
+bool PlayInDriver(machine::Machine& m, const std::string& title, const std::string& pdx) {
   zovi::testing::MdxSong song;
   song.title = title;
+  song.pdx = pdx;
   song.tracks[0] = std::vector<uint8_t>(8, 0x7F);  // rests of 128 ticks
   song.tracks[0].insert(song.tracks[0].end(), {0xF1, 0x00});
   const std::string mdx = zovi::testing::BuildMdx(song);

@@ -9,7 +9,8 @@ class Machine;
 
 namespace zovi::host::testing {
 
-// A silent song of some seconds titled `title`; true when the driver took it and plays it.
-bool PlayInDriver(machine::Machine& m, const std::string& title);
+// A silent song of some seconds titled `title`, naming the PDX bank `pdx` (none when
+// empty); true when the driver took it and plays it.
+bool PlayInDriver(machine::Machine& m, const std::string& title, const std::string& pdx = "");
 
 }  // namespace zovi::host::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "driver_song.h"
 #include "machine/dos/dos.h"
@@ -84,6 +85,58 @@ TEST(NowPlayingTest, TheTimePlayedGoesOnWhilePlayingAndStandsWhilePaused) {
   EXPECT_EQ(now.Song().playedUs, 14694400u);
 }
 
+// The bank is missing when DOS refused to open it after the song file: by the PDX name the
+// driver holds, with or without the ".PDX" the loader appends, in any folder and any case.
+// Other refusals are not the bank, and the next song starts without the note.
+TEST(NowPlayingTest, ABankThatDidNotOpenIsNamedInTheTitleAndHeardOnce) {
+  const struct {
+    const char* what;
+    const char* pdx;                   // the song's PDX name
+    std::vector<const char*> refused;  // the DOS paths refused after the song file opened
+    const char* missing;               // the bank named; empty: none
+  } cases[] = {
+      {"the name and .PDX", "dra00", {"DRA00.PDX"}, "DRA00.PDX"},
+      {"in a bank folder", "dra00", {"B:\\PDX\\dra00.pdx"}, "DRA00.PDX"},
+      {"a name with its own extension", "Foo.PCM", {"FOO.PCM"}, "FOO.PCM"},
+      {"another file refused", "dra00", {"ZADO.MDV", "DRA01.PDX"}, ""},
+      {"the device table, then the bank", "dra00", {"ZADO.MDV", "DRA00.PDX"}, "DRA00.PDX"},
+      {"a song that names no bank", "", {".PDX"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine::Machine m;
+    NowPlaying now(m);
+    std::vector<std::string> heard;
+    now.bankMissing = [&heard](const std::string& file, const std::string& bank) {
+      heard.push_back(file + ": " + bank);
+    };
+    m.dos().openFailed("DRA00.PDX");  // before any song: no song's bank
+    m.dos().opened("DRA02.MDX", "/music/DRA02.MDX");
+    ASSERT_TRUE(testing::PlayInDriver(m, "Walk", c.pdx));
+    for (const char* path : c.refused) m.dos().openFailed(path);
+    m.dos().openFailed(c.refused.back());  // a second refusal is no second note
+    const std::string missing = c.missing;
+    EXPECT_EQ(now.Song().missingBank, missing);
+    EXPECT_EQ(now.Title(),
+              "zovi - Walk (DRA02.MDX) 0:00 / 0:14" + (missing.empty() ? "" : " - no " + missing));
+    EXPECT_EQ(heard, missing.empty() ? std::vector<std::string>{}
+                                     : std::vector<std::string>{"DRA02.MDX: " + missing});
+    m.dos().opened("NEXT.MDX", "/music/NEXT.MDX");
+    EXPECT_EQ(now.Song().missingBank, "");
+  }
+}
+
+// Paused, the note still stands last.
+TEST(NowPlayingTest, TheBankNoteFollowsThePause) {
+  machine::Machine m;
+  NowPlaying now(m);
+  m.dos().opened("SONG.MDX", "/music/SONG.MDX");
+  ASSERT_TRUE(testing::PlayInDriver(m, "Walk", "bank"));
+  m.dos().openFailed("BANK.PDX");
+  Driver(m, 0x06);
+  EXPECT_EQ(now.Title(), "zovi - Walk (SONG.MDX) 0:00 / 0:14 paused - no BANK.PDX");
+}
+
 // Two listeners to the files opened both hear them, and the first one gets the hook back.
 TEST(NowPlayingTest, TwoListenersBothHearTheSongFile) {
   machine::Machine m;
@@ -98,6 +151,7 @@ TEST(NowPlayingTest, TwoListenersBothHearTheSongFile) {
   }
   m.dos().opened("TWO.MDX", "/music/TWO.MDX");
   EXPECT_EQ(first.Song().hostPath, "/music/TWO.MDX");
+  m.dos().openFailed("BANK.PDX");  // the refusals' hook came back too
 }
 
 }  // namespace

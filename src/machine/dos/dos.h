@@ -23,7 +23,8 @@
 // Output to handles 1 and 2 and by 02h/06h/09h goes to `output`; 0Bh asks `keyWaiting`.
 // Both are hooks the machine connects to the console and the keyboard BIOS. `opened`, when
 // set, hears the DOS name (8.3, Shift-JIS) and the host path of every file 3Dh opens, for
-// the host to name the song playing.
+// the host to name the song playing; `openFailed`, when set, the DOS path (Shift-JIS, as the
+// caller gave it) of every one 3Dh refuses, for the host to tell a song's bank is missing.
 //
 // Files and folders are reached only inside their drive's host folder (inside_drive.h): a
 // path that a symbolic link leads out of the drive is "access denied" (5), to every call that
@@ -88,6 +89,7 @@ class Dos {
   std::function<void(const uint8_t*, size_t)> output;
   std::function<bool()> keyWaiting;
   std::function<void(const std::string& dosName, const std::string& hostPath)> opened;
+  std::function<void(const std::string& path)> openFailed;
 
   void Int21(Regs& regs);
 
@@ -136,6 +138,7 @@ class Dos {
   void Create(Regs& r);
   void CreateNew(Regs& r);
   void Open(Regs& r);
+  void OpenPath(Regs& r, const std::string& text);
   void Close(Regs& r);
   void Read(Regs& r);
   void WriteHandle(Regs& r);

@@ -92,6 +92,12 @@ void Dos::CreateNew(Regs& r) {
 }
 
 void Dos::Open(Regs& r) {
+  const std::string text = ReadPath(r.ds_dx());
+  OpenPath(r, text);
+  if (r.carry && !unwind_ && openFailed) openFailed(text);
+}
+
+void Dos::OpenPath(Regs& r, const std::string& text) {
   uint8_t access = r.al() & 0x07;
   if (access > 2) {
     Fail(r, kErrInvalidAccess);
@@ -99,7 +105,7 @@ void Dos::Open(Regs& r) {
   }
   Resolved where;
   DosPath path;
-  if (!WalkPath(r, ReadPath(r.ds_dx()), false, &where, &path)) return;
+  if (!WalkPath(r, text, false, &where, &path)) return;
   if (!where.entry || (where.entry->attr & kAttrDirectory) ||
       (access != 0 && (where.entry->attr & kAttrReadOnly))) {
     Fail(r, kErrAccessDenied);

@@ -85,12 +85,19 @@ TEST_F(FilesTest, OpenFailuresGiveDosErrorCodes) {
       {"MISSING.MDX", 0, 2}, {"NODIR\\X.MDX", 0, 3}, {"DIR", 0, 5},
       {"RO.TXT", 1, 5},      {"RO.TXT", 3, 0x0C},
   };
+  // Each refusal is heard by its path as the caller gave it; an open that works is not.
+  std::vector<std::string> heard;
+  machine().dos().openFailed = [&heard](const std::string& path) { heard.push_back(path); };
   for (const auto& c : cases) {
     Regs r = Int21(uint16_t(0x3D00 | c.access), c.name);
     EXPECT_TRUE(r.carry) << c.name;
     EXPECT_EQ(r.ax, c.error) << c.name;
+    ASSERT_FALSE(heard.empty()) << c.name;
+    EXPECT_EQ(heard.back(), c.name);
   }
+  EXPECT_EQ(heard.size(), std::size(cases));
   EXPECT_GE(Open("RO.TXT", 0), 0);
+  EXPECT_EQ(heard.size(), std::size(cases));
 }
 
 TEST_F(FilesTest, CreateWritesUpperCaseNameAndReplacesWhatWasThere) {
