@@ -98,7 +98,7 @@ const char* const kHostHelp =
     "  ZOVI_LASTDIR=FILE            receives the folder shown when Q ends zovi\n"
     "  DOR=DIR                      where PDX banks are looked for (a DOS path)\n"
     "exit status: 0 ESC, f.20, END, --help; 1 usage or bad setting; 2 no driver;\n"
-    "  3 EMS; 4 MXKB/MXKOM; 5 memory; 6 list; 7 -d or start folder unreachable;\n"
+    "  3 EMS; 4 MXKB/MXKOM; 5 memory; 6 list; 7 -d, folder or song not there;\n"
     "  70 unexpected failure; 124 script used up; 125 bad script or output file;\n"
     "  129 SIGHUP, 130 SIGINT, 143 SIGTERM (zovi's own shutdown; SIGINT in the\n"
     "  terminal is ESC); 255 Q\n";
