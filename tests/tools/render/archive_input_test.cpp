@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "batch.h"
+#include "captured_run.h"
 #include "song_list.h"
 #include "support/archive_maker.h"
 #include "support/mdx_builder.h"
@@ -59,20 +60,18 @@ class ArchiveInputTest : public ::testing::Test {
     Write(dir / "sub" / "Deep.Pdx", testing::BuildPdx({{2, 1500}, {3, 2500}}));
   }
   int Render(const std::vector<std::string>& inputs, const fs::path& out) {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = RunBatch(PlanBatch(inputs, out, "wav"), RenderOptions{}, 2);
-    table = ::testing::internal::GetCapturedStdout();
-    errors = ::testing::internal::GetCapturedStderr();
-    return status;
+    const CapturedRun run =
+        Captured([&] { return RunBatch(PlanBatch(inputs, out, "wav"), RenderOptions{}, 2); });
+    table = run.out;
+    errors = run.errors;
+    return run.status;
   }
   int List(const std::vector<std::string>& inputs) {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = ListSongs(PlanBatch(inputs, "", "flac"), RenderOptions{});
-    table = ::testing::internal::GetCapturedStdout();
-    errors = ::testing::internal::GetCapturedStderr();
-    return status;
+    const CapturedRun run =
+        Captured([&] { return ListSongs(PlanBatch(inputs, "", "flac"), RenderOptions{}); });
+    table = run.out;
+    errors = run.errors;
+    return run.status;
   }
   static std::vector<short> Samples(const fs::path& p) {
     SF_INFO info{};

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "captured_run.h"
 #include "support/mdx_builder.h"
 
 namespace zovi::tools {
@@ -52,12 +53,10 @@ class BatchTest : public ::testing::Test {
     return tags;
   }
   int Run(const BatchPlan& plan, int jobs) {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    int status = RunBatch(plan, RenderOptions{}, jobs);
-    table = ::testing::internal::GetCapturedStdout();
-    errors = ::testing::internal::GetCapturedStderr();
-    return status;
+    const CapturedRun run = Captured([&] { return RunBatch(plan, RenderOptions{}, jobs); });
+    table = run.out;
+    errors = run.errors;
+    return run.status;
   }
 
   fs::path root;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "batch.h"
+#include "captured_run.h"
 #include "render_song.h"
 #include "support/mdx_builder.h"
 
@@ -133,11 +134,11 @@ TEST_F(OutputsTest, ABatchOutputThatIsAnotherSongsBankRefusesThatSongFirst) {
   Song(root / "A.MDX", "B.flac");  // A's bank is B's output
   Song(root / "B.MDX");
   Write(root / "B.flac", std::string(800, '\0'));
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  const int status = RunBatch(PlanBatch({root.string()}, root, "flac"), RenderOptions{}, 2);
-  const std::string table = ::testing::internal::GetCapturedStdout();
-  const std::string errors = ::testing::internal::GetCapturedStderr();
+  const CapturedRun run = Captured(
+      [&] { return RunBatch(PlanBatch({root.string()}, root, "flac"), RenderOptions{}, 2); });
+  const int status = run.status;
+  const std::string& table = run.out;
+  const std::string& errors = run.errors;
   EXPECT_EQ(status, kExitNotWritten);
   EXPECT_EQ(errors, "zovi-render: " + (root / "B.MDX").string() + " refused: its output " +
                         (root / "B.flac").string() + " is the PDX bank of " +

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "batch.h"
+#include "captured_run.h"
 #include "flac_comments.h"
 #include "loudness.h"
 #include "support/mdx_builder.h"
@@ -119,12 +120,9 @@ class ReplayGainTest : public ::testing::Test {
   }
   int Run(const std::vector<std::string>& inputs, const fs::path& out, const std::string& type,
           const RenderOptions& o = {}) {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = RunBatch(PlanBatch(inputs, out, type), o, 2);
-    ::testing::internal::GetCapturedStdout();
-    errors = ::testing::internal::GetCapturedStderr();
-    return status;
+    const CapturedRun run = Captured([&] { return RunBatch(PlanBatch(inputs, out, type), o, 2); });
+    errors = run.errors;
+    return run.status;
   }
   static double Db(const std::string& gain) {
     EXPECT_EQ(gain.substr(gain.size() - 3), " dB") << gain;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "batch.h"
+#include "captured_run.h"
 #include "support/mdx_builder.h"
 #include "table_text.h"
 
@@ -32,12 +33,11 @@ class SummaryTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << testing::BuildMdx(song);
   }
   int Run(const std::vector<std::string>& inputs, const fs::path& out) {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = RunBatch(PlanBatch(inputs, out, "wav"), RenderOptions{}, 2);
-    table = ::testing::internal::GetCapturedStdout();
-    errors = ::testing::internal::GetCapturedStderr();
-    return status;
+    const CapturedRun run =
+        Captured([&] { return RunBatch(PlanBatch(inputs, out, "wav"), RenderOptions{}, 2); });
+    table = run.out;
+    errors = run.errors;
+    return run.status;
   }
   static std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
