@@ -43,12 +43,11 @@ void BM_OpmKernel(benchmark::State& state) {
   constexpr int kSamples = 1 << 16;  // per iteration, in calls of `frames`
   std::mt19937 rng(2024);
   OpmLanes lanes = AudibleLanes(rng);
-  zovi::sound::OpmKernelCarry carry;  // as the chip keeps one
   std::vector<int32_t> noise(64, 0), left(64), right(64);
   const OpmTables& tables = OpmTables::Get();
   for (auto _ : state) {
     for (int done = 0; done + frames <= kSamples; done += frames) {
-      zovi::sound::RenderOpmLanes(lanes, carry, tables, noise.data(), zovi::sound::kNoOpmEgSteps,
+      zovi::sound::RenderOpmLanes(lanes, tables, noise.data(), zovi::sound::kNoOpmEgSteps,
                                   left.data(), right.data(), frames);
       benchmark::DoNotOptimize(left.data());
     }

@@ -197,7 +197,6 @@ class Opm {
   const OpmTables* tables_;  // OpmTables::Get(), kept at hand
   bool avx2_;                // the lane helpers of opm_render.cpp may use AVX2
   OpmLanes hot_;
-  OpmKernelCarry carry_;  // the kernel's pipeline from the last chunk
   OpmEgLanes eg_;
   OpmLfoLanes lfoLanes_;
   // The noise values of a chunk, filled only while noise is enabled (the kernel masks them out

@@ -75,29 +75,17 @@ namespace {
 using Kernel = void (*)(OpmLanes&, const OpmTables&, const int32_t*, const OpmEgSteps&, int32_t*,
                         int32_t*, int);
 
-using CarryKernel = void (*)(OpmLanes&, OpmKernelCarry&, const OpmTables&, const int32_t*,
-                             const OpmEgSteps&, int32_t*, int32_t*, int);
-
 struct KernelChoice {
   Kernel kernel;
-  CarryKernel carried;
   const char* name;
 };
-
-// A kernel without a pipeline to carry.
-template <Kernel kKernel>
-void Uncarried(OpmLanes& lanes, OpmKernelCarry&, const OpmTables& tables, const int32_t* noise,
-               const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
-  kKernel(lanes, tables, noise, steps, left, right, frames);
-}
 
 // ZOVI_OPM_KERNEL may ask for a narrower kernel than the processor's widest (or for one it has);
 // anything else, or a kernel the processor lacks, leaves the widest.
 KernelChoice ChooseKernel() {
-  const KernelChoice portable = {RenderOpmLanesPortable, Uncarried<RenderOpmLanesPortable>,
-                                 "portable"};
-  const KernelChoice avx2 = {RenderOpmLanesAvx2, Uncarried<RenderOpmLanesAvx2>, "avx2"};
-  const KernelChoice avx512 = {RenderOpmLanesAvx512, RenderOpmLanesAvx512, "avx512"};
+  const KernelChoice portable = {RenderOpmLanesPortable, "portable"};
+  const KernelChoice avx2 = {RenderOpmLanesAvx2, "avx2"};
+  const KernelChoice avx512 = {RenderOpmLanesAvx512, "avx512"};
   const KernelChoice widest = OpmKernelHasAvx512() ? avx512 : OpmKernelHasAvx2() ? avx2 : portable;
   const char* asked = std::getenv("ZOVI_OPM_KERNEL");
   if (!asked) return widest;
@@ -169,18 +157,6 @@ void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noi
     return;
   }
   Chosen().kernel(lanes, tables, noise, steps, left, right, frames);
-}
-
-void RenderOpmLanes(OpmLanes& lanes, OpmKernelCarry& carry, const OpmTables& tables,
-                    const int32_t* noise, const OpmEgSteps& steps, int32_t* left, int32_t* right,
-                    int frames) {
-  if (frames <= 0) return;
-  if (OpmLanesSilent(lanes, steps)) {
-    carry.valid = false;
-    RenderOpmLanesSilent(lanes, steps, left, right, frames);
-    return;
-  }
-  Chosen().carried(lanes, carry, tables, noise, steps, left, right, frames);
 }
 
 }  // namespace zovi::sound

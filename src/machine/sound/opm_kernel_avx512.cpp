@@ -337,8 +337,6 @@ class StepAttenuations {
     for (int e = 0; e < steps.count; ++e) next_[e] = EgK(steps.egAtt[e]);
   }
 
-  ZOVI_AVX512 __m512i Current() const { return egK_; }
-
   ZOVI_AVX512 __m512i At(int s) {
     if (s >= due_) [[unlikely]]
       Move(s);
@@ -365,50 +363,11 @@ class StepAttenuations {
   __m512i next_[OpmEgSteps::kMax];
 };
 
-// What a call leaves for the next (OpmKernelCarry::state): the pipeline after its last step,
-// the pair sums (see Run) of the two samples after its last and the later of their pairs, the
-// outputs of the steps before, the attenuations, and the constants the steps and sums read.
-struct Carried {
-  Pipeline p;
-  __m512i sumL, sumR, lastPair, egK, outs0, outs1;
-  __m512i incLow, incHigh, route1, route2, route3, shift, weightL, weightR;
-  __mmask32 noiseWords;
-};
-static_assert(sizeof(Carried) <= sizeof(OpmKernelCarry::state));
-
-// Lanes as 32-byte rows (every array of OpmLanes is 32-byte aligned and a multiple of 32 long).
-constexpr int kLaneRows = sizeof(OpmLanes) / 32;
-static_assert(sizeof(OpmLanes) % 32 == 0);
-
-ZOVI_AVX512 inline bool SameLanes(const OpmLanes& a, const OpmLanes& b) {
-  const auto* x = reinterpret_cast<const __m256i*>(&a);
-  const auto* y = reinterpret_cast<const __m256i*>(&b);
-  __m256i differ = _mm256_setzero_si256();
-  for (int r = 0; r < kLaneRows; ++r)
-    differ = _mm256_or_si256(differ,
-                             _mm256_xor_si256(_mm256_load_si256(x + r), _mm256_load_si256(y + r)));
-  return _mm256_testz_si256(differ, differ);
-}
-
-ZOVI_AVX512 inline void CopyLanes(OpmLanes& to, const OpmLanes& from) {
-  const auto* x = reinterpret_cast<const __m256i*>(&from);
-  auto* y = reinterpret_cast<__m256i*>(&to);
-  for (int r = 0; r < kLaneRows; ++r) _mm256_store_si256(y + r, _mm256_load_si256(x + r));
-}
-
-// The carry holds for a call on these lanes: they are as the last call left them, and an
-// envelope step at sample 1 or 2 (which the pipeline ran ahead into: operator p up to sample
-// 2 - p) leaves the operators that ran ahead at the attenuations they ran with.
-ZOVI_AVX512 inline bool CarryHolds(const OpmKernelCarry& carry, const Carried& c, const OpmLanes& h,
-                                   const OpmEgSteps& steps) {
-  if (!carry.valid || !SameLanes(carry.after, h)) return false;
-  if (steps.count == 0 || steps.at[0] > 2) return true;
-  const __mmask32 ahead = steps.at[0] == 1 ? kOperatorMask[0] | kOperatorMask[1] : kOperatorMask[0];
-  return _mm512_mask_cmpneq_epi16_mask(ahead, EgK(steps.egAtt[0]), c.egK) == 0;
-}
-
-// The constants of a call on lanes h, and the pipeline before its first step.
-ZOVI_AVX512 inline void Start(const OpmLanes& h, Carried& c) {
+// The steps, and the side sums of each four samples as soon as their last operator is done.
+// With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing).
+template <bool kNoise, bool kVbmi>
+ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, const OpmEgSteps& steps,
+                     int32_t* left, int32_t* right, int frames) {
   // 20-bit phases and increments as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every
   // operator advances in every step; operator p starts p increments early (before its first
   // sample); the phases stored back are computed directly.
@@ -424,23 +383,24 @@ ZOVI_AVX512 inline void Start(const OpmLanes& h, Carried& c) {
   // C2's delayed C1, kFrom3C1) from s - 3 (see Step).
   static constexpr RouteBytes kFrom1 = MakeRoute(0, 0, -1, 2), kFrom2 = MakeRoute(0, -1, 1, -1),
                               kFrom3 = MakeRoute(-1, -1, 0, 0), kFrom3C1 = MakeRoute(-1, -1, -1, 1);
-  c.incLow = Low10(inc);
-  c.incHigh = High10(inc);
-  c.route1 = Route(Interleave(h.fbMask, h.c1FromM1, kZeros, h.c2FromM2), kFrom1);
-  c.route2 = Route(Interleave(h.fbMask, kZeros, h.m2FromC1, kZeros), kFrom2);
-  c.route3 = Either(Route(Interleave(kZeros, kZeros, h.m2FromM1, h.c2FromM1), kFrom3),
-                    Route(Interleave(kZeros, kZeros, kZeros, h.c2FromC1), kFrom3C1));
-  // fbShift < 16: word 1 is 0
-  c.shift = _mm512_or_si512(Word0(h.fbShift), _mm512_set1_epi64(0x0001000100010000));
+  const StepConstants k = {
+      LoadRoms(t), Low10(inc), High10(inc),
+      Route(Interleave(h.fbMask, h.c1FromM1, kZeros, h.c2FromM2), kFrom1),
+      Route(Interleave(h.fbMask, kZeros, h.m2FromC1, kZeros), kFrom2),
+      Either(Route(Interleave(kZeros, kZeros, h.m2FromM1, h.c2FromM1), kFrom3),
+             Route(Interleave(kZeros, kZeros, kZeros, h.c2FromC1), kFrom3C1)),
+      // fbShift < 16: word 1 is 0
+      _mm512_or_si512(Word0(h.fbShift), _mm512_set1_epi64(0x0001000100010000))};
   // M1's previous outputs (the other words do not matter: only dead operators read them, until
-  // C1's of step 0 is set in the first step).
-  Pipeline& p = c.p;
+  // C1's of step 0 is set below).
+  StepAttenuations att(h, steps);
+  Pipeline p;
   p.low = Low10(start);
   p.high = High10(start);
   p.out1 = Word0(h.fb1);
   p.out2 = Word0(h.fb2);
   // The part from steps s - 2 and s - 3, and the + 1 that step s - 1's outputs lack.
-  p.older = _mm512_shuffle_epi8(p.out2, c.route2);
+  p.older = _mm512_shuffle_epi8(p.out2, k.route2);
   p.short1 = p.out1;
   // Pan weights: 1 for each carrier of a channel panned to the side.
   const __m512i one = _mm512_set1_epi16(1);
@@ -455,34 +415,16 @@ ZOVI_AVX512 inline void Start(const OpmLanes& h, Carried& c) {
       pan, _mm512_set_epi64(0x0F0E0D0C0F0E0D0C, 0x0706050407060504, 0x0F0E0D0C0F0E0D0C,
                             0x0706050407060504, 0x0F0E0D0C0F0E0D0C, 0x0706050407060504,
                             0x0F0E0D0C0F0E0D0C, 0x0706050407060504));
-  c.weightL = _mm512_ternarylogic_epi32(carrier, panL, one, 0x80);
-  c.weightR = _mm512_ternarylogic_epi32(carrier, panR, one, 0x80);
-  const __m512i n = Interleave(kZeros, kZeros, kZeros, h.noiseMask);
-  c.noiseWords = _mm512_test_epi16_mask(n, n);  // C2 of the channels with noise
-}
-
-// The steps, and the side sums of each four samples as soon as their last operator is done.
-// With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing).
-// A carry that holds (CarryHolds) stands in for the first three steps; every call with a carry
-// leaves one.
-template <bool kNoise, bool kVbmi>
-ZOVI_AVX512 void Run(OpmLanes& h, OpmKernelCarry* carry, const OpmTables& t, const int32_t* noise,
-                     const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
-  Carried uncarried;
-  Carried& c = carry ? *reinterpret_cast<Carried*>(carry->state) : uncarried;
-  const bool resumed = carry && CarryHolds(*carry, c, h, steps);
-  if (!resumed) {
-    Start(h, c);
-    if (carry) CopyLanes(carry->after, h);  // the rest follows h below
+  const __m512i weightL = _mm512_ternarylogic_epi32(carrier, panL, one, 0x80);
+  const __m512i weightR = _mm512_ternarylogic_epi32(carrier, panR, one, 0x80);
+  __mmask32 noiseWords = 0;  // C2 of the channels with noise
+  if constexpr (kNoise) {
+    const __m512i n = Interleave(kZeros, kZeros, kZeros, h.noiseMask);
+    noiseWords = _mm512_test_epi16_mask(n, n);
   }
-  // (Copies the compiler keeps in registers.)
-  Pipeline p = c.p;
-  const __m512i weightL = c.weightL, weightR = c.weightR;
-  const __mmask32 noiseWords = c.noiseWords;
-  const StepConstants k = {LoadRoms(t), c.incLow, c.incHigh, c.route1, c.route2, c.route3, c.shift};
-  StepAttenuations att(h, steps);
   // Every step's outputs, M1's read back for its feedback history; step s at outs[s + 1].
   alignas(64) int16_t outs[kOpmKernelMaxFrames + 4][32];
+  _mm512_store_si512(outs[0], p.out1);
   // Sample i is complete after step i + 3: operator p comes from step i + p. One masked move
   // per step pairs each operator 0 and 2 with operator 1 and 3 of the next step, so that
   // pairs(t) holds operators 0, 1 of sample t and 2, 3 of sample t - 2; the weighted pair sums
@@ -491,33 +433,17 @@ ZOVI_AVX512 void Run(OpmLanes& h, OpmKernelCarry* carry, const OpmTables& t, con
   // elements 0, 1 of two such sums and 2, 3 of the next two, which takes the same 64-bit
   // unpacks as a plain four-row sum, and no row is put together.
   constexpr __mmask32 kOperators13 = kOperatorMask[1] | kOperatorMask[3];
-  // Pair sums of pairs(i), pairs(i + 1), and pairs(i + 1).
-  __m512i sumL, sumR, lastPair;
-  if (resumed) {
-    _mm512_store_si512(outs[0], c.outs0);
-    _mm512_store_si512(outs[1], c.outs1);
-    _mm512_store_si512(outs[2], p.out2);
-    _mm512_store_si512(outs[3], p.out1);
-    sumL = c.sumL;
-    sumR = c.sumR;
-    lastPair = c.lastPair;
-  } else {
-    _mm512_store_si512(outs[0], p.out1);
-    __m512i pairs[3];  // pairs(-1) .. pairs(1)
-    for (int s = 0; s < 3; ++s) {
-      const __m512i previous = p.out1;
-      const __m512i out = Step<kVbmi>(k, att.At(s), p);
-      _mm512_store_si512(outs[s + 1], out);
-      pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
-      // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
-      // connections of sample 0 take the C1 output that sample really had.
-      if (s == 0)
-        p.out1 = _mm512_mask_mov_epi16(p.out1, kOperatorMask[1],
-                                       Interleave(kZeros, h.c1Last, kZeros, kZeros));
-    }
-    sumL = PairSums(pairs[1], pairs[2], weightL);
-    sumR = PairSums(pairs[1], pairs[2], weightR);
-    lastPair = pairs[2];
+  __m512i pairs[3];  // pairs(-1) .. pairs(1) from the fill
+  for (int s = 0; s < 3; ++s) {
+    const __m512i previous = p.out1;
+    const __m512i out = Step<kVbmi>(k, att.At(s), p);
+    _mm512_store_si512(outs[s + 1], out);
+    pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
+    // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
+    // connections of sample 0 take the C1 output that sample really had.
+    if (s == 0)
+      p.out1 = _mm512_mask_mov_epi16(p.out1, kOperatorMask[1],
+                                     Interleave(kZeros, h.c1Last, kZeros, kZeros));
   }
   // Step s, returning pairs(s - 1).
   auto step = [&](int s) ZOVI_AVX512 {
@@ -528,6 +454,9 @@ ZOVI_AVX512 void Run(OpmLanes& h, OpmKernelCarry* carry, const OpmTables& t, con
     _mm512_store_si512(outs[s + 1], out);
     return _mm512_mask_mov_epi16(previous, kOperators13, out);
   };
+  // Pair sums of pairs(i), pairs(i + 1).
+  __m512i sumL = PairSums(pairs[1], pairs[2], weightL),
+          sumR = PairSums(pairs[1], pairs[2], weightR);
   int i = 0;
   for (; i + 4 <= frames; i += 4) {
     const __m512i p2 = step(i + 3), p3 = step(i + 4), p4 = step(i + 5), p5 = step(i + 6);
@@ -540,7 +469,6 @@ ZOVI_AVX512 void Run(OpmLanes& h, OpmKernelCarry* carry, const OpmTables& t, con
              left + i, right + i, 4);
     sumL = l45;
     sumR = r45;
-    lastPair = p5;
   }
   if (i < frames) {  // 1 to 3 samples, no more steps than they need: pairs(i + 2) ..
     const int count = frames - i;
@@ -554,92 +482,47 @@ ZOVI_AVX512 void Run(OpmLanes& h, OpmKernelCarry* carry, const OpmTables& t, con
              _mm512_add_epi32(_mm512_maskz_unpacklo_epi64(0xFF, sumR, r23),
                               _mm512_maskz_unpackhi_epi64(0xFF, r23, r45)),
              left + i, right + i, count);
-    if (carry) {  // the pair sums of pairs(frames), pairs(frames + 1)
-      const __m512i later = v[count - 1], earlier = count >= 2 ? v[count - 2] : lastPair;
-      sumL = PairSums(earlier, later, weightL);
-      sumR = PairSums(earlier, later, weightR);
-      lastPair = later;
-    }
   }
-  // Phases after `frames` samples, M1's last two outputs and C1's last (sample frames - 1:
-  // step frames), and the attenuations, into the lanes and the carry's copy of them.
+  // Phases after `frames` samples.
   const __m512i frames32 = _mm512_set1_epi32(frames);
-  const __m512i phaseBits = _mm512_set1_epi32(0xFFFFF);
-  __m512i phases[2];
   for (int slot = 0; slot < 4; slot += 2) {
     const __m512i ph = _mm512_loadu_si512(h.phase[slot]), in = _mm512_loadu_si512(h.inc[slot]);
-    phases[slot / 2] =
-        _mm512_and_si512(_mm512_add_epi32(ph, _mm512_mullo_epi32(in, frames32)), phaseBits);
+    _mm512_storeu_si512(
+        h.phase[slot],
+        _mm512_and_si512(_mm512_add_epi32(ph, _mm512_mullo_epi32(in, frames32)), phaseBits));
   }
-  const __m256i fb1 = Outputs(outs[frames], 0), fb2 = Outputs(outs[frames - 1], 0),
-                c1Last = Outputs(outs[frames + 1], 1);
-  auto leave = [&](OpmLanes& to) ZOVI_AVX512 {
-    _mm512_storeu_si512(to.phase[0], phases[0]);
-    _mm512_storeu_si512(to.phase[2], phases[1]);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.fb1), fb1);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.fb2), fb2);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.c1Last), c1Last);
-    if (steps.count) std::memcpy(to.egAtt, steps.egAtt[steps.count - 1], sizeof to.egAtt);
-  };
-  leave(h);
-  if (carry) {
-    leave(carry->after);
-    c.p = p;
-    c.sumL = sumL;
-    c.sumR = sumR;
-    c.lastPair = lastPair;
-    c.egK = att.Current();
-    c.outs0 = _mm512_load_si512(outs[frames]);
-    c.outs1 = _mm512_load_si512(outs[frames + 1]);
-    carry->valid = true;
-  }
+  // M1's last two outputs and C1's last (sample frames - 1: step frames).
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), Outputs(outs[frames], 0));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), Outputs(outs[frames - 1], 0));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.c1Last), Outputs(outs[frames + 1], 1));
+  if (steps.count) std::memcpy(h.egAtt, steps.egAtt[steps.count - 1], sizeof h.egAtt);
 }
 
 template <bool kVbmi>
-ZOVI_AVX512 void Render(OpmLanes& h, OpmKernelCarry* carry, const OpmTables& t,
-                        const int32_t* noise, const OpmEgSteps& steps, int32_t* left,
-                        int32_t* right, int frames) {
+ZOVI_AVX512 void Render(OpmLanes& h, const OpmTables& t, const int32_t* noise,
+                        const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
   if (frames <= 0) return;
   const __m256i noiseMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h.noiseMask));
   if (_mm256_testz_si256(noiseMask, noiseMask))
-    Run<false, kVbmi>(h, carry, t, noise, steps, left, right, frames);
+    Run<false, kVbmi>(h, t, noise, steps, left, right, frames);
   else
-    Run<true, kVbmi>(h, carry, t, noise, steps, left, right, frames);
-}
-
-bool HasVbmi() {
-  static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
-  return vbmi;
+    Run<true, kVbmi>(h, t, noise, steps, left, right, frames);
 }
 
 }  // namespace
 
 void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
                           const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
-  if (HasVbmi())
-    Render<true>(h, nullptr, t, noise, steps, left, right, frames);
+  static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
+  if (vbmi)
+    Render<true>(h, t, noise, steps, left, right, frames);
   else
-    Render<false>(h, nullptr, t, noise, steps, left, right, frames);
+    Render<false>(h, t, noise, steps, left, right, frames);
 }
 
 void RenderOpmLanesAvx512Bw(OpmLanes& h, const OpmTables& t, const int32_t* noise,
                             const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
-  Render<false>(h, nullptr, t, noise, steps, left, right, frames);
-}
-
-void RenderOpmLanesAvx512(OpmLanes& h, OpmKernelCarry& carry, const OpmTables& t,
-                          const int32_t* noise, const OpmEgSteps& steps, int32_t* left,
-                          int32_t* right, int frames) {
-  if (HasVbmi())
-    Render<true>(h, &carry, t, noise, steps, left, right, frames);
-  else
-    Render<false>(h, &carry, t, noise, steps, left, right, frames);
-}
-
-void RenderOpmLanesAvx512Bw(OpmLanes& h, OpmKernelCarry& carry, const OpmTables& t,
-                            const int32_t* noise, const OpmEgSteps& steps, int32_t* left,
-                            int32_t* right, int frames) {
-  Render<false>(h, &carry, t, noise, steps, left, right, frames);
+  Render<false>(h, t, noise, steps, left, right, frames);
 }
 
 bool OpmKernelHasAvx512() {
@@ -659,16 +542,6 @@ void RenderOpmLanesAvx512(OpmLanes& h, const OpmTables& t, const int32_t* noise,
 }
 
 void RenderOpmLanesAvx512Bw(OpmLanes& h, const OpmTables& t, const int32_t* noise,
-                            const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
-  RenderOpmLanesPortable(h, t, noise, steps, left, right, frames);
-}
-
-void RenderOpmLanesAvx512(OpmLanes& h, OpmKernelCarry&, const OpmTables& t, const int32_t* noise,
-                          const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
-  RenderOpmLanesPortable(h, t, noise, steps, left, right, frames);
-}
-
-void RenderOpmLanesAvx512Bw(OpmLanes& h, OpmKernelCarry&, const OpmTables& t, const int32_t* noise,
                             const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
   RenderOpmLanesPortable(h, t, noise, steps, left, right, frames);
 }

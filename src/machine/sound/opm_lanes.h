@@ -60,20 +60,6 @@ inline constexpr OpmEgSteps kNoOpmEgSteps{};
 void RenderOpmLanes(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
                     const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames);
 
-// What the AVX-512 kernel keeps of a call for the next one: its software pipeline runs three
-// samples ahead of what it puts out, and a call on lanes exactly as the last call left them
-// goes on from there instead of filling the pipeline anew (unless an envelope step in its
-// first samples changes what the pipeline ran ahead with). The other kernels ignore it.
-struct OpmKernelCarry {
-  bool valid = false;
-  OpmLanes after;  // the lanes as the call left them
-  alignas(64) uint8_t state[24 * 64];
-};
-// RenderOpmLanes carrying the pipeline from call to call.
-void RenderOpmLanes(OpmLanes& lanes, OpmKernelCarry& carry, const OpmTables& tables,
-                    const int32_t* noise, const OpmEgSteps& steps, int32_t* left, int32_t* right,
-                    int frames);
-
 // The YM3012 DAC takes the 16-bit sum as a 10-bit mantissa with a 3-bit exponent, so values
 // beyond -512..511 lose their lowest bits: with s the smallest shift (0..6) that brings v into
 // -512..511, it puts out (v >> s) << s. With u = v for v >= 0 and ~v below, s is the bit length
@@ -120,13 +106,6 @@ void RenderOpmLanesAvx512(OpmLanes& lanes, const OpmTables& tables, const int32_
 // byte permutes where it has them); for tests.
 void RenderOpmLanesAvx512Bw(OpmLanes& lanes, const OpmTables& tables, const int32_t* noise,
                             const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames);
-// Both with a carry (see OpmKernelCarry).
-void RenderOpmLanesAvx512(OpmLanes& lanes, OpmKernelCarry& carry, const OpmTables& tables,
-                          const int32_t* noise, const OpmEgSteps& steps, int32_t* left,
-                          int32_t* right, int frames);
-void RenderOpmLanesAvx512Bw(OpmLanes& lanes, OpmKernelCarry& carry, const OpmTables& tables,
-                            const int32_t* noise, const OpmEgSteps& steps, int32_t* left,
-                            int32_t* right, int frames);
 bool OpmKernelHasAvx2();
 bool OpmKernelHasAvx512();
 // The kernel RenderOpmLanes runs: "portable", "avx2" or "avx512".

@@ -29,7 +29,7 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
       }
     }
     ClockEnvelopeInChunk(n);
-    RenderOpmLanes(hot_, carry_, tables, noise, egSteps_, left + i, right + i, n);
+    RenderOpmLanes(hot_, tables, noise, egSteps_, left + i, right + i, n);
     AdvanceTimers(n);
     egDivider_ = (egDivider_ + n) % 3;
     i += n;

@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <iterator>
 #include <random>
-#include <utility>
 
 #include "machine/sound/opm_lanes.h"
 #include "machine/sound/opm_tables.h"
@@ -175,83 +173,6 @@ TEST(OpmKernel, KernelsTakeEnvelopeStepsOnTheirSample) {
       ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << kernel.name << " " << round;
       ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << kernel.name << " " << round;
       ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << kernel.name << " " << round;
-    }
-  }
-}
-
-// What comes between two calls of a sequence: nothing (the carried pipeline goes on), or a change
-// the carry must see: an envelope step in the samples the pipeline ran ahead into, for the
-// operators that ran ahead (M1 up to sample 2, C1 up to 1) or only for the others, a new
-// attenuation or increment, a new pan.
-enum class Between { kNothing, kStepAhead, kStepBehind, kAttenuation, kIncrement, kPan };
-
-void Change(Between what, OpmLanes& a, OpmLanes& b, OpmEgSteps& steps, int frames,
-            std::mt19937& rng) {
-  steps.count = 0;
-  const int ch = static_cast<int>(rng() % 8), slot = static_cast<int>(rng() % 4);
-  switch (what) {
-    case Between::kNothing:
-      break;
-    case Between::kStepAhead:
-    case Between::kStepBehind: {
-      // Slots: M1 0, M2 1, C1 2, C2 3; C1 runs ahead only to sample 1.
-      const int at = 1 + static_cast<int>(rng() % 2);
-      if (at >= frames) break;
-      steps.count = 1;
-      steps.at[0] = at;
-      std::memcpy(steps.egAtt[0], a.egAtt, sizeof a.egAtt);
-      const bool ahead[4] = {true, false, at == 1, false};
-      const int k =
-          what == Between::kStepAhead ? (at == 1 && (rng() & 1) ? 2 : 0) : (ahead[slot] ? 3 : slot);
-      steps.egAtt[0][k][ch] = (steps.egAtt[0][k][ch] + 4 * (1 + rng() % 200)) % 4096;
-      break;
-    }
-    case Between::kAttenuation:
-      a.egAtt[slot][ch] = b.egAtt[slot][ch] = static_cast<int32_t>((rng() % 1024) << 2);
-      break;
-    case Between::kIncrement:
-      a.inc[slot][ch] = b.inc[slot][ch] = static_cast<int32_t>(rng() & 0xFFFFF);
-      break;
-    case Between::kPan:
-      a.panL[ch] = b.panL[ch] = ~a.panL[ch];
-      break;
-  }
-}
-
-// The AVX-512 kernel carrying its pipeline from call to call sounds like the portable kernel
-// over call sequences of every length, whatever changes between the calls.
-TEST(OpmKernel, CarriedPipelineSoundsLikeFreshCalls) {
-  if (!OpmKernelHasAvx512()) GTEST_SKIP() << "no AVX-512 here";
-  using CarriedFn = void (*)(OpmLanes&, OpmKernelCarry&, const OpmTables&, const int32_t*,
-                             const OpmEgSteps&, int32_t*, int32_t*, int);
-  const std::pair<const char*, CarriedFn> kCarried[] = {
-      {"AVX-512", RenderOpmLanesAvx512}, {"AVX-512 without VBMI", RenderOpmLanesAvx512Bw}};
-  static constexpr Between kChanges[] = {
-      Between::kNothing,     Between::kNothing,   Between::kStepAhead, Between::kStepBehind,
-      Between::kAttenuation, Between::kIncrement, Between::kPan};
-  for (const auto& [name, render] : kCarried) {
-    std::mt19937 rng(8080);
-    for (int round = 0; round < 60; ++round) {
-      OpmLanes a = RandomLanes(rng);
-      for (int32_t& noise : a.noiseMask) noise = (rng() % 3 == 0) ? -1 : 0;
-      OpmLanes b = a;
-      OpmKernelCarry carry;
-      for (int call = 0; call < 40; ++call) {
-        const int frames = 1 + static_cast<int>(rng() % (call % 3 == 0 ? 64 : 5));
-        const Between what = kChanges[rng() % std::size(kChanges)];
-        OpmEgSteps steps;
-        Change(what, a, b, steps, frames, rng);
-        int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
-        for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-        RenderOpmLanesPortable(a, OpmTables::Get(), noise, steps, l1, r1, frames);
-        render(b, carry, OpmTables::Get(), noise, steps, l2, r2, frames);
-        const auto where = ::testing::Message()
-                           << name << " round " << round << " call " << call << " change "
-                           << static_cast<int>(what) << " frames " << frames;
-        ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << where;
-        ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << where;
-        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << where;
-      }
     }
   }
 }
