@@ -1,5 +1,5 @@
 // AVX2 version of the OPM operator loop: the same operations as the portable one, lane c of
-// every register being channel c.
+// every register being channel c, with EXP computed from its two factors (kOpmExpFactorHigh).
 
 #include "machine/sound/opm_dac_avx2.h"
 #include "machine/sound/opm_lanes.h"
