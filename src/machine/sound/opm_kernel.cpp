@@ -1,6 +1,7 @@
 // The OPM's per-sample operator loop, eight channels side by side: a portable version, an AVX2
-// one (one 8-lane register per operator, element-wise ROM reads) and an AVX-512 one (ROMs held
-// in registers), chosen once by what the processor offers. All compute the same integers.
+// one (one 8-lane register per operator, LOGSIN read element-wise, EXP from its two factors in
+// registers) and an AVX-512 one (ROMs held in registers), chosen once by what the processor offers.
+// All compute the same integers.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

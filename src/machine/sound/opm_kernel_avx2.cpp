@@ -1,5 +1,5 @@
 // AVX2 version of the OPM operator loop: the same operations as the portable one, lane c of
-// every register being channel c.
+// every register being channel c, with EXP computed from its two factors (kOpmExpFactorHigh).
 
 #include "machine/sound/opm_dac_avx2.h"
 #include "machine/sound/opm_lanes.h"
@@ -13,7 +13,7 @@
 namespace zovi::sound {
 namespace {
 
-ZOVI_AVX2 inline __m256i Load(const int32_t* p) {
+ZOVI_AVX2 inline __m256i Load(const int32_t* p) {  // 32-byte aligned
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
 }
 ZOVI_AVX2 inline void Store(int32_t* p, __m256i v) {
@@ -29,6 +29,40 @@ ZOVI_AVX2 inline __m256i Gather(const int32_t* table, __m256i index) {
                            table[i[5]], table[i[6]], table[i[7]]);
 }
 
+// One of eight 32-bit lanes of `table` by index bits 2-0 for each lane, as 32-entry tables
+// read by bits 4-0: four such permutes, picked by bits 3 and 4.
+ZOVI_AVX2 inline __m256i Pick32(const int32_t* table, __m256i index) {
+  auto pick = [&](int part) ZOVI_AVX2 {
+    return _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Load(table + 8 * part), index));
+  };
+  const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 28));
+  const __m256 bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 27));
+  const __m256 low = _mm256_blendv_ps(pick(0), pick(1), bit3);
+  const __m256 high = _mm256_blendv_ps(pick(2), pick(3), bit3);
+  return _mm256_castps_si256(_mm256_blendv_ps(low, high, bit4));
+}
+
+// mag[att] = (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (see
+// kOpmExpFactorHigh): a permute and a 32-entry pick instead of eight table reads.
+ZOVI_AVX2 inline __m256i Magnitude(__m256i att) {
+  alignas(32) static constexpr int32_t kHigh[8] = {
+      kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
+      kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7]};
+  alignas(32) static constexpr int32_t kLow[32] = {
+      kOpmExpFactorLow[0],  kOpmExpFactorLow[1],  kOpmExpFactorLow[2],  kOpmExpFactorLow[3],
+      kOpmExpFactorLow[4],  kOpmExpFactorLow[5],  kOpmExpFactorLow[6],  kOpmExpFactorLow[7],
+      kOpmExpFactorLow[8],  kOpmExpFactorLow[9],  kOpmExpFactorLow[10], kOpmExpFactorLow[11],
+      kOpmExpFactorLow[12], kOpmExpFactorLow[13], kOpmExpFactorLow[14], kOpmExpFactorLow[15],
+      kOpmExpFactorLow[16], kOpmExpFactorLow[17], kOpmExpFactorLow[18], kOpmExpFactorLow[19],
+      kOpmExpFactorLow[20], kOpmExpFactorLow[21], kOpmExpFactorLow[22], kOpmExpFactorLow[23],
+      kOpmExpFactorLow[24], kOpmExpFactorLow[25], kOpmExpFactorLow[26], kOpmExpFactorLow[27],
+      kOpmExpFactorLow[28], kOpmExpFactorLow[29], kOpmExpFactorLow[30], kOpmExpFactorLow[31]};
+  // Both factors below 2^16: the product fits 32 bits unsigned.
+  const __m256i high = _mm256_permutevar8x32_epi32(Load(kHigh), _mm256_srli_epi32(att, 5));
+  const __m256i exp = _mm256_srli_epi32(_mm256_mullo_epi32(high, Pick32(kLow, att)), 20);
+  return _mm256_srlv_epi32(_mm256_slli_epi32(exp, 2), _mm256_srli_epi32(att, 8));
+}
+
 // See Operator() in the portable version.
 ZOVI_AVX2 inline __m256i Operator(const OpmTables& t, __m256i phase, __m256i mod, __m256i eg) {
   const __m256i index = _mm256_add_epi32(_mm256_srli_epi32(phase, 10), mod);
@@ -36,7 +70,7 @@ ZOVI_AVX2 inline __m256i Operator(const OpmTables& t, __m256i phase, __m256i mod
   const __m256i q = _mm256_and_si256(_mm256_xor_si256(index, mirror), _mm256_set1_epi32(255));
   const __m256i logsin = Gather(t.logsin.data(), q);
   const __m256i att = _mm256_min_epi32(_mm256_add_epi32(logsin, eg), _mm256_set1_epi32(4095));
-  const __m256i mag = Gather(t.mag.data(), att);
+  const __m256i mag = Magnitude(att);
   const __m256i sign = _mm256_srai_epi32(_mm256_slli_epi32(index, 22), 31);  // -(bit 9)
   return _mm256_sub_epi32(_mm256_xor_si256(mag, sign), sign);
 }
