@@ -9,12 +9,10 @@
 // Ctrl+C key is: one ESC press, and the status is the one ESC gives.
 //
 // The handlers are there while a StopSignals lives, installed before the window's and the
-// terminal's libraries start, which then leave them in place. A signal ignored at the start
-// (nohup, a background job of a shell) stays ignored.
-#include <array>
-#include <csignal>
+// terminal's libraries start, which then leave them in place (host/signal_note.h).
 #include <cstdint>
 
+#include "host/signal_note.h"
 #include "machine/serviced.h"
 
 namespace zovi::machine {
@@ -38,11 +36,9 @@ class StopSignals : public machine::Serviced {
   int Status(int programStatus) const;
 
  private:
-  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
-
   machine::Machine& machine_;
   bool interruptIsEsc_;
-  std::array<struct sigaction, kSignals.size()> previous_{};
+  SignalNote note_;
   int stopping_ = 0;  // the signal being acted on, 0 before one came
   uint64_t since_ = 0;
   bool pressed_ = false;

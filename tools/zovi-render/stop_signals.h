@@ -4,13 +4,14 @@
 // run says what was done and ends with kExitSignal + the signal.
 #include <atomic>
 
+#include "host/signal_note.h"
+
 namespace zovi::tools {
 
-// Installs the handlers (a signal ignored from the start stays ignored); the flag they set to the
+// Installs the handlers for the rest of the run (host/signal_note.h); the flag they set to the
 // signal's number (0 until one comes).
 const std::atomic<int>* CatchStopSignals();
 
-// "SIGINT", "SIGTERM" or "SIGHUP".
-const char* SignalName(int signal);
+using host::SignalName;
 
 }  // namespace zovi::tools
