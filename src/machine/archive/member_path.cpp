@@ -3,26 +3,11 @@
 #include <cstdint>
 
 #include "machine/chargen/sjis.h"
+#include "machine/dos/drives.h"
 
 namespace zovi::machine::archive {
 
 namespace {
-
-// Splits at "/" and "\", keeping each Shift-JIS double-byte character whole.
-std::vector<std::string> SplitSjis(std::string_view s) {
-  std::vector<std::string> parts(1);
-  for (size_t i = 0; i < s.size(); ++i) {
-    uint8_t c = uint8_t(s[i]);
-    if (chargen::IsSjisLead(c) && i + 1 < s.size()) {
-      parts.back() += s.substr(i++, 2);
-    } else if (c == '/' || c == '\\') {
-      parts.emplace_back();
-    } else {
-      parts.back().push_back(char(c));
-    }
-  }
-  return parts;
-}
 
 std::vector<std::string> SplitBytes(std::string_view s) {
   std::vector<std::string> parts(1);
@@ -94,7 +79,7 @@ bool IsNonAsciiUtf8(std::string_view s) {
 
 MemberPath SplitMemberPath(std::string_view stored, NameCode code, dos::SjisConverter& conv) {
   bool utf8 = code == NameCode::Utf8 || (code == NameCode::Guess && IsNonAsciiUtf8(stored));
-  std::vector<std::string> raw = utf8 ? SplitBytes(stored) : SplitSjis(stored);
+  std::vector<std::string> raw = utf8 ? SplitBytes(stored) : dos::SplitDos(stored);
   MemberPath out;
   out.moved = raw.size() > 1 && raw.front().empty();  // a leading separator
   if (raw.front().size() >= 2 && IsDriveLetter(raw.front().substr(0, 2))) {
