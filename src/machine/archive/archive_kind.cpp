@@ -1,5 +1,7 @@
 #include "machine/archive/archive_kind.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -39,6 +41,14 @@ Kind KindOf(const uint8_t* h, size_t n, std::string_view name) {
     return Kind::CompressedTar;
   if (IsLzh(h, n)) return Kind::Lzh;
   return Kind::None;
+}
+
+Kind KindOfFile(int fd, std::string_view path) {
+  uint8_t head[kHeadBytes];
+  const ssize_t n = ::pread(fd, head, sizeof head, 0);
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return n > 0 ? KindOf(head, size_t(n), name) : Kind::None;
 }
 
 bool MayBeArchive(std::string_view name, uint64_t size) {

@@ -24,6 +24,9 @@ constexpr size_t kHeadBytes = 0x106;
 
 // The kind of a file whose first `n` bytes are `head`; `name` is its name on the host.
 Kind KindOf(const uint8_t* head, size_t n, std::string_view name);
+// The kind of the file open on `fd` (read from its start, the offset left as it is); `path`
+// is its host path or name.
+Kind KindOfFile(int fd, std::string_view path);
 // Whether a file of this name and size may be an archive at all, so that only those files
 // are read when a folder is listed.
 bool MayBeArchive(std::string_view name, uint64_t size);

@@ -20,9 +20,7 @@ std::unique_ptr<Reader> Reader::Open(int fd, Kind kind) {
 std::unique_ptr<Reader> Reader::OpenPath(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  uint8_t head[kHeadBytes];
-  ssize_t n = ::pread(fd, head, sizeof head, 0);
-  Kind kind = n > 0 ? KindOf(head, size_t(n), path.substr(path.rfind('/') + 1)) : Kind::None;
+  Kind kind = KindOfFile(fd, path);
   if (kind == Kind::None) {
     ::close(fd);
     return nullptr;

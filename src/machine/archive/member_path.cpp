@@ -3,26 +3,12 @@
 #include <cstdint>
 
 #include "machine/chargen/sjis.h"
+#include "machine/chargen/utf8.h"
+#include "machine/dos/drives.h"
 
 namespace zovi::machine::archive {
 
 namespace {
-
-// Splits at "/" and "\", keeping each Shift-JIS double-byte character whole.
-std::vector<std::string> SplitSjis(std::string_view s) {
-  std::vector<std::string> parts(1);
-  for (size_t i = 0; i < s.size(); ++i) {
-    uint8_t c = uint8_t(s[i]);
-    if (chargen::IsSjisLead(c) && i + 1 < s.size()) {
-      parts.back() += s.substr(i++, 2);
-    } else if (c == '/' || c == '\\') {
-      parts.emplace_back();
-    } else {
-      parts.back().push_back(char(c));
-    }
-  }
-  return parts;
-}
 
 std::vector<std::string> SplitBytes(std::string_view s) {
   std::vector<std::string> parts(1);
@@ -51,19 +37,23 @@ std::string SjisToUtf8(std::string_view s, dos::SjisConverter& conv) {
   return out;
 }
 
+// Length of the UTF-8 character at s[i], 0 when it is none; two-byte forms of ASCII
+// (lead C0h, C1h) are none.
+size_t CharAt(std::string_view s, size_t i) {
+  const size_t n = chargen::Utf8Length(s, i);
+  return n == 2 && uint8_t(s[i]) < 0xC2 ? 0 : n;
+}
+
 // A UTF-8 name with every byte that is not part of a character as "_".
 std::string CleanUtf8(std::string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size();) {
-    size_t n = 0;
-    std::string_view rest = s.substr(i);
-    for (size_t len = 1; len <= 4 && len <= rest.size() && n == 0; ++len)
-      if (IsNonAsciiUtf8(rest.substr(0, len)) || (len == 1 && uint8_t(rest[0]) < 0x80)) n = len;
-    if (n == 0 || uint8_t(rest[0]) < 0x20) {
+    size_t n = CharAt(s, i);
+    if (n == 0 || uint8_t(s[i]) < 0x20) {
       out += '_';
       n = 1;
     } else {
-      out += rest.substr(0, n);
+      out += s.substr(i, n);
     }
     i += n;
   }
@@ -80,12 +70,8 @@ bool IsDriveLetter(const std::string& part) {
 bool IsNonAsciiUtf8(std::string_view s) {
   bool beyond = false;
   for (size_t i = 0; i < s.size();) {
-    uint8_t c = uint8_t(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    if (n == 2 && c < 0xC2) return false;  // overlong
-    for (size_t k = 1; k < n; ++k)
-      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
+    const size_t n = CharAt(s, i);
+    if (n == 0) return false;
     beyond |= n > 1;
     i += n;
   }
@@ -94,7 +80,7 @@ bool IsNonAsciiUtf8(std::string_view s) {
 
 MemberPath SplitMemberPath(std::string_view stored, NameCode code, dos::SjisConverter& conv) {
   bool utf8 = code == NameCode::Utf8 || (code == NameCode::Guess && IsNonAsciiUtf8(stored));
-  std::vector<std::string> raw = utf8 ? SplitBytes(stored) : SplitSjis(stored);
+  std::vector<std::string> raw = utf8 ? SplitBytes(stored) : dos::SplitDos(stored);
   MemberPath out;
   out.moved = raw.size() > 1 && raw.front().empty();  // a leading separator
   if (raw.front().size() >= 2 && IsDriveLetter(raw.front().substr(0, 2))) {

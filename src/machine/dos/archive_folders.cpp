@@ -71,9 +71,7 @@ bool MarkArchive(const std::string& root, const std::string& hostPath, HostEntry
   if ((e->attr & kAttrDirectory) || !archive::MayBeArchive(e->hostName, e->size)) return false;
   HostFd fd(OpenInside(root, hostPath, O_RDONLY | O_CLOEXEC));
   if (!fd.ok()) return false;
-  uint8_t head[archive::kHeadBytes];
-  ssize_t n = ::pread(fd.get(), head, sizeof head, 0);
-  if (n <= 0 || archive::KindOf(head, size_t(n), e->hostName) == archive::Kind::None) return false;
+  if (archive::KindOfFile(fd.get(), e->hostName) == archive::Kind::None) return false;
   e->attr = uint8_t(kAttrDirectory | (e->attr & kAttrHidden));
   e->size = 0;
   return true;
@@ -101,11 +99,7 @@ const ArchiveNode* ArchiveFolders::Enter(const std::string& root, const std::str
   if (reader_ && hostPath == hostPath_ && st.st_dev == dev_ && st.st_ino == ino_ &&
       st.st_size == size_ && mtimeNs == mtimeNs_)
     return &root_;
-  uint8_t head[archive::kHeadBytes];
-  ssize_t n = ::pread(fd.get(), head, sizeof head, 0);
-  archive::Kind kind =
-      n > 0 ? archive::KindOf(head, size_t(n), hostPath.substr(hostPath.rfind('/') + 1))
-            : archive::Kind::None;
+  archive::Kind kind = archive::KindOfFile(fd.get(), hostPath);
   if (kind == archive::Kind::None) return nullptr;
   reader_ = archive::Reader::Open(fd.Release(), kind);
   hostPath_ = hostPath;

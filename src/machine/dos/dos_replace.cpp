@@ -88,16 +88,16 @@ bool Dos::NewNamePlace(Regs& r, const std::string& name, std::string* hostPath, 
   std::vector<HostEntry> entries;
   ListHostDirectory(where.hostPath, drives_.Root(path.drive), conv_, &entries);
   const HostEntry* found = FindEntry(entries, path.parts.back());
+  if (found && mustBeNew) {  // whatever it is: no need to look into it
+    Fail(r, kErrFileExists);
+    return false;
+  }
   std::optional<HostEntry> existing;
   if (found) {
     existing = *found;
     MarkArchive(drives_.Root(path.drive), Join(where.hostPath, found->hostName), &*existing);
   }
   std::string hostName;
-  if (existing && mustBeNew) {
-    Fail(r, kErrFileExists);
-    return false;
-  }
   if (existing && (existing->attr & (kAttrDirectory | kAttrReadOnly))) {
     Fail(r, kErrAccessDenied);
     return false;

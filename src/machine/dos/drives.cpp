@@ -24,7 +24,8 @@ std::string HostCwd(const DosSettings& s) {
   return getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string("/");
 }
 
-// Splits at "\" and "/", keeping double-byte characters whole (a trail byte may be 5Ch).
+}  // namespace
+
 std::vector<std::string> SplitDos(std::string_view s) {
   std::vector<std::string> parts;
   std::string cur;
@@ -43,8 +44,6 @@ std::vector<std::string> SplitDos(std::string_view s) {
   parts.push_back(std::move(cur));
   return parts;
 }
-
-}  // namespace
 
 size_t JoinedLength(const std::vector<std::string>& parts) {
   size_t n = parts.empty() ? 0 : parts.size() - 1;

@@ -27,6 +27,9 @@ namespace zovi::machine::dos {
 constexpr int kMaxDrives = 26;
 constexpr size_t kMaxCurDirLength = 63;  // DOS function 47h fills 64 bytes
 
+// Splits a path at "\" and "/", keeping Shift-JIS double-byte characters whole (a trail
+// byte may be 5Ch); empty parts stay.
+std::vector<std::string> SplitDos(std::string_view s);
 // The length of `parts` joined with "\" (a current directory as DOS reports it).
 size_t JoinedLength(const std::vector<std::string>& parts);
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "machine/chargen/sjis.h"
+#include "machine/chargen/utf8.h"
 
 namespace zovi::machine::dos {
 
@@ -49,16 +50,6 @@ std::string CutSjis(std::string_view s, size_t max) {
     i += n;
   }
   return std::string(s.substr(0, i));
-}
-
-// Length of the valid UTF-8 sequence at s[i], 0 when it is not one.
-size_t Utf8Length(std::string_view s, size_t i) {
-  uint8_t c = uint8_t(s[i]);
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return 0;
-  return n;
 }
 
 // Keeps name characters, turns the rest into "_", drops spaces and dots as VFAT does.
@@ -134,7 +125,7 @@ bool SjisConverter::ToUtf8(std::string_view sjis, std::string* utf8) {
 
 bool SjisConverter::Convert(std::string_view utf8, std::string* sjis) {
   for (size_t i = 0; i < utf8.size();) {
-    size_t n = Utf8Length(utf8, i);
+    size_t n = chargen::Utf8Length(utf8, i);
     if (n == 0) return false;
     i += n;
   }
@@ -144,7 +135,7 @@ bool SjisConverter::Convert(std::string_view utf8, std::string* sjis) {
 std::string SjisConverter::ConvertLossy(std::string_view utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
-    size_t n = Utf8Length(utf8, i);
+    size_t n = chargen::Utf8Length(utf8, i);
     std::string one;
     if (n == 0) {
       out.push_back('_');
