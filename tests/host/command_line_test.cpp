@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "support/archive_maker.h"
+#include "support/temp_folder.h"
 
 namespace zovi::host {
 namespace {
@@ -17,14 +18,10 @@ namespace fs = std::filesystem;
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("zovi_command_line_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(root / "My Music" / "Long Folder Name");
     std::ofstream(root / "My Music" / "Long Song Name.mdx") << "x";
     dos.drives.push_back({'B', root.string()});
   }
-  void TearDown() override { fs::remove_all(root); }
 
   ProgramArguments Read(std::vector<std::string> args) {
     std::vector<char*> argv{const_cast<char*>("zovi")};
@@ -32,7 +29,8 @@ class CommandLineTest : public ::testing::Test {
     return ReadProgramArguments(int(argv.size()), argv.data(), dos);
   }
 
-  fs::path root;
+  const zovi::testing::TempFolder folder{"zovi-command-line"};
+  const fs::path root = folder.path();
   machine::DosSettings dos;
 };
 

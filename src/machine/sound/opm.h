@@ -168,7 +168,7 @@ class Opm {
   void UpdateLfoQuiet();
 
   void EnvelopeTick();
-  void EnvelopeClock();
+  bool EnvelopeTickDue();
   void ClockEnvelopeInChunk(int n);
   void TickInChunk(int j);
   void SyncEnvelopeLane(int ch, int k);

@@ -12,7 +12,7 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
   int32_t* const noise = noiseRun_.data();
   int i = 0;
   while (i < frames) {
-    if (egDivider_ == 0) EnvelopeClock();
+    if (egDivider_ == 0 && EnvelopeTickDue()) EnvelopeTick();
     AdvanceLfo();  // for the chunk's first sample
     // A chunk ends before the next LFO step (while some channel hears the LFO), CSM key-on or
     // CSM release; EG ticks inside it become envelope steps of the kernel.
@@ -36,13 +36,12 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
   }
 }
 
-// One EG tick: one on which no operator can change only advances the counter.
-void Opm::EnvelopeClock() {
-  if (egCounter_ >= EnvelopeDue()) {
-    EnvelopeTick();
-  } else {
-    ++egCounter_;  // still short of the due tick, which stays the next change
-  }
+// Whether this EG tick may change a level; one on which no operator can change only advances
+// the counter.
+bool Opm::EnvelopeTickDue() {
+  if (egCounter_ >= EnvelopeDue()) return true;
+  ++egCounter_;  // still short of the due tick, which stays the next change
+  return false;
 }
 
 // The EG ticks of samples 1 .. n - 1 of a chunk, as envelope steps (egSteps_), and the chunk's
@@ -66,11 +65,7 @@ void Opm::ClockEnvelopeInChunk(int n) {
   } else {
     for (int s = 0; s < n; ++s) {
       if (s == j) {
-        if (egCounter_ >= EnvelopeDue()) {
-          TickInChunk(j);
-        } else {
-          ++egCounter_;
-        }
+        if (EnvelopeTickDue()) TickInChunk(j);
         j += 3;
       }
       ClockNoise();

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_folder.h"
+
 namespace zovi::host::mpris {
 namespace {
 
@@ -60,8 +62,8 @@ TEST(SongUriTest, WhatIsNoLocalFilePathIsRefusedWithTheReason) {
 }
 
 TEST(SongUriTest, OnlyAnExistingReadableMdxFileIsASong) {
-  const fs::path dir = fs::temp_directory_path() / "zovi_song_uri_test";
-  fs::remove_all(dir);
+  const zovi::testing::TempFolder folder("zovi-song-uri");
+  const fs::path& dir = folder.path();
   fs::create_directories(dir / "FOLDER.MDX");
   for (const char* name : {"SONG.MDX", "low.mdx", "SONG.PDX", "MDX", ".mdx", "LOCKED.MDX"})
     std::ofstream(dir / name) << "x";
@@ -86,8 +88,6 @@ TEST(SongUriTest, OnlyAnExistingReadableMdxFileIsASong) {
     EXPECT_EQ(song.path, c.error.empty() ? d + "/" + c.name : "") << c.name;
   }
   EXPECT_EQ(ReadSongUri("ftp://x/SONG.MDX").error, "not a file:// URI: ftp://x/SONG.MDX");
-  fs::permissions(dir / "LOCKED.MDX", fs::perms::owner_all);
-  fs::remove_all(dir);
 }
 
 }  // namespace

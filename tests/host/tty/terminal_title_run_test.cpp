@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/mdx_builder.h"
+#include "support/temp_folder.h"
 #include "tmux_session.h"
 
 namespace zovi::host::tty {
@@ -45,9 +46,8 @@ std::string SongTitle(const std::string& out) {
 }
 
 TEST(TerminalTitleRunTest, ASongsEscapesNeverReachTheTerminalsTitle) {
-  const fs::path dir = fs::temp_directory_path() / "zovi_terminal_title";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const zovi::testing::TempFolder folder("zovi-terminal-title");
+  const fs::path& dir = folder.path();
   zovi::testing::MdxSong song;
   song.title = "\x1b[32mGreen\x1b[m\ttitle";
   song.tracks[0] = std::vector<uint8_t>(8, 0x7F);  // rests of 128 ticks: some seconds
@@ -81,7 +81,6 @@ TEST(TerminalTitleRunTest, ASongsEscapesNeverReachTheTerminalsTitle) {
   int status = 0;
   waitpid(pid, &status, 0);
   close(master);
-  fs::remove_all(dir);
 
   // The time played, on the wall clock, and the song's length.
   EXPECT_THAT(SongTitle(out), ::testing::MatchesRegex("zovi - Green title \\(GREEN\\.MDX\\) "

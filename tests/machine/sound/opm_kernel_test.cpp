@@ -53,19 +53,36 @@ const NamedKernel kKernels[] = {
 // Both forms of the AVX-512 kernel.
 const NamedKernel kAvx512Kernels[] = {kKernels[2], kKernels[3]};
 
+// Random noise values for a call.
+void RandomNoise(std::mt19937& rng, int32_t (&noise)[64]) {
+  for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
+}
+
+// Renders `frames` samples from `a` with the portable kernel and from `b` with `kernel`: both
+// sides' outputs and the lanes' end states are the same, bit for bit.
+::testing::AssertionResult AgreesWithPortable(KernelFn kernel, OpmLanes& a, OpmLanes& b,
+                                              const int32_t* noise, const OpmEgSteps& steps,
+                                              int frames) {
+  int32_t l1[64], r1[64], l2[64], r2[64];
+  RenderOpmLanesPortable(a, OpmTables::Get(), noise, steps, l1, r1, frames);
+  kernel(b, OpmTables::Get(), noise, steps, l2, r2, frames);
+  if (std::memcmp(l1, l2, frames * sizeof l1[0]) != 0)
+    return ::testing::AssertionFailure() << "left differs";
+  if (std::memcmp(r1, r2, frames * sizeof r1[0]) != 0)
+    return ::testing::AssertionFailure() << "right differs";
+  if (std::memcmp(&a, &b, sizeof a) != 0) return ::testing::AssertionFailure() << "state differs";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(OpmKernel, Avx2AndPortableAgreeOnRandomStates) {
   if (!OpmKernelHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 rng(12345);
   for (int round = 0; round < 200; ++round) {
     OpmLanes a = RandomLanes(rng);
     OpmLanes b = a;
-    int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
-    for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-    RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, 64);
-    RenderOpmLanesAvx2(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, 64);
-    ASSERT_EQ(std::memcmp(l1, l2, sizeof l1), 0) << round;
-    ASSERT_EQ(std::memcmp(r1, r2, sizeof r1), 0) << round;
-    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round;
+    int32_t noise[64];
+    RandomNoise(rng, noise);
+    ASSERT_TRUE(AgreesWithPortable(RenderOpmLanesAvx2, a, b, noise, kNoOpmEgSteps, 64)) << round;
   }
 }
 
@@ -79,13 +96,10 @@ TEST(OpmKernel, Avx512AndPortableAgreeOnRandomStates) {
       OpmLanes a = RandomLanes(rng);
       OpmLanes b = a;
       const int frames = 1 + round % 64;  // every length, both the four-sample and the tail path
-      int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
-      for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-      RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
-      kernel.render(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
-      ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << kernel.name << " " << round;
-      ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << kernel.name << " " << round;
-      ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << kernel.name << " " << round;
+      int32_t noise[64];
+      RandomNoise(rng, noise);
+      ASSERT_TRUE(AgreesWithPortable(kernel.render, a, b, noise, kNoOpmEgSteps, frames))
+          << kernel.name << " " << round;
     }
   }
 }
@@ -104,15 +118,10 @@ TEST(OpmKernel, Avx512AndPortableAgreeOverCallSequences) {
       for (int32_t& noise : a.noiseMask) noise = (rng() % 3 == 0) ? -1 : 0;
       OpmLanes b = a;
       for (const int frames : kLengths) {
-        int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
-        for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-        RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
-        kernel.render(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
-        ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0)
+        int32_t noise[64];
+        RandomNoise(rng, noise);
+        ASSERT_TRUE(AgreesWithPortable(kernel.render, a, b, noise, kNoOpmEgSteps, frames))
             << kernel.name << " " << round << " " << frames;
-        ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0)
-            << kernel.name << " " << round << " " << frames;
-        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << kernel.name << " " << round << " " << frames;
       }
     }
   }
@@ -130,7 +139,7 @@ TEST(OpmKernel, SplitCallsSoundLikeOneCall) {
       OpmLanes whole = RandomLanes(rng);
       OpmLanes split = whole;
       int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
-      for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
+      RandomNoise(rng, noise);
       kernel.render(whole, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, 64);
       int at = 0;
       for (const int n : kSplit) {
@@ -166,13 +175,10 @@ TEST(OpmKernel, KernelsTakeEnvelopeStepsOnTheirSample) {
           for (int32_t& att : row) att = static_cast<int32_t>((rng() % 1024) << 2);
         ++steps.count;
       }
-      int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
-      for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
-      RenderOpmLanesPortable(a, OpmTables::Get(), noise, steps, l1, r1, frames);
-      kernel.render(b, OpmTables::Get(), noise, steps, l2, r2, frames);
-      ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << kernel.name << " " << round;
-      ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << kernel.name << " " << round;
-      ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << kernel.name << " " << round;
+      int32_t noise[64];
+      RandomNoise(rng, noise);
+      ASSERT_TRUE(AgreesWithPortable(kernel.render, a, b, noise, steps, frames))
+          << kernel.name << " " << round;
     }
   }
 }
@@ -190,7 +196,7 @@ TEST(OpmKernel, AnEnvelopeStepIsACallBoundaryWithNewAttenuations) {
     for (auto& row : steps.egAtt[0])
       for (int32_t& att : row) att = static_cast<int32_t>((rng() % 1024) << 2);
     int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
-    for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
+    RandomNoise(rng, noise);
     RenderOpmLanesPortable(whole, OpmTables::Get(), noise, steps, l1, r1, 64);
     const int j = steps.at[0];
     RenderOpmLanesPortable(split, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, j);
@@ -245,12 +251,8 @@ TEST(OpmKernel, SilentLanesShortCutMatchesThePortableKernel) {
     ASSERT_TRUE(OpmLanesSilent(a));
     OpmLanes b = a;
     const int frames = 1 + round % 64;
-    int32_t noise[64] = {}, l1[64], r1[64], l2[64], r2[64];
-    RenderOpmLanesPortable(a, OpmTables::Get(), noise, kNoOpmEgSteps, l1, r1, frames);
-    RenderOpmLanes(b, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, frames);
-    ASSERT_EQ(std::memcmp(l1, l2, frames * sizeof l1[0]), 0) << round;
-    ASSERT_EQ(std::memcmp(r1, r2, frames * sizeof r1[0]), 0) << round;
-    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << round;
+    const int32_t noise[64] = {};
+    ASSERT_TRUE(AgreesWithPortable(RenderOpmLanes, a, b, noise, kNoOpmEgSteps, frames)) << round;
   }
   // One step louder, or noise on, and the kernel must run.
   OpmLanes a;

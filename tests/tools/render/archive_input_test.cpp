@@ -17,6 +17,7 @@
 #include "support/archive_maker.h"
 #include "support/mdx_builder.h"
 #include "support/pdx_builder.h"
+#include "support/temp_folder.h"
 
 namespace zovi::tools {
 namespace {
@@ -26,18 +27,8 @@ using zovi::testing::ArchiveFile;
 
 class ArchiveInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::path(::testing::TempDir()) /
-           ("zovi_archive_" + std::to_string(getpid()) + "_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    unsetenv("DOR");
-  }
-  void TearDown() override {
-    unsetenv("DOR");
-    fs::remove_all(root);
-  }
+  void SetUp() override { unsetenv("DOR"); }
+  void TearDown() override { unsetenv("DOR"); }
 
   // A song playing an FM note and PCM sample `n` of the bank `pdx`.
   static std::string Song(const std::string& title, const std::string& pdx, int n) {
@@ -98,7 +89,8 @@ class ArchiveInputTest : public ::testing::Test {
     return lines;
   }
 
-  fs::path root;
+  const zovi::testing::TempFolder folder{"zovi-archive"};
+  const fs::path root = folder.path();
   std::string table, errors;
 };
 

@@ -9,6 +9,7 @@
 
 #include "captured_run.h"
 #include "support/mdx_builder.h"
+#include "support/temp_folder.h"
 
 namespace zovi::tools {
 namespace {
@@ -17,14 +18,7 @@ namespace fs = std::filesystem;
 
 class BatchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("zovi_batch_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root / "Game Music" / "inner");
-  }
-  void TearDown() override { fs::remove_all(root); }
+  void SetUp() override { fs::create_directories(root / "Game Music" / "inner"); }
 
   // A short song whose title is `title`.
   void Song(const fs::path& path, const std::string& title, const std::string& pdx = "") {
@@ -59,7 +53,8 @@ class BatchTest : public ::testing::Test {
     return run.status;
   }
 
-  fs::path root;
+  const testing::TempFolder folder{"zovi-batch"};
+  const fs::path root = folder.path();
   std::string table, errors;
 };
 

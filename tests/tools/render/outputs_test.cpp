@@ -11,6 +11,7 @@
 #include "captured_run.h"
 #include "render_song.h"
 #include "support/mdx_builder.h"
+#include "support/temp_folder.h"
 
 namespace zovi::tools {
 namespace {
@@ -19,15 +20,6 @@ namespace fs = std::filesystem;
 
 class OutputsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("zovi_outputs_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  void TearDown() override { fs::remove_all(root); }
-
   void Song(const fs::path& path, const std::string& pdx = "") {
     testing::MdxSong song;
     song.pdx = pdx;
@@ -50,7 +42,8 @@ class OutputsTest : public ::testing::Test {
     return names;
   }
 
-  fs::path root;
+  const testing::TempFolder folder{"zovi-outputs"};
+  const fs::path root = folder.path();
 };
 
 TEST_F(OutputsTest, TheKeyLogIsNeverAnInputAndAFailedWriteIsSaid) {

@@ -11,6 +11,7 @@
 #include "render_song.h"
 #include "support/mdx_builder.h"
 #include "support/pdx_builder.h"
+#include "support/temp_folder.h"
 
 namespace zovi::tools {
 namespace {
@@ -20,14 +21,6 @@ using testing::BankWithEntry;
 
 class PdxBankTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::path(::testing::TempDir()) /
-           ("pdx-bank-" + std::to_string(getpid()) + "-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  void TearDown() override { fs::remove_all(root); }
   fs::path Write(const std::string& name, const std::string& bytes) {
     std::ofstream(root / name, std::ios::binary) << bytes;
     return root / name;
@@ -39,7 +32,8 @@ class PdxBankTest : public ::testing::Test {
     song.tracks[8] = {uint8_t(0x80 + n), 0x0F, 0xF1, 0x00};
     return Write(name, testing::BuildMdx(song));
   }
-  fs::path root;
+  const testing::TempFolder folder{"zovi-pdx-bank"};
+  const fs::path root = folder.path();
 };
 
 TEST_F(PdxBankTest, SamplesAreReadAsZoviSendsThemSilentPastTheFile) {

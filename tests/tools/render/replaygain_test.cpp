@@ -14,6 +14,7 @@
 #include "flac_comments.h"
 #include "loudness.h"
 #include "support/mdx_builder.h"
+#include "support/temp_folder.h"
 
 namespace zovi::tools {
 namespace {
@@ -55,14 +56,7 @@ TEST(LoudnessTest, TheGainBringsTheSoundToMinus18Lufs) {
 
 class ReplayGainTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("zovi_replaygain_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root / "game");
-  }
-  void TearDown() override { fs::remove_all(root); }
+  void SetUp() override { fs::create_directories(root / "game"); }
 
   // A note of voice 1 (algorithm 7, every slot at full level) at volume `volume` (0-15).
   static void Song(const fs::path& path, uint8_t volume) {
@@ -129,7 +123,8 @@ class ReplayGainTest : public ::testing::Test {
     return std::stod(gain);
   }
 
-  fs::path root;
+  const testing::TempFolder folder{"zovi-replaygain"};
+  const fs::path root = folder.path();
   std::string errors;
 };
 

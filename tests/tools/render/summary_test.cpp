@@ -9,6 +9,7 @@
 #include "batch.h"
 #include "captured_run.h"
 #include "support/mdx_builder.h"
+#include "support/temp_folder.h"
 #include "table_text.h"
 
 namespace zovi::tools {
@@ -18,15 +19,6 @@ namespace fs = std::filesystem;
 
 class SummaryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("zovi_summary_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  void TearDown() override { fs::remove_all(root); }
-
   static void Song(const fs::path& path) {
     testing::MdxSong song;
     song.tracks[0] = {0x86, 0x1F, 0x88, 0x1F, 0xF1, 0x00};
@@ -46,7 +38,8 @@ class SummaryTest : public ::testing::Test {
     return lines;
   }
 
-  fs::path root;
+  const testing::TempFolder folder{"zovi-summary"};
+  const fs::path root = folder.path();
   std::string table, errors;
 };
 

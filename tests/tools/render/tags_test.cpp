@@ -8,6 +8,7 @@
 
 #include "render_song.h"
 #include "support/mdx_builder.h"
+#include "support/temp_folder.h"
 
 namespace zovi::tools {
 namespace {
@@ -53,9 +54,8 @@ TEST(TagsTest, AlbumIsTheFolderAndTheCommentNamesThePdx) {
 }
 
 TEST(TagsTest, ARenderedFlacCarriesTheTitleLine) {
-  const fs::path dir = fs::temp_directory_path() / "zovi_tags_flac";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing::TempFolder folder("zovi-tags");
+  const fs::path& dir = folder.path();
   testing::MdxSong song;
   song.title = std::string(kEscapeTitle) + "\r\nsecond line";
   song.tracks[0] = {0x86, 0x1F, 0xF1, 0x00};
@@ -70,7 +70,6 @@ TEST(TagsTest, ARenderedFlacCarriesTheTitleLine) {
   const char* title = sf_get_string(f, SF_STR_TITLE);
   EXPECT_STREQ(title ? title : "", "Green title");
   sf_close(f);
-  fs::remove_all(dir);
 }
 
 }  // namespace
