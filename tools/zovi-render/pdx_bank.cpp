@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
+#include "machine/dos/short_name.h"
 #include "platform/driver.h"
 
 namespace zovi::tools {
@@ -17,8 +17,9 @@ namespace {
 
 constexpr size_t kHeaderBytes = 96 * 8;
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return s;
 }
 
@@ -72,15 +73,27 @@ bool ReadEntries(uint64_t size, const ReadFn& read, const std::vector<int>& numb
 
 }  // namespace
 
+std::string PdxFileName(const std::string& name) {
+  machine::dos::SjisConverter conv;
+  std::string want;
+  if (!conv.ToUtf8(name, &want)) want = name;
+  want = LowerAscii(want);
+  if (std::filesystem::path(want).extension().empty()) want += ".pdx";
+  return want;
+}
+
+bool NamesPdx(const std::string& fileName, const std::string& want) {
+  return LowerAscii(fileName) == want;
+}
+
 std::optional<std::filesystem::path> FindPdx(const std::string& name,
                                              const std::vector<std::filesystem::path>& dirs) {
   if (name.empty()) return std::nullopt;
-  std::string want = Lower(name);
-  if (std::filesystem::path(want).extension().empty()) want += ".pdx";
+  const std::string want = PdxFileName(name);
   for (const auto& dir : dirs) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-      if (Lower(entry.path().filename().string()) == want && entry.is_regular_file(ec))
+      if (NamesPdx(entry.path().filename().string(), want) && entry.is_regular_file(ec))
         return entry.path();
     }
   }
