@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/driver.h"
 #include "platform/far_memory.h"
+#include "platform/pdx_layout.h"
 #include "platform/program_data.h"
 #include "playback/sample_use.h"
 #include "program/data_segment.h"
@@ -17,16 +18,11 @@ namespace zovi::playback {
 namespace {
 
 constexpr uint16_t kWorkParagraphs = 0x1000;  // 64 KB
-constexpr int kPdxHeaderBytes = 96 * 8;
 
 struct PdxEntry {
   uint32_t start;
   uint32_t length;
 };
-
-uint32_t Be32(const uint8_t* b) {
-  return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
-}
 
 bool DriverTakesSamples(program::Program& p) {
   platform::FarPtr info = platform::ProgramData(p.platform, program::kDsDriverInfo);
@@ -51,16 +47,14 @@ bool BuildPdxPath(program::Program& p, char* path) {
   return true;
 }
 
-// Reads the header copy into entries. Lengths of 65536 or more become FFFFh, the most the
-// driver takes in one call.
+// Reads the header copy into entries (platform/pdx_layout.h).
 void ReadPdxEntries(program::Program& p, PdxEntry* entries) {
-  uint8_t header[kPdxHeaderBytes];
+  uint8_t header[platform::kPdxHeaderBytes];
   platform::PeekBlock(p.platform, platform::ProgramData(p.platform, program::kDsPdxHeader), header,
                       sizeof header);
-  for (int i = 0; i < 96; ++i) {
-    entries[i].start = Be32(header + 8 * i);
-    entries[i].length = Be32(header + 8 * i + 4);
-    if (entries[i].length >= 0x10000) entries[i].length = 0xFFFF;
+  for (int i = 0; i < platform::kPdxSamples; ++i) {
+    const platform::PdxHeaderEntry e = platform::PdxEntryAt(header, i);
+    entries[i] = {e.start, e.length};
   }
 }
 
@@ -120,7 +114,7 @@ uint16_t LoadSamples(program::Program& p, uint16_t block, uint16_t mdxBytes) {
     return p.platform.dosError == platform::DOSERR_DATA_ERROR ? kLoadArchiveDamaged : 0;
   platform::FarPtr header = platform::ProgramData(p.platform, program::kDsPdxHeader);
   uint16_t result = kLoadPdxHeader;
-  if (platform::DosRead(p.platform, handle, header, kPdxHeaderBytes) >= 0) {
+  if (platform::DosRead(p.platform, handle, header, platform::kPdxHeaderBytes) >= 0) {
     PdxEntry entries[96];
     ReadPdxEntries(p, entries);
     result = SendSamples(p, handle, block, use, entries);

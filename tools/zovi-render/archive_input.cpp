@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "machine/dos/short_name.h"
+#include "pdx_bank.h"
 
 namespace zovi::tools {
 
@@ -101,17 +101,13 @@ bool ArchiveInput::Read(size_t index, size_t limit, std::vector<uint8_t>& bytes,
 
 std::optional<size_t> ArchiveInput::FindBeside(size_t beside, const std::string& name) const {
   if (name.empty()) return std::nullopt;
-  machine::dos::SjisConverter conv;
-  std::string want;
-  if (!conv.ToUtf8(name, &want)) want = name;
-  want = LowerAscii(want);
-  if (fs::path(want).extension().empty()) want += ".pdx";
+  const std::string want = PdxFileName(name);
   const std::vector<archive::Member>& members = reader_->members();
   const std::vector<std::string>& song = members.at(beside).parts;
   for (size_t i = 0; i < members.size(); ++i) {
     const std::vector<std::string>& p = members[i].parts;
     if (members[i].directory || p.size() != song.size() ||
-        !std::equal(p.begin(), p.end() - 1, song.begin()) || LowerAscii(p.back()) != want)
+        !std::equal(p.begin(), p.end() - 1, song.begin()) || !NamesPdx(p.back(), want))
       continue;
     return i;
   }

@@ -285,6 +285,7 @@ BatchPlan PlanBatch(const std::vector<std::string>& inputs, const fs::path& outD
       ++plan.refusedSongs;
       return;
     }
+    job.pdxName = parsed->pdxName;
     if (!outDir.empty()) {
       job.out = outDir / name.replace_extension(extension);
       auto [at, fresh] = taken.emplace(job.out, job.song);

@@ -5,20 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
+#include "machine/dos/short_name.h"
 #include "platform/driver.h"
+#include "platform/pdx_layout.h"
 
 namespace zovi::tools {
 
 namespace {
 
-constexpr size_t kHeaderBytes = 96 * 8;
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return s;
 }
 
@@ -45,21 +45,17 @@ bool ReadAt(int fd, uint64_t at, uint8_t* to, size_t count, size_t& got, std::st
   return true;
 }
 
-uint32_t Be32(const uint8_t* b) {
-  return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-}
-
 // The entries of a bank of `size` bytes read through `read` (at, to, count: never past
 // `size`); false when a read fails.
 template <typename ReadFn>
 bool ReadEntries(uint64_t size, const ReadFn& read, const std::vector<int>& numbers,
                  std::vector<PdxEntry>& out) {
-  uint8_t header[kHeaderBytes] = {};  // a short bank: the entries past its end hold nothing
+  uint8_t header[platform::kPdxHeaderBytes] =
+      {};  // a short bank: the entries past its end hold nothing
   if (!read(0, header, size_t(std::min<uint64_t>(size, sizeof header)))) return false;
   for (int n : numbers) {
-    if (n < 0 || n >= 96) continue;
-    const uint32_t start = Be32(header + 8 * n);
-    const size_t length = std::min<uint32_t>(Be32(header + 8 * n + 4), 0xFFFF);
+    if (n < 0 || n >= platform::kPdxSamples) continue;
+    const auto [start, length] = platform::PdxEntryAt(header, n);
     if (length == 0) continue;
     PdxEntry e{n, std::vector<uint8_t>(length, platform::kAdpcmSilence)};
     // The size checked against the bank: nothing is asked for past its end.
@@ -72,15 +68,27 @@ bool ReadEntries(uint64_t size, const ReadFn& read, const std::vector<int>& numb
 
 }  // namespace
 
+std::string PdxFileName(const std::string& name) {
+  machine::dos::SjisConverter conv;
+  std::string want;
+  if (!conv.ToUtf8(name, &want)) want = name;
+  want = LowerAscii(want);
+  if (std::filesystem::path(want).extension().empty()) want += ".pdx";
+  return want;
+}
+
+bool NamesPdx(const std::string& fileName, const std::string& want) {
+  return LowerAscii(fileName) == want;
+}
+
 std::optional<std::filesystem::path> FindPdx(const std::string& name,
                                              const std::vector<std::filesystem::path>& dirs) {
   if (name.empty()) return std::nullopt;
-  std::string want = Lower(name);
-  if (std::filesystem::path(want).extension().empty()) want += ".pdx";
+  const std::string want = PdxFileName(name);
   for (const auto& dir : dirs) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-      if (Lower(entry.path().filename().string()) == want && entry.is_regular_file(ec))
+      if (NamesPdx(entry.path().filename().string(), want) && entry.is_regular_file(ec))
         return entry.path();
     }
   }

@@ -9,6 +9,13 @@
 
 namespace zovi::tools {
 
+// The host file name the bank `name` (Shift-JIS, as a song holds it) is looked for under:
+// in UTF-8 as host names are, ASCII letters in lower case, ".pdx" added when it has no
+// extension.
+std::string PdxFileName(const std::string& name);
+// Whether the host file name `fileName` is `want` (PdxFileName's) in any case of its letters.
+bool NamesPdx(const std::string& fileName, const std::string& want);
+
 std::optional<std::filesystem::path> FindPdx(const std::string& name,
                                              const std::vector<std::filesystem::path>& dirs);
 

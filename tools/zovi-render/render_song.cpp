@@ -166,11 +166,8 @@ bool LoadSong(const RenderJob& job, std::vector<uint8_t>& mdx,
 }
 
 std::optional<fs::path> BankOf(const RenderJob& job, const RenderOptions& o) {
-  std::vector<uint8_t> mdx;
-  std::optional<machine::mxdrv::MdxSong> parsed;
-  std::string error;
-  if (!LoadSong(job, mdx, parsed, &error) || parsed->pdxName.empty()) return std::nullopt;
-  const auto bank = FindJobBank(job, o, parsed->pdxName);
+  if (job.pdxName.empty()) return std::nullopt;
+  const auto bank = FindJobBank(job, o, job.pdxName);
   if (!bank || bank->archive) return std::nullopt;
   return bank->path;
 }

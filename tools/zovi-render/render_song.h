@@ -46,7 +46,8 @@ struct RenderJob {
   std::string keylog;          // empty: none
   std::shared_ptr<ArchiveInput> archive = nullptr;  // the archive holding the song, or none
   size_t member = 0;                                // the song's member in it
-  std::string album = "";  // the ALBUM tag when not the name of the song's folder
+  std::string album = "";    // the ALBUM tag when not the name of the song's folder
+  std::string pdxName = "";  // the bank the song names, as PlanBatch read it
 };
 
 struct RenderResult {
@@ -75,8 +76,9 @@ using RenderProgress = std::function<void(uint64_t rendered, uint64_t length)>;
 bool LoadSong(const RenderJob& job, std::vector<uint8_t>& mdx,
               std::optional<machine::mxdrv::MdxSong>& parsed, std::string* error);
 
-// The host file of the PDX bank the song will read, found as its render finds it; none when
-// the song names none, it is not there, is a member of the song's archive or cannot be read.
+// The host file of the PDX bank the song will read (the job's pdxName), found as its render
+// finds it; none when the song names none, it is not there or is a member of the song's
+// archive.
 std::optional<std::filesystem::path> BankOf(const RenderJob& job, const RenderOptions& o);
 
 RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,

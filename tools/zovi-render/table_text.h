@@ -1,7 +1,7 @@
 #pragma once
-// Text in the columns of a terminal's table: its width counts a wide character (CJK, kana,
-// full-width forms) as two columns, any other code point as one; a text too wide for its
-// column keeps its end (a path's file name) behind "…".
+// Text in the columns of a terminal's table: its width by the terminal's own rule
+// (host/tty/char_width.h: a wide character, CJK, kana or a full-width form, takes two
+// columns); a text too wide for its column keeps its end (a path's file name) behind "…".
 #include <cstddef>
 #include <string>
 

@@ -14,7 +14,8 @@ bool Control(uint32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
 }
 
-// The length of the UTF-8 sequence at `i` and its code point; 0 when it is not valid.
+}  // namespace
+
 size_t DecodeUtf8(const std::string& s, size_t i, uint32_t& cp) {
   const uint8_t c = uint8_t(s[i]);
   const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
@@ -28,6 +29,8 @@ size_t DecodeUtf8(const std::string& s, size_t i, uint32_t& cp) {
   if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return n;
 }
+
+namespace {
 
 // Valid UTF-8 without controls is kept; the rest is left out or, with `shown`, written as \xNN.
 std::string Clean(const std::string& text, bool shown) {

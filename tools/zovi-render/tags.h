@@ -6,6 +6,8 @@
 // Every text is valid UTF-8 without control characters; what cannot be turned is left out.
 // In a FLAC file, the ReplayGain of the song and of its album (the songs of one folder
 // rendered together) go with them; a WAV file holds none.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,6 +30,8 @@ Comments VorbisComments(const Tags& t);
 Tags TagsFor(const std::filesystem::path& song, const std::string& mdxTitle,
              const std::string& pdxName, bool pdxFound);
 
+// The length of the UTF-8 sequence at `i` of `s` and its code point; 0 when it is not valid.
+size_t DecodeUtf8(const std::string& s, size_t i, uint32_t& cp);
 // A host name as UTF-8: invalid bytes and control characters (C0, DEL, C1) left out.
 std::string CleanUtf8(const std::string& text);
 // A line for the terminal holding song or file names or what a song holds: as CleanUtf8,

@@ -36,6 +36,28 @@ class PdxBankTest : public ::testing::Test {
   const fs::path root = folder.path();
 };
 
+TEST_F(PdxBankTest, BankNameIsFoundCaseBlindAsItsHostNameInUtf8) {
+  Write("音色.Pdx", "bank");  // the host's name of the bank the song names in Shift-JIS
+  Write("drums.pdx", "bank");
+  struct Case {
+    std::string name;
+    const char* found;
+  } cases[] = {{"\x89\xB9\x90\x46", "音色.Pdx"},
+               {"\x89\xB9\x90\x46.PDX", "音色.Pdx"},
+               {"DRUMS", "drums.pdx"},
+               {"drums.PDX", "drums.pdx"},
+               {"NONE", nullptr}};
+  for (const Case& c : cases) {
+    const auto bank = FindPdx(c.name, {root});
+    if (!c.found) {
+      EXPECT_FALSE(bank) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(bank) << c.name;
+    EXPECT_EQ(bank->filename(), c.found) << c.name;
+  }
+}
+
 TEST_F(PdxBankTest, SamplesAreReadAsZoviSendsThemSilentPastTheFile) {
   struct Case {
     const char* what;
