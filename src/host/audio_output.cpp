@@ -1,7 +1,10 @@
 #include "host/audio_output.h"
 
+#include <sys/stat.h>
+
 #include "host/audio/file_audio_sink.h"
 #include "host/audio/sdl_audio_sink.h"
+#include "host/part_file.h"
 #include "machine/sound/sound_system.h"
 
 namespace zovi::host {
@@ -37,14 +40,23 @@ AudioOutput::~AudioOutput() {
 
 void AudioOutput::Write(const float* interleavedStereo, size_t frames) {
   if (main_) main_->Write(interleavedStereo, frames);
-  for (auto& [path, file] : files_) file->Write(interleavedStereo, frames);
+  for (OutputFile& f : files_) f.sink->Write(interleavedStereo, frames);
 }
 
 std::string AudioOutput::AddFile(const std::string& path) {
   std::string error;
-  std::unique_ptr<FileAudioSink> file = FileAudioSink::Open(path, sound_.OutputRate(), &error);
-  if (!file) return error;
-  files_.emplace_back(path, std::move(file));
+  OutputFile f{path, nullptr, nullptr};
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    f.sink = FileAudioSink::Open(path, sound_.OutputRate(), &error);
+  } else {
+    f.part = std::make_unique<PartFile>();
+    if (!f.part->Create(path, &error)) return error;
+    f.sink =
+        FileAudioSink::Open(f.part->Fd(), f.part->Path().string(), sound_.OutputRate(), &error);
+  }
+  if (!f.sink) return error;
+  files_.push_back(std::move(f));
   return {};
 }
 
@@ -54,8 +66,11 @@ std::vector<std::string> AudioOutput::Finish() {
   finished_ = true;
   sound_.Flush();
   sound_.SetSink(nullptr);
-  for (auto& [path, file] : files_)
-    if (!file->Ok()) errors.push_back("cannot write " + path + ": " + file->Error());
+  for (OutputFile& f : files_) {
+    std::string why;
+    if (!f.sink->Close(&why) || (f.part && !f.part->Commit(&why)))
+      errors.push_back("cannot write " + f.path + ": " + why);
+  }
   files_.clear();
   main_.reset();
   return errors;

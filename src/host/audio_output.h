@@ -17,6 +17,7 @@ class SoundSystem;
 namespace zovi::host {
 
 class FileAudioSink;
+class PartFile;
 
 class AudioOutput : public sound::AudioSink {
  public:
@@ -30,7 +31,10 @@ class AudioOutput : public sound::AudioSink {
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   void Write(const float* interleavedStereo, size_t frames) override;
-  // A further file that gets the sound from now on; empty, or why it cannot be created.
+  // A further file that gets the sound from now on; empty, or why it cannot be created. It is
+  // written beside its name (host/part_file.h) and put in place when finished, so nothing
+  // under that name is written through, and an old file is replaced only by a whole one; a
+  // device or FIFO of that name is written as it is.
   std::string AddFile(const std::string& path);
   // Flushes and finishes every file; one line per file a write failed on.
   std::vector<std::string> Finish();
@@ -40,7 +44,12 @@ class AudioOutput : public sound::AudioSink {
 
   sound::SoundSystem& sound_;
   std::unique_ptr<sound::AudioSink> main_;
-  std::vector<std::pair<std::string, std::unique_ptr<FileAudioSink>>> files_;
+  struct OutputFile {
+    std::string path;
+    std::unique_ptr<PartFile> part;  // none for a device or FIFO
+    std::unique_ptr<FileAudioSink> sink;
+  };
+  std::vector<OutputFile> files_;
   bool finished_ = false;
 };
 

@@ -24,9 +24,10 @@ for case in TERM:143:- HUP:129:- INT:130:- INT:143:ignored; do
   env "$default" ZOVI_VIDEO=none ZOVI_CLOCK=wall ZOVI_AUDIO="file:$work/sound.wav" \
     ZOVI_SCRIPT="$work/script" "$zovi" "$work/demo/FMDEMO.MDX" > "$work/out" 2> "$work/err" &
   pid=$!
-  # Until the song plays: the sound file has grown past its header.
+  # Until the song plays: the sound file, written beside its name until it is finished, has
+  # grown past its header.
   tries=0
-  while [ "$(stat -c %s "$work/sound.wav" 2> /dev/null || echo 0)" -lt 100000 ]; do
+  while [ "$(cat "$work"/.sound.*.wav 2> /dev/null | wc -c)" -lt 100000 ]; do
     tries=$((tries + 1))
     [ $tries -lt 100 ] || fail "SIG$sig: the song never played: $(cat "$work/err")"
     sleep 0.1

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "part_file.h"
+#include "host/part_file.h"
 
 namespace zovi::tools {
 namespace {
@@ -129,7 +129,7 @@ bool WriteFlacComments(const std::filesystem::path& from, const std::filesystem:
   std::erase_if(blocks,
                 [](const Block& b) { return b.type == kVorbisComment || b.type == kPadding; });
   blocks.push_back(comment);
-  PartFile part;
+  host::PartFile part;
   return part.Create(to, reason) && WriteFile(part.Fd(), blocks, in, reason) && part.Commit(reason);
 }
 

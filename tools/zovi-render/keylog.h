@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/part_file.h"
 #include "machine/mxdrv/observer.h"
-#include "part_file.h"
 
 namespace zovi::tools {
 
@@ -45,7 +45,7 @@ class KeyLogFile {
   bool Finish(std::string* reason);
 
  private:
-  PartFile part_;
+  host::PartFile part_;
   bool inPlace_ = false;
   std::FILE* stream_ = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "exit_codes.h"
 #include "flac_comments.h"
 #include "host/audio/file_audio_sink.h"
+#include "host/part_file.h"
 #include "keylog.h"
 #include "level_meter.h"
 #include "machine/chargen/jis_unicode.h"
@@ -24,7 +25,6 @@
 #include "machine/mxdrv/mdx_file.h"
 #include "machine/mxdrv/song_length.h"
 #include "machine/sound/sound_system.h"
-#include "part_file.h"
 #include "pdx_bank.h"
 #include "platform/driver.h"
 #include "playback/song_loader.h"
@@ -102,7 +102,7 @@ std::string OutputClash(const RenderJob& job, const std::optional<Bank>& bank) {
 
 // The output sink, with the song's tags in a WAV file (a FLAC file gets them when whole);
 // null after the error is recorded in `r`.
-std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, PartFile& partial,
+std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, host::PartFile& partial,
                                                 const RenderOptions& o, int rate, RenderResult& r) {
   std::string reason;
   std::unique_ptr<host::FileAudioSink> file;
@@ -125,7 +125,7 @@ std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, PartFile& 
 
 // A FLAC file's tags, with the song's ReplayGain when measured, written beside the part file
 // and put in place of the output; a WAV file put in place as it is.
-bool PutInPlace(const RenderJob& job, PartFile& partial, const host::FileAudioSink& file,
+bool PutInPlace(const RenderJob& job, host::PartFile& partial, const host::FileAudioSink& file,
                 RenderResult& r, std::string* error) {
   if (!file.IsFlac()) return partial.Commit(error);
   if (r.loudness) {
@@ -198,7 +198,7 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   m.sound().SetFilter(o.filter);
   m.sound().SetGainDb(o.gainDb);
 
-  PartFile partial;
+  host::PartFile partial;
   std::unique_ptr<host::FileAudioSink> file;
   r.tags = TagsFor(job.song, song->title, song->pdxName, bank.has_value());
   if (!job.album.empty()) r.tags.album = CleanUtf8(job.album);

@@ -5,11 +5,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/audio/file_audio_sink.h"
 #include "host/audio/sdl_audio_sink.h"
+#include "host/audio_output.h"
+#include "machine/sound/sound_system.h"
+#include "support/temp_folder.h"
 
 namespace zovi::host {
 namespace {
@@ -96,6 +101,32 @@ TEST(FileAudioSink, RefusesUnknownTypesAndUnwritablePaths) {
   error.clear();
   EXPECT_FALSE(FileAudioSink::Open("/nonexistent-dir/x.wav", 48000, &error));
   EXPECT_EQ(error, "No such file or directory");  // the caller names the file
+}
+
+// The sound file is written beside its name and put in place whole: a link planted under the
+// name is replaced, never written through, and nothing is left beside it.
+TEST(AudioOutput, AFileReplacesALinkOfItsNameAndLeavesItsTargetAlone) {
+  testing::TempFolder dir;
+  const std::filesystem::path out = dir.path() / "run.wav", victim = dir.path() / "victim";
+  { std::ofstream(victim) << "keep"; }
+  std::filesystem::create_symlink(victim, out);
+  sound::SoundSystem sound;
+  std::string warning, error;
+  std::unique_ptr<AudioOutput> audio =
+      AudioOutput::Open(sound, AudioMode::File, out.string(), warning, error);
+  ASSERT_TRUE(audio) << error;
+  const std::vector<float> ramp = Ramp(480);
+  audio->Write(ramp.data(), 480);
+  EXPECT_TRUE(audio->Finish().empty());
+  std::ifstream kept(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(out));
+  SF_INFO info{};
+  SNDFILE* f = sf_open(out.c_str(), SFM_READ, &info);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(info.frames, 480);
+  sf_close(f);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST(SdlAudioSink, QueuesFramesOnTheDummyDriver) {

@@ -1,4 +1,4 @@
-#include "part_file.h"
+#include "host/part_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-namespace zovi::tools {
+namespace zovi::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,4 +70,4 @@ PartFile::~PartFile() {
   if (!path_.empty()) fs::remove(path_, ec);
 }
 
-}  // namespace zovi::tools
+}  // namespace zovi::host

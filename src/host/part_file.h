@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace zovi::tools {
+namespace zovi::host {
 
 class PartFile {
  public:
@@ -30,4 +30,4 @@ class PartFile {
   int fd_ = -1;
 };
 
-}  // namespace zovi::tools
+}  // namespace zovi::host
