@@ -110,7 +110,87 @@ bool WriteFile(int fd, const std::vector<Block>& blocks, std::istream& frames,
   return !frames.bad();
 }
 
+bool ReadAt(int fd, char* data, size_t n, off_t at, std::string* reason) {
+  while (n > 0) {
+    const ssize_t r = ::pread(fd, data, n, at);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      *reason = r < 0 ? std::strerror(errno) : "not a FLAC file";
+      return false;
+    }
+    data += r, n -= size_t(r), at += r;
+  }
+  return true;
+}
+
+bool WriteAt(int fd, const char* data, size_t n, off_t at, std::string* reason) {
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd, data, n, at);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) {
+      *reason = std::strerror(errno);
+      return false;
+    }
+    data += w, n -= size_t(w), at += w;
+  }
+  return true;
+}
+
+struct BlockAt {
+  off_t at;  // of its header
+  uint8_t header;
+  size_t length;
+};
+
+// The header of the block at `at`; false with the reason.
+bool HeaderAt(int fd, off_t at, BlockAt& b, std::string* reason) {
+  uint8_t h[4];
+  if (!ReadAt(fd, reinterpret_cast<char*>(h), 4, at, reason)) return false;
+  b = {at, h[0], size_t(h[1]) << 16 | size_t(h[2]) << 8 | h[3]};
+  return true;
+}
+
 }  // namespace
+
+bool PutFlacComments(int fd, const Comments& comments, std::string* reason) {
+  char magic[4];
+  if (!ReadAt(fd, magic, 4, 0, reason)) return false;
+  if (std::memcmp(magic, "fLaC", 4) != 0) {
+    *reason = "not a FLAC file";
+    return false;
+  }
+  BlockAt tags{}, padding{};
+  for (off_t at = 4;; at += off_t(4 + tags.length)) {
+    if (!HeaderAt(fd, at, tags, reason)) return false;
+    if ((tags.header & ~kLastBlock) == kVorbisComment) break;
+    if (tags.header & kLastBlock) {
+      *reason = "no room for the tags";
+      return false;
+    }
+  }
+  if ((tags.header & kLastBlock) ||
+      !HeaderAt(fd, tags.at + off_t(4 + tags.length), padding, reason) ||
+      (padding.header & ~kLastBlock) != kPadding) {
+    *reason = "no room for the tags";
+    return false;
+  }
+  Block old{kVorbisComment, std::string(tags.length, '\0')};
+  if (!ReadAt(fd, old.bytes.data(), old.bytes.size(), tags.at + 4, reason)) return false;
+  const Block comment = CommentBlock(Vendor({old}), comments);
+  const size_t room = tags.length + padding.length;  // the new comments and padding share it
+  if (comment.bytes.size() > room) {
+    *reason = "no room for the tags";
+    return false;
+  }
+  const size_t rest = room - comment.bytes.size();
+  std::string bytes;
+  bytes += {char(kVorbisComment), char(comment.bytes.size() >> 16), char(comment.bytes.size() >> 8),
+            char(comment.bytes.size())};
+  bytes += comment.bytes;
+  bytes += {char(padding.header), char(rest >> 16), char(rest >> 8), char(rest)};
+  bytes += std::string(rest, '\0');
+  return WriteAt(fd, bytes.data(), bytes.size(), tags.at, reason);
+}
 
 bool WriteFlacComments(const std::filesystem::path& from, const std::filesystem::path& to,
                        const Comments& comments, std::string* reason) {

@@ -14,6 +14,12 @@ namespace zovi::tools {
 
 using Comments = std::vector<std::pair<std::string, std::string>>;
 
+// Puts `comments` (the vendor kept) in place of the VORBIS_COMMENT block of the FLAC file open
+// for reading and writing on `fd` and of the PADDING block right after it, in the room the two
+// hold, so that nothing else in the file moves; for a file not yet in place (a part file).
+// False with the reason ("not a FLAC file", "no room for the tags"), the file then as it was.
+bool PutFlacComments(int fd, const Comments& comments, std::string* reason);
+
 // Writes `to` as the FLAC file `from` with its VORBIS_COMMENT and PADDING blocks replaced by
 // one block of `comments` (the vendor kept). `to` is written beside and renamed into place
 // when whole, so it may be `from`; false with the reason, `to` then as it was.

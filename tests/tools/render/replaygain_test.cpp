@@ -202,8 +202,8 @@ TEST_F(ReplayGainTest, CommentsAreReplacedBesideAndAFileThatIsNotFlacIsLeftAsItW
 
 TEST_F(ReplayGainTest, AHigherFlacLevelWritesASmallerFileOfTheSameSound) {
   Song(root / "game" / "A.MDX", 15);
-  std::map<double, uintmax_t> sizes;
-  for (double level : {0.0, kFlacLevel, 1.0}) {
+  std::map<int, uintmax_t> sizes;
+  for (int level : {0, kFlacLevel, 8}) {
     RenderOptions o;
     o.flacLevel = level;
     const fs::path out = root / ("l" + std::to_string(level) + ".flac");
@@ -211,8 +211,8 @@ TEST_F(ReplayGainTest, AHigherFlacLevelWritesASmallerFileOfTheSameSound) {
     sizes[level] = fs::file_size(out);
     EXPECT_GT(Frames(out), 0);
   }
-  EXPECT_GT(sizes[0.0], sizes[1.0]);
-  EXPECT_GE(sizes[0.0], sizes[kFlacLevel]);
+  EXPECT_GT(sizes[0], sizes[8]);
+  EXPECT_GE(sizes[0], sizes[kFlacLevel]);
 }
 
 }  // namespace
