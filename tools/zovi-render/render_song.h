@@ -21,9 +21,9 @@ namespace zovi::tools {
 
 class ArchiveInput;
 
-// FLAC's compression level by default, flac(1)'s level 1: it adds 0.2 ms of CPU per second of
-// sound to a render's 2.05 ms in WAV (1.1 times), level 0 as much for files 27% larger, level
-// 2 0.26 ms for files 1% smaller, the encoder's usual 5 1.05 ms for files 8% smaller.
+// FLAC's compression level by default, flac(1)'s level 1: it adds 0.24 ms of CPU per second
+// of sound to a render's 2.05 ms in WAV (1.12 times), level 0 as much for files 27% larger,
+// level 2 0.31 ms for files 1% smaller, the encoder's usual 5 1.1 ms for files 8% smaller.
 inline constexpr int kFlacLevel = 1;
 
 struct RenderOptions {
