@@ -1,10 +1,10 @@
 #pragma once
 // The Vorbis comments of a FLAC file, changed once the sound is written: the song's ReplayGain
-// into the room kept after them, the album's by writing the file anew. A FLAC file is "fLaC" and metadata blocks, each a header (bit 7:
-// the last block; bits 0-6: the type; then the length in 24 bits, big-endian) and its bytes,
-// STREAMINFO first, then the audio frames. A VORBIS_COMMENT block (type 4) is, little-endian:
-// the vendor's length and text, the number of comments, and each comment's length and
-// "KEY=value" text.
+// into the room kept after them, the album's by writing the file anew. A FLAC file is "fLaC"
+// and metadata blocks, each a header (bit 7: the last block; bits 0-6: the type; then the
+// length in 24 bits, big-endian) and its bytes, STREAMINFO first, then the audio frames. A
+// VORBIS_COMMENT block (type 4) is, little-endian: the vendor's length and text, the number of
+// comments, and each comment's length and "KEY=value" text; a PADDING block (type 1), zeros.
 #include <filesystem>
 #include <string>
 #include <utility>
