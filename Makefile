@@ -7,7 +7,8 @@ DEBIAN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libsoxr-dev libsndfile1
                    nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev tmux python3-numpy \
                    xvfb x11-utils desktop-file-utils libxml2-utils shared-mime-info \
                    libarchive-dev liblhasa-dev jlha-utils zip p7zip-full tar \
-                   libsystemd-dev dbus-daemon dbus-bin playerctl libebur128-dev
+                   libsystemd-dev dbus-daemon dbus-bin playerctl libebur128-dev \
+                   libflac-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO := demo
 # make fuzz: clang builds the libFuzzer programs of tests/fuzz in build-fuzz and runs each

@@ -31,7 +31,7 @@ bool PartFile::Create(const fs::path& target, std::string* reason) {
         target.parent_path() /
         ("." + target.stem().string() + "." + RandomSuffix(random) + target.extension().string());
     const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) {
       fd_ = fd;
       path_ = path;

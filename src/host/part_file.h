@@ -2,7 +2,9 @@
 // The file an output is written to until it is whole: beside the output, under a name made
 // new for it (".NAME.XXXXXXXX.EXT", the X random), created exclusively and without following
 // a link, so nothing planted under that name is written through; renamed over the output when
-// whole, removed otherwise. Its mode is what a new file gets (0666 less the umask).
+// whole, removed otherwise. It is open for reading and writing, so that what is known only
+// when it is whole can be put in before it is in place. Its mode is what a new file gets (0666
+// less the umask).
 #include <filesystem>
 #include <string>
 

@@ -35,7 +35,6 @@ struct Options {
   std::string out, keylog, format = "flac";
   bool list = false;
   int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
-  int flacLevel = int(tools::kFlacLevel * 8);
   tools::RenderOptions render;
 };
 
@@ -125,7 +124,7 @@ void AddOptions(CLI::App& app, Options& o, std::string& filter, bool& noReplayGa
                  "x68000: the X68000's output filters (default); none: the chips' own sound, the "
                  "same gains")
       ->check(CLI::IsMember({"x68000", "none"}));
-  app.add_option("--flac-level", o.flacLevel,
+  app.add_option("--flac-level", r.flacLevel,
                  "FLAC compression, 0 (fastest) to 8 (smallest) as flac(1)'s levels (default 1)")
       ->check(CLI::Range(0, 8));
   app.add_flag("--no-replaygain", noReplayGain, "no ReplayGain tags in FLAC files");
@@ -148,7 +147,6 @@ int Main(int argc, char** argv) {
   if (const auto status = host::ParseToolArguments(app, "zovi-render", argc, argv))
     return *status == 0 ? tools::kExitDone : tools::kExitUsage;
   o.render.filter = *sound::OutputFilterNamed(filter);
-  o.render.flacLevel = o.flacLevel / 8.0;
   o.render.replayGain = !noReplayGain;
   o.render.stop = tools::CatchStopSignals();
   if (o.list) return tools::ListSongs(tools::PlanBatch(o.songs, "", o.format), o.render);

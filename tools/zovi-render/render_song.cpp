@@ -100,8 +100,8 @@ std::string OutputClash(const RenderJob& job, const std::optional<Bank>& bank) {
   return "";
 }
 
-// The output sink, with the song's tags in a WAV file (a FLAC file gets them when whole);
-// null after the error is recorded in `r`.
+// The output sink with the song's tags and, in a FLAC file, the room for its ReplayGain; null
+// after the error is recorded in `r`.
 std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, host::PartFile& partial,
                                                 const RenderOptions& o, int rate, RenderResult& r) {
   std::string reason;
@@ -115,7 +115,7 @@ std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, host::Part
   }
   if (file->IsFlac()) {
     file->SetCompressionLevel(o.flacLevel);
-    return file;
+    if (o.replayGain) file->ReserveTagRoom(kReplayGainRoom);
   }
   file->SetTag(host::FileAudioSink::Tag::Title, r.tags.title);
   file->SetTag(host::FileAudioSink::Tag::Album, r.tags.album);
@@ -123,16 +123,16 @@ std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, host::Part
   return file;
 }
 
-// A FLAC file's tags, with the song's ReplayGain when measured, written beside the part file
-// and put in place of the output; a WAV file put in place as it is.
-bool PutInPlace(const RenderJob& job, host::PartFile& partial, const host::FileAudioSink& file,
-                RenderResult& r, std::string* error) {
-  if (!file.IsFlac()) return partial.Commit(error);
-  if (r.loudness) {
+// The song's ReplayGain, when measured, into the room its FLAC file kept; then the file put in
+// place of the output.
+bool PutInPlace(host::PartFile& partial, const host::FileAudioSink& file, RenderResult& r,
+                std::string* error) {
+  if (file.IsFlac() && r.loudness) {
     r.tags.trackGainDb = r.loudness->GainDb();
     if (r.tags.trackGainDb) r.tags.trackPeak = std::min(1.0, std::pow(10.0, r.peakDb / 20));
+    if (!PutFlacComments(partial.Fd(), VorbisComments(r.tags), error)) return false;
   }
-  return WriteFlacComments(partial.Path(), job.out, VorbisComments(r.tags), error);
+  return partial.Commit(error);
 }
 
 // Plays the loaded song to its end or the limit; the machine samples played.
@@ -257,8 +257,7 @@ RenderResult RenderSong(const RenderJob& job, const RenderOptions& o,
   std::string error;
   if (file && !file->Close(&error)) return NotWritten(r, job.out.string(), error);
   if (keylog && !keylogFile.Finish(&error)) return NotWritten(r, job.keylog, error);
-  if (file && !PutInPlace(job, partial, *file, r, &error))
-    return NotWritten(r, job.out.string(), error);
+  if (file && !PutInPlace(partial, *file, r, &error)) return NotWritten(r, job.out.string(), error);
   return r;
 }
 

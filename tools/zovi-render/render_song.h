@@ -21,10 +21,10 @@ namespace zovi::tools {
 
 class ArchiveInput;
 
-// FLAC's compression level by default, flac(1)'s level 1: the cheapest, it adds 0.6 ms of
-// CPU per second of sound to a render (1.3 times WAV's); the encoder's usual level 5 adds
-// 1.4 ms for files 8% smaller, level 0 costs as much as 1 for files 27% larger.
-inline constexpr double kFlacLevel = 1.0 / 8;
+// FLAC's compression level by default, flac(1)'s level 1: it adds 0.24 ms of CPU per second
+// of sound to a render's 2.05 ms in WAV (1.12 times), level 0 as much for files 27% larger,
+// level 2 0.31 ms for files 1% smaller, the encoder's usual 5 1.1 ms for files 8% smaller.
+inline constexpr int kFlacLevel = 1;
 
 struct RenderOptions {
   int loops = 2;
@@ -33,9 +33,9 @@ struct RenderOptions {
   int rate = 44100;
   sound::OutputFilter filter = sound::OutputFilter::kX68000;
   double gainDb = 0;
-  std::string pdxDir;             // looked in after the song's folder, before $DOR
-  double flacLevel = kFlacLevel;  // 0..1, FileAudioSink::SetCompressionLevel
-  bool replayGain = true;         // measured and tagged in FLAC files
+  std::string pdxDir;          // looked in after the song's folder, before $DOR
+  int flacLevel = kFlacLevel;  // 0..8, FileAudioSink::SetCompressionLevel
+  bool replayGain = true;      // measured and tagged in FLAC files
   // Set (to a signal's number) when the run is to stop: a render stops at its next block.
   const std::atomic<int>* stop = nullptr;
 };

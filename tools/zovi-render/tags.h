@@ -21,6 +21,10 @@ struct Tags {
   std::optional<double> trackGainDb, trackPeak, albumGainDb, albumPeak;  // peaks 0..1
 };
 
+// The room a FLAC file keeps after its tags for the song's ReplayGain, added in place when the
+// sound is whole: two comments of at most 36 bytes and their lengths, with room to spare.
+inline constexpr size_t kReplayGainRoom = 128;
+
 // The Vorbis comments of `t`, keys in upper case as players look for them: TITLE, ALBUM,
 // COMMENT, REPLAYGAIN_TRACK_GAIN ("-3.21 dB", "+0.50 dB"), REPLAYGAIN_TRACK_PEAK ("0.987654") and
 // the album's; what is empty or not known is left out.

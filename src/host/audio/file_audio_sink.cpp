@@ -1,11 +1,15 @@
 #include "host/audio/file_audio_sink.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+
+#include "host/audio/flac_writer.h"
 
 namespace zovi::host {
 namespace {
@@ -20,16 +24,27 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-// The libsndfile format of the path's extension; 0 after the error is said.
-int FormatOf(const std::string& path, std::string* error) {
-  const std::string ext = LowerExtension(path);
-  if (ext == "wav") return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  if (ext == "flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-  if (error) *error = "unknown sound file type (use .wav or .flac)";
-  return 0;
+std::unique_ptr<FileAudioSink> Refused(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return nullptr;
+}
+
+SNDFILE* OpenWav(int fd, const std::string& path, int rate) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = fd >= 0 ? sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE)
+                          : sf_open(path.c_str(), SFM_WRITE, &info);
+  // Clip rather than wrap values at full scale.
+  if (file) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  return file;
 }
 
 }  // namespace
+
+FileAudioSink::FileAudioSink(void* file, std::unique_ptr<FlacWriter> flac, int ownedFd)
+    : file_(file), flac_(std::move(flac)), ownedFd_(ownedFd) {}
 
 std::unique_ptr<FileAudioSink> FileAudioSink::Open(const std::string& path, int rate,
                                                    std::string* error) {
@@ -38,42 +53,57 @@ std::unique_ptr<FileAudioSink> FileAudioSink::Open(const std::string& path, int 
 
 std::unique_ptr<FileAudioSink> FileAudioSink::Open(int fd, const std::string& path, int rate,
                                                    std::string* error) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 2;
-  info.format = FormatOf(path, error);
-  if (info.format == 0) return nullptr;
+  const std::string ext = LowerExtension(path);
   errno = 0;
-  SNDFILE* file = fd >= 0 ? sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE)
-                          : sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) {
+  if (ext == "wav") {
+    SNDFILE* file = OpenWav(fd, path, rate);
     // A file that cannot be created is the system's reason, said plainly.
-    if (error) *error = errno ? std::strerror(errno) : sf_strerror(nullptr);
-    return nullptr;
+    if (!file) return Refused(error, errno ? std::strerror(errno) : sf_strerror(nullptr));
+    return std::unique_ptr<FileAudioSink>(new FileAudioSink(file, nullptr, -1));
   }
-  // Clip rather than wrap values at full scale.
-  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  const bool flac = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC;
-  return std::unique_ptr<FileAudioSink>(new FileAudioSink(file, flac));
+  if (ext != "flac") return Refused(error, "unknown sound file type (use .wav or .flac)");
+  int owned = -1;
+  if (fd < 0) {
+    owned = fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return Refused(error, std::strerror(errno));
+  }
+  return std::unique_ptr<FileAudioSink>(
+      new FileAudioSink(nullptr, std::make_unique<FlacWriter>(fd, rate), owned));
 }
 
-bool FileAudioSink::SetCompressionLevel(double level) {
-  if (!flac_ || !file_) return false;
-  return sf_command(static_cast<SNDFILE*>(file_), SFC_SET_COMPRESSION_LEVEL, &level,
-                    sizeof level) == SF_TRUE;
+bool FileAudioSink::SetCompressionLevel(int level) {
+  return flac_ && flac_->SetLevel(level);
+}
+
+bool FileAudioSink::ReserveTagRoom(size_t bytes) {
+  if (!flac_) return false;
+  flac_->ReservePadding(bytes);
+  return true;
 }
 
 bool FileAudioSink::SetTag(Tag tag, const std::string& text) {
   static constexpr int kKinds[] = {SF_STR_TITLE, SF_STR_ALBUM, SF_STR_COMMENT};
+  static constexpr const char* kKeys[] = {"TITLE", "ALBUM", "COMMENT"};
   if (text.empty()) return true;
-  return sf_set_string(static_cast<SNDFILE*>(file_), kKinds[int(tag)], text.c_str()) == 0;
+  if (flac_) {
+    flac_->AddComment(kKeys[int(tag)], text);
+    return true;
+  }
+  return file_ && sf_set_string(static_cast<SNDFILE*>(file_), kKinds[int(tag)], text.c_str()) == 0;
 }
 
 bool FileAudioSink::Close(std::string* error) {
-  if (!file_) return error_.empty();
-  const int failed = sf_close(static_cast<SNDFILE*>(file_));
-  file_ = nullptr;
-  if (failed && error_.empty()) error_ = sf_error_number(failed);
+  if (!closed_) {
+    closed_ = true;
+    if (flac_ && !flac_->Finish() && error_.empty()) error_ = flac_->Error();
+    if (file_) {
+      const int failed = sf_close(static_cast<SNDFILE*>(file_));
+      file_ = nullptr;
+      if (failed && error_.empty()) error_ = sf_error_number(failed);
+    }
+    if (ownedFd_ >= 0 && ::close(ownedFd_) != 0 && error_.empty()) error_ = std::strerror(errno);
+    ownedFd_ = -1;
+  }
   if (!error_.empty() && error) *error = error_;
   return error_.empty();
 }
@@ -83,7 +113,14 @@ FileAudioSink::~FileAudioSink() {
 }
 
 void FileAudioSink::Write(const float* interleavedStereo, size_t frames) {
-  if (!file_ || !error_.empty() || frames == 0) return;
+  if (closed_ || !error_.empty() || frames == 0) return;
+  if (flac_) {
+    if (flac_->Write(interleavedStereo, frames))
+      frames_ += frames;
+    else
+      error_ = flac_->Error();
+    return;
+  }
   SNDFILE* file = static_cast<SNDFILE*>(file_);
   const sf_count_t written =
       sf_writef_float(file, interleavedStereo, static_cast<sf_count_t>(frames));

@@ -1,5 +1,5 @@
-// Sound written to a file through libsndfile: 16-bit WAV or FLAC, chosen by the extension
-// (.wav, .flac; case-blind).
+// Sound written to a file: 16-bit WAV through libsndfile or FLAC through libFLAC (flac_writer.h,
+// the same samples), chosen by the extension (.wav, .flac; case-blind).
 #pragma once
 
 #include <memory>
@@ -8,6 +8,8 @@
 #include "machine/sound/audio_sink.h"
 
 namespace zovi::host {
+
+class FlacWriter;
 
 class FileAudioSink : public sound::AudioSink {
  public:
@@ -24,13 +26,16 @@ class FileAudioSink : public sound::AudioSink {
 
   enum class Tag { Title, Album, Comment };
   // A text tag (UTF-8), set before the first Write; an empty text sets nothing. False when
-  // the file type cannot hold it.
+  // the file type cannot hold it. FLAC's keys are TITLE, ALBUM and COMMENT.
   bool SetTag(Tag tag, const std::string& text);
 
-  bool IsFlac() const { return flac_; }
-  // FLAC's compression level, 0 (fastest) to 1 (smallest), libsndfile's scale (flac(1)'s
-  // levels 0-8 in eighths); set before the first Write. False for another type.
-  bool SetCompressionLevel(double level);
+  bool IsFlac() const { return flac_ != nullptr; }
+  // FLAC's compression level, flac(1)'s presets 0 (fastest) to 8 (smallest), libFLAC's 5 when
+  // not set; set before the first Write. False for another type or level.
+  bool SetCompressionLevel(int level);
+  // Room kept after a FLAC file's tags, `bytes` of PADDING, for tags added in place when the
+  // sound is whole; set before the first Write. False for another type.
+  bool ReserveTagRoom(size_t bytes);
 
   void Write(const float* interleavedStereo, size_t frames) override;
   // False once a write has failed (disk full, ...); Error() then says why.
@@ -39,9 +44,11 @@ class FileAudioSink : public sound::AudioSink {
   size_t Frames() const { return frames_; }
 
  private:
-  FileAudioSink(void* file, bool flac) : file_(file), flac_(flac) {}
-  void* file_;
-  bool flac_;
+  FileAudioSink(void* file, std::unique_ptr<FlacWriter> flac, int ownedFd);
+  void* file_;                        // SNDFILE of a WAV file
+  std::unique_ptr<FlacWriter> flac_;  // or the FLAC file's writer
+  int ownedFd_;                       // the FLAC file's descriptor when opened by its path
+  bool closed_ = false;
   size_t frames_ = 0;
   std::string error_;
 };

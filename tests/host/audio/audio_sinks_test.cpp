@@ -1,12 +1,16 @@
-// The host's sound outputs: files through libsndfile and the SDL queue.
+// The host's sound outputs: WAV files through libsndfile, FLAC files through libFLAC, and the
+// SDL queue.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,13 +98,116 @@ TEST(FileAudioSink, WavAndFlacCarryTitleAlbumAndCommentTags) {
   std::filesystem::remove_all(dir);
 }
 
+std::vector<int16_t> Decoded(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return {};
+  std::vector<int16_t> s(size_t(info.frames * info.channels));
+  s.resize(size_t(sf_readf_short(f, s.data(), info.frames) * info.channels));
+  sf_close(f);
+  return s;
+}
+
+std::string Bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Our FLAC writer and libsndfile's WAV writer turn floats into the same 16-bit samples: at
+// and beyond full scale, at half steps (which libsndfile rounds down), below a step, a NaN.
+TEST(FileAudioSink, FlacHoldsTheSamplesOfAWavOfTheSameSound) {
+  testing::TempFolder dir;
+  std::vector<float> frames = {1.0f,  -1.0f, 1.5f,     -1.5f,     0.99999f, -0.99999f,
+                               0.5f,  -0.5f, 1e-9f,    -1e-9f,    -1e-12f,  0.0f,
+                               -0.0f, NAN,   INFINITY, -INFINITY, 0.25f,    -0.75f};
+  for (int i = -40000; i <= 40000; ++i) frames.push_back(float(i) / 65536.0f);  // half steps
+  for (int i = 0; i < 20000; ++i) frames.push_back(std::sin(float(i) * 0.37f) * 1.1f);
+  if (frames.size() % 2) frames.push_back(0);
+  for (const char* name : {"s.wav", "s.flac"}) {
+    std::string error;
+    auto sink = FileAudioSink::Open((dir.path() / name).string(), 44100, &error);
+    ASSERT_TRUE(sink) << error;
+    sink->Write(frames.data(), frames.size() / 2);
+    ASSERT_TRUE(sink->Close(&error)) << error;
+  }
+  const auto wav = Decoded((dir.path() / "s.wav").string());
+  ASSERT_EQ(wav.size(), frames.size());
+  ASSERT_EQ(Decoded((dir.path() / "s.flac").string()), wav);
+  EXPECT_EQ(wav[0], 32767);
+  EXPECT_EQ(wav[1], -32768);
+  // STREAMINFO (after "fLaC" and its header) ends with the sound's MD5, left zero: not known.
+  const std::string flac = Bytes(dir.path() / "s.flac");
+  ASSERT_GT(flac.size(), 42u);
+#if ZOVI_FLAC_SET_DO_MD5
+  EXPECT_EQ(flac.substr(26, 16), std::string(16, '\0'));
+#else
+  EXPECT_NE(flac.substr(26, 16), std::string(16, '\0'));
+#endif
+}
+
+// The level is flac(1)'s 0-8, set before the sound: a higher one, a smaller file of the same
+// sound; the room asked for follows the tags as a PADDING block.
+TEST(FileAudioSink, FlacLevelsAndTheRoomKeptAfterTheTags) {
+  testing::TempFolder dir;
+  std::vector<float> frames;
+  for (int i = 0; i < 44100; ++i) {
+    const float v = 0.5f * std::sin(float(i) * 0.05f) + 0.2f * std::sin(float(i) * 0.31f);
+    frames.insert(frames.end(), {v, -v});
+  }
+  std::map<int, uintmax_t> sizes;
+  for (int level : {0, 8}) {
+    const auto path = dir.path() / ("l" + std::to_string(level) + ".flac");
+    std::string error;
+    auto sink = FileAudioSink::Open(path.string(), 44100, &error);
+    ASSERT_TRUE(sink) << error;
+    EXPECT_FALSE(sink->SetCompressionLevel(9));
+    EXPECT_TRUE(sink->SetCompressionLevel(level));
+    EXPECT_TRUE(sink->SetTag(FileAudioSink::Tag::Title, "T"));
+    EXPECT_TRUE(sink->ReserveTagRoom(100));
+    sink->Write(frames.data(), frames.size() / 2);
+    EXPECT_FALSE(sink->SetCompressionLevel(level)) << "too late: the sound has begun";
+    ASSERT_TRUE(sink->Close(&error)) << error;
+    sizes[level] = std::filesystem::file_size(path);
+    EXPECT_EQ(Decoded(path.string()), Decoded((dir.path() / "l0.flac").string()));
+    // fLaC, STREAMINFO, VORBIS_COMMENT (not the last), then PADDING of 100 bytes, the last.
+    const std::string b = Bytes(path);
+    const size_t comments = 42,
+                 length = size_t(uint8_t(b[comments + 3])) | size_t(uint8_t(b[comments + 2])) << 8;
+    EXPECT_EQ(b[comments], 4);
+    EXPECT_EQ(b.substr(comments + 4 + length, 4), std::string("\x81\0\0\x64", 4));
+  }
+  EXPECT_GT(sizes[0], sizes[8]);
+  auto wav = FileAudioSink::Open((dir.path() / "w.wav").string(), 44100, nullptr);
+  EXPECT_FALSE(wav->SetCompressionLevel(5));
+  EXPECT_FALSE(wav->ReserveTagRoom(100));
+}
+
+// A full disk is said, when the file is made (libsndfile writes WAV's header at once) or when
+// it is finished.
+TEST(FileAudioSink, AFailedWriteIsSaid) {
+  for (const char* name : {"full.wav", "full.flac"}) {
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string error;
+    if (auto sink = FileAudioSink::Open(fd, name, 44100, &error)) {
+      const auto frames = Ramp(44100);
+      sink->Write(frames.data(), 44100);
+      EXPECT_FALSE(sink->Close(&error)) << name;
+    }
+    EXPECT_EQ(error, "No space left on device") << name;
+    ::close(fd);
+  }
+}
+
 TEST(FileAudioSink, RefusesUnknownTypesAndUnwritablePaths) {
   std::string error;
   EXPECT_FALSE(FileAudioSink::Open("/tmp/zovi-sound.mp3", 48000, &error));
   EXPECT_NE(error.find("unknown sound file type"), std::string::npos) << error;
   error.clear();
-  EXPECT_FALSE(FileAudioSink::Open("/nonexistent-dir/x.wav", 48000, &error));
-  EXPECT_EQ(error, "No such file or directory");  // the caller names the file
+  for (const char* path : {"/nonexistent-dir/x.wav", "/nonexistent-dir/x.flac"}) {
+    EXPECT_FALSE(FileAudioSink::Open(path, 48000, &error));
+    EXPECT_EQ(error, "No such file or directory") << path;  // the caller names the file
+  }
 }
 
 // The sound file is written beside its name and put in place whole: a link planted under the

@@ -1,8 +1,10 @@
 // Loudness and the FLAC file's tags: ReplayGain by EBU R128 for a song and for the songs of a
 // folder, written as Vorbis comments with upper-case keys, none in WAV or when not asked for;
 // FLAC's compression level.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -200,10 +202,77 @@ TEST_F(ReplayGainTest, CommentsAreReplacedBesideAndAFileThatIsNotFlacIsLeftAsItW
   EXPECT_EQ(std::distance(fs::directory_iterator(root), {}), 3) << "nothing left beside";
 }
 
+// The song's gain goes into the room kept after the tags, in the file not yet in place: the
+// audio does not move. A file that is not FLAC, or keeps no room, is left as it was.
+TEST_F(ReplayGainTest, CommentsArePutInTheRoomKeptAfterThemAndNothingElseMoves) {
+  Song(root / "game" / "A.MDX", 15);
+  ASSERT_EQ(RenderSong({root / "game" / "A.MDX", root / "a.flac", {}}, {}).status, 0);
+  RenderOptions none;
+  none.replayGain = false;
+  ASSERT_EQ(RenderSong({root / "game" / "A.MDX", root / "none.flac", {}}, none).status, 0);
+  EXPECT_EQ(Comments(root / "a.flac").count("REPLAYGAIN_TRACK_GAIN"), 1u);
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string before = read(root / "a.flac");
+  const std::vector<std::pair<const char*, tools::Comments>> cases = {
+      {"a.flac", {{"TITLE", "new"}, {"REPLAYGAIN_ALBUM_GAIN", "-1.00 dB"}}},
+      {"a.flac", {{"TITLE", std::string(200, 'x')}}},  // more than the room
+      {"none.flac", {{"TITLE", "T"}}},                 // no room kept
+      {"b.flac", {{"TITLE", "x"}}}};                   // not FLAC
+  std::ofstream(root / "b.flac") << "not a FLAC file";
+  for (const auto& [name, comments] : cases) {
+    const std::string was = read(root / name);
+    const int fd = ::open((root / name).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string reason;
+    const bool put = PutFlacComments(fd, comments, &reason);
+    ::close(fd);
+    const std::string now = read(root / name);
+    EXPECT_EQ(now.size(), was.size()) << name;
+    if (std::string(name) == "a.flac" && comments.size() == 2) {
+      ASSERT_TRUE(put) << reason;
+      EXPECT_EQ(Comments(root / name),
+                (std::map<std::string, std::string>{{"REPLAYGAIN_ALBUM_GAIN", "-1.00 dB"},
+                                                    {"TITLE", "new"}}));
+      const size_t audio = before.size() - 4096;
+      EXPECT_EQ(now.substr(audio), before.substr(audio)) << "the frames stay where they were";
+      EXPECT_GT(Frames(root / name), 0);
+      continue;
+    }
+    EXPECT_FALSE(put) << name;
+    EXPECT_EQ(reason, std::string(name) == "b.flac" ? "not a FLAC file" : "no room for the tags");
+    EXPECT_EQ(now, was) << name;
+  }
+}
+
+// A FLAC render holds the samples of the WAV render of the same song, ReplayGain measured or not.
+TEST_F(ReplayGainTest, AFlacRenderHoldsTheSamplesOfTheWavRender) {
+  Song(root / "game" / "A.MDX", 15);
+  auto samples = [](const fs::path& p) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(p.c_str(), SFM_READ, &info);
+    std::vector<short> s(f ? size_t(info.frames * info.channels) : 0);
+    if (f) s.resize(size_t(sf_readf_short(f, s.data(), info.frames) * info.channels));
+    if (f) sf_close(f);
+    return s;
+  };
+  ASSERT_EQ(RenderSong({root / "game" / "A.MDX", root / "a.wav", {}}, {}).status, 0);
+  const std::vector<short> wav = samples(root / "a.wav");
+  ASSERT_GT(wav.size(), 44100u);
+  for (bool replayGain : {true, false}) {
+    RenderOptions o;
+    o.replayGain = replayGain;
+    ASSERT_EQ(RenderSong({root / "game" / "A.MDX", root / "a.flac", {}}, o).status, 0);
+    EXPECT_EQ(samples(root / "a.flac"), wav) << replayGain;
+  }
+}
+
 TEST_F(ReplayGainTest, AHigherFlacLevelWritesASmallerFileOfTheSameSound) {
   Song(root / "game" / "A.MDX", 15);
-  std::map<double, uintmax_t> sizes;
-  for (double level : {0.0, kFlacLevel, 1.0}) {
+  std::map<int, uintmax_t> sizes;
+  for (int level : {0, kFlacLevel, 8}) {
     RenderOptions o;
     o.flacLevel = level;
     const fs::path out = root / ("l" + std::to_string(level) + ".flac");
@@ -211,8 +280,8 @@ TEST_F(ReplayGainTest, AHigherFlacLevelWritesASmallerFileOfTheSameSound) {
     sizes[level] = fs::file_size(out);
     EXPECT_GT(Frames(out), 0);
   }
-  EXPECT_GT(sizes[0.0], sizes[1.0]);
-  EXPECT_GE(sizes[0.0], sizes[kFlacLevel]);
+  EXPECT_GT(sizes[0], sizes[8]);
+  EXPECT_GE(sizes[0], sizes[kFlacLevel]);
 }
 
 }  // namespace
