@@ -1,5 +1,6 @@
 #include "machine/sound/output_stage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zovi::sound {
@@ -41,7 +42,6 @@ constexpr double kQ1[4] = {0, 0, 1537.0 / 1024, 1537.0 / 1024};
 constexpr double kQ2[4] = {0, 0, -617.0 / 1024, -617.0 / 1024};
 constexpr double kK4[4] = {29.0 / 128, 29.0 / 128, 356.0 / 1024, 356.0 / 1024};
 constexpr double kP4[4] = {70.0 / 128, 70.0 / 128, 312.0 / 1024, 312.0 / 1024};
-constexpr double kPathGain[4] = {kFmPathGain, kFmPathGain, kPcmPathGain, kPcmPathGain};
 
 // Filter memory below this (on the 16-bit scale, far below any output step) is cleared after
 // each block, so that silence decays to exact zeros and never into subnormal numbers, which
@@ -68,14 +68,76 @@ ZOVI_STAGE_INLINE void Limit(V& v) {
   v = 1.0 < v ? 1.0 : v;
 }
 
+// The paths' inputs times their gains, one frame per vector (FM left, FM right, PCM left, PCM
+// right), for `count` frames: four frames at a time converted per side, then turned into frames.
+ZOVI_STAGE_INLINE void ScaleInputs(const int32_t* fmL, const int32_t* fmR, const int32_t* pcmL,
+                                   const int32_t* pcmR, D4* x, int count) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    I4 a, b, c, d;
+    std::memcpy(&a, fmL + i, sizeof a);
+    std::memcpy(&b, fmR + i, sizeof b);
+    std::memcpy(&c, pcmL + i, sizeof c);
+    std::memcpy(&d, pcmR + i, sizeof d);
+    const D4 fl = __builtin_convertvector(a, D4) * kFmPathGain;
+    const D4 fr = __builtin_convertvector(b, D4) * kFmPathGain;
+    const D4 pl = __builtin_convertvector(c, D4) * kPcmPathGain;
+    const D4 pr = __builtin_convertvector(d, D4) * kPcmPathGain;
+    // A 4 x 4 transpose: sides into frames.
+    const D4 t0 = __builtin_shufflevector(fl, fr, 0, 4, 2, 6);
+    const D4 t1 = __builtin_shufflevector(fl, fr, 1, 5, 3, 7);
+    const D4 t2 = __builtin_shufflevector(pl, pr, 0, 4, 2, 6);
+    const D4 t3 = __builtin_shufflevector(pl, pr, 1, 5, 3, 7);
+    x[i] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    x[i + 1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    x[i + 2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    x[i + 3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+  }
+  for (; i < count; ++i)
+    x[i] = D4{fmL[i] * kFmPathGain, fmR[i] * kFmPathGain, pcmL[i] * kPcmPathGain,
+              pcmR[i] * kPcmPathGain};
+}
+
+// The last sections' outputs into the output: each side's FM and PCM added, scaled and limited,
+// four frames at a time.
+ZOVI_STAGE_INLINE void MixOutputs(const D4* d, float* outL, float* outR, int count, double scale) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    // Frames into sides: lanes 0 and 2 of each frame are the left side's, 1 and 3 the right's.
+    const D4 t0 = __builtin_shufflevector(d[i], d[i + 1], 0, 4, 2, 6);
+    const D4 t1 = __builtin_shufflevector(d[i], d[i + 1], 1, 5, 3, 7);
+    const D4 t2 = __builtin_shufflevector(d[i + 2], d[i + 3], 0, 4, 2, 6);
+    const D4 t3 = __builtin_shufflevector(d[i + 2], d[i + 3], 1, 5, 3, 7);
+    const D4 fmL = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    const D4 pcmL = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    const D4 fmR = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    const D4 pcmR = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    D4 left = (fmL + pcmL) * scale, right = (fmR + pcmR) * scale;
+    Limit(left);
+    Limit(right);
+    const F4 l = __builtin_convertvector(left, F4), r = __builtin_convertvector(right, F4);
+    std::memcpy(outL + i, &l, sizeof l);
+    std::memcpy(outR + i, &r, sizeof r);
+  }
+  for (; i < count; ++i) {
+    D2 sum =
+        (__builtin_shufflevector(d[i], d[i], 0, 1) + __builtin_shufflevector(d[i], d[i], 2, 3)) *
+        scale;
+    Limit(sum);
+    const F2 out = __builtin_convertvector(sum, F2);
+    outL[i] = out[0];
+    outR[i] = out[1];
+  }
+}
+
 // One block's way through the sections: their coefficients and memory, the inputs and the
 // outputs.
 struct Chain {
-  const int32_t *fmL, *fmR, *pcmL, *pcmR;
-  float *outL, *outR;
+  const D4* x;  // the scaled inputs of the current stretch, from frame `first`
+  D4* d;        // the last low-pass's outputs of the current stretch, from frame `first` - 3
+  int first;
   int frames;
-  double scale;
-  D4 gain, p1, m2, p2, k3, m3, q1, q2, k4, p4;
+  D4 p1, m2, p2, k3, m3, q1, q2, k4, p4;
   // The memory, in the order of OutputStage's state.
   D4 highPass1X1, highPass1Y1, highPass2X1, highPass2Y1, lastLowPassX1, lastLowPassY1;
   D4 biquadX1, biquadX2, biquadY1, biquadY2;
@@ -83,7 +145,6 @@ struct Chain {
   D4 highPass1Out, highPass2Out, biquadOut;
 
   ZOVI_STAGE_INLINE void Start(double (*state)[4]) {
-    Load(gain, kPathGain);
     Load(p1, kP1), Load(m2, kM2), Load(p2, kP2), Load(k3, kK3), Load(m3, kM3);
     Load(q1, kQ1), Load(q2, kQ2), Load(k4, kK4), Load(p4, kP4);
     Load(highPass1X1, state[0]);
@@ -110,65 +171,88 @@ struct Chain {
     Keep(biquadY2, state[9]);
   }
 
-  // The paths' gains, then the first high-pass.
-  ZOVI_STAGE_INLINE void FirstHighPass(int i) {
-    const D4 x = D4{static_cast<double>(fmL[i]), static_cast<double>(fmR[i]),
-                    static_cast<double>(pcmL[i]), static_cast<double>(pcmR[i])} *
-                 gain;
-    highPass1Out = x - highPass1X1 + p1 * highPass1Y1;
-    highPass1X1 = x;
-    highPass1Y1 = highPass1Out;
+  // Each section's output from its memory before the pass.
+  ZOVI_STAGE_INLINE void FirstHighPass(const D4& in, D4& y) const {
+    y = in - highPass1X1 + p1 * highPass1Y1;
   }
-  ZOVI_STAGE_INLINE void SecondHighPass() {
-    highPass2Out = highPass1Out - m2 * highPass2X1 + p2 * highPass2Y1;
-    highPass2X1 = highPass1Out;
-    highPass2Y1 = highPass2Out;
+  ZOVI_STAGE_INLINE void SecondHighPass(D4& y) const {
+    y = highPass1Out - m2 * highPass2X1 + p2 * highPass2Y1;
   }
-  ZOVI_STAGE_INLINE void BiquadLowPass() {
-    biquadOut =
-        k3 * (highPass2Out + m3 * (biquadX1 + biquadX1 + biquadX2)) + q1 * biquadY1 + q2 * biquadY2;
-    biquadX2 = biquadX1;
-    biquadX1 = highPass2Out;
-    biquadY2 = biquadY1;
-    biquadY1 = biquadOut;
+  ZOVI_STAGE_INLINE void BiquadLowPass(D4& y) const {
+    y = k3 * (highPass2Out + m3 * (biquadX1 + biquadX1 + biquadX2)) + q1 * biquadY1 + q2 * biquadY2;
   }
-  // The last low-pass, then each side's FM and PCM added, scaled and limited as one pair.
-  ZOVI_STAGE_INLINE void LastLowPassAndMix(int i) {
-    const D4 d = k4 * (biquadOut + lastLowPassX1) + p4 * lastLowPassY1;
-    lastLowPassX1 = biquadOut;
-    lastLowPassY1 = d;
-    D2 sum = (__builtin_shufflevector(d, d, 0, 1) + __builtin_shufflevector(d, d, 2, 3)) * scale;
-    Limit(sum);
-    const F2 out = __builtin_convertvector(sum, F2);
-    outL[i] = out[0];
-    outR[i] = out[1];
+  ZOVI_STAGE_INLINE void LastLowPass(D4& y) const {
+    y = k4 * (biquadOut + lastLowPassX1) + p4 * lastLowPassY1;
   }
   // Pass i: sample i enters the first high-pass while sample i - 1 is in the second, i - 2 in
-  // the biquad and i - 3 in the last low-pass. The four recurrences of a pass are independent,
-  // so they run side by side rather than one after another. The first and last three passes
-  // find some sections without a sample.
+  // the biquad and i - 3 in the last low-pass (its output waits in the stretch for the mix). The
+  // four recurrences of a pass are independent, so they run side by side rather than one after
+  // another: all four outputs are taken from the memory before the pass, the biquad's (the
+  // longest recurrence) first, the order the compiler schedules best. The first and last three
+  // passes find some sections without a sample.
   template <bool kEdge>
   ZOVI_STAGE_INLINE void Pass(int i) {
-    if (!kEdge || i >= 3) LastLowPassAndMix(i - 3);
-    if (!kEdge || (i >= 2 && i - 2 < frames)) BiquadLowPass();
-    if (!kEdge || (i >= 1 && i - 1 < frames)) SecondHighPass();
-    if (!kEdge || i < frames) FirstHighPass(i);
+    const bool last = !kEdge || i >= 3;
+    const bool biquad = !kEdge || (i >= 2 && i - 2 < frames);
+    const bool second = !kEdge || (i >= 1 && i - 1 < frames);
+    const bool entry = !kEdge || i < frames;
+    D4 biquadY{}, highPass2Y{}, highPass1Y{}, lastY{};
+    if (biquad) BiquadLowPass(biquadY);
+    if (second) SecondHighPass(highPass2Y);
+    const D4 in = entry ? x[i - first] : D4{};
+    if (entry) FirstHighPass(in, highPass1Y);
+    if (last) LastLowPass(lastY);
+    // The memory moves on, each section before the one that feeds it.
+    if (last) {
+      lastLowPassX1 = biquadOut;
+      lastLowPassY1 = lastY;
+      d[i - first] = lastY;
+    }
+    if (biquad) {
+      biquadX2 = biquadX1;
+      biquadX1 = highPass2Out;
+      biquadY2 = biquadY1;
+      biquadY1 = biquadOut = biquadY;
+    }
+    if (second) {
+      highPass2X1 = highPass1Out;
+      highPass2Y1 = highPass2Out = highPass2Y;
+    }
+    if (entry) {
+      highPass1X1 = in;
+      highPass1Y1 = highPass1Out = highPass1Y;
+    }
   }
 };
+
+// Frames per stretch: the passes run over a stretch's scaled inputs, and its outputs are mixed
+// after them, each step in vectors of its own (the passes stay free of conversions and shuffles).
+constexpr int kStretch = 64;
 
 ZOVI_STAGE_CLONES void FilterPaths(const int32_t* __restrict fmL, const int32_t* __restrict fmR,
                                    const int32_t* __restrict pcmL, const int32_t* __restrict pcmR,
                                    float* __restrict outL, float* __restrict outR, int frames,
                                    double scale, double (*__restrict state)[4]) {
+  D4 x[kStretch], d[kStretch];
   Chain ch;
-  ch.fmL = fmL, ch.fmR = fmR, ch.pcmL = pcmL, ch.pcmR = pcmR;
-  ch.outL = outL, ch.outR = outR, ch.frames = frames, ch.scale = scale;
+  ch.x = x, ch.d = d, ch.frames = frames;
   ch.highPass1Out = ch.highPass2Out = ch.biquadOut = D4{};
   ch.Start(state);
-  int i = 0;
-  for (; i < frames && i < 3; ++i) ch.Pass<true>(i);
-  for (; i < frames; ++i) ch.Pass<false>(i);
-  for (; i < frames + 3; ++i) ch.Pass<true>(i);
+  const int passes = frames + 3;
+  for (int first = 0; first < passes; first += kStretch) {
+    const int end = std::min(first + kStretch, passes);
+    if (first < frames)
+      ScaleInputs(fmL + first, fmR + first, pcmL + first, pcmR + first, x,
+                  std::min(end, frames) - first);
+    ch.first = first;
+    int i = first;
+    for (; i < end && (i < 3 || i >= frames); ++i) ch.Pass<true>(i);
+    for (; i < end && i < frames; ++i) ch.Pass<false>(i);
+    for (; i < end; ++i) ch.Pass<true>(i);
+    // Frames first - 3 .. end - 4 have left the last low-pass.
+    const int from = std::max(first - 3, 0), to = end - 3;
+    if (to > from) MixOutputs(d + (from - (first - 3)), outL + from, outR + from, to - from, scale);
+  }
   ch.Finish(state);
 }
 
