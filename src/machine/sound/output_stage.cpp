@@ -68,57 +68,67 @@ ZOVI_STAGE_INLINE void Limit(V& v) {
   v = 1.0 < v ? 1.0 : v;
 }
 
-// The paths' inputs times their gains, one frame per vector (FM left, FM right, PCM left, PCM
-// right), for `count` frames: four frames at a time converted per side, then turned into frames.
-ZOVI_STAGE_INLINE void ScaleInputs(const int32_t* fmL, const int32_t* fmR, const int32_t* pcmL,
-                                   const int32_t* pcmR, D4* x, int count) {
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    I4 a, b, c, d;
-    std::memcpy(&a, fmL + i, sizeof a);
-    std::memcpy(&b, fmR + i, sizeof b);
-    std::memcpy(&c, pcmL + i, sizeof c);
-    std::memcpy(&d, pcmR + i, sizeof d);
-    const D4 fl = __builtin_convertvector(a, D4) * kFmPathGain;
-    const D4 fr = __builtin_convertvector(b, D4) * kFmPathGain;
-    const D4 pl = __builtin_convertvector(c, D4) * kPcmPathGain;
-    const D4 pr = __builtin_convertvector(d, D4) * kPcmPathGain;
-    // A 4 x 4 transpose: sides into frames.
-    const D4 t0 = __builtin_shufflevector(fl, fr, 0, 4, 2, 6);
-    const D4 t1 = __builtin_shufflevector(fl, fr, 1, 5, 3, 7);
-    const D4 t2 = __builtin_shufflevector(pl, pr, 0, 4, 2, 6);
-    const D4 t3 = __builtin_shufflevector(pl, pr, 1, 5, 3, 7);
-    x[i] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-    x[i + 1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-    x[i + 2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-    x[i + 3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-  }
-  for (; i < count; ++i)
-    x[i] = D4{fmL[i] * kFmPathGain, fmR[i] * kFmPathGain, pcmL[i] * kPcmPathGain,
-              pcmR[i] * kPcmPathGain};
+// The four inputs of a block.
+struct Inputs {
+  const int32_t *fmL, *fmR, *pcmL, *pcmR;
+};
+
+// The paths' inputs of frames at .. at + 3 times their gains into x, one frame per vector (FM
+// left, FM right, PCM left, PCM right): converted per side, then turned into frames.
+ZOVI_STAGE_INLINE void ScaleFour(const Inputs& in, int at, D4* x) {
+  I4 a, b, c, d;
+  std::memcpy(&a, in.fmL + at, sizeof a);
+  std::memcpy(&b, in.fmR + at, sizeof b);
+  std::memcpy(&c, in.pcmL + at, sizeof c);
+  std::memcpy(&d, in.pcmR + at, sizeof d);
+  const D4 fl = __builtin_convertvector(a, D4) * kFmPathGain;
+  const D4 fr = __builtin_convertvector(b, D4) * kFmPathGain;
+  const D4 pl = __builtin_convertvector(c, D4) * kPcmPathGain;
+  const D4 pr = __builtin_convertvector(d, D4) * kPcmPathGain;
+  // A 4 x 4 transpose: sides into frames.
+  const D4 t0 = __builtin_shufflevector(fl, fr, 0, 4, 2, 6);
+  const D4 t1 = __builtin_shufflevector(fl, fr, 1, 5, 3, 7);
+  const D4 t2 = __builtin_shufflevector(pl, pr, 0, 4, 2, 6);
+  const D4 t3 = __builtin_shufflevector(pl, pr, 1, 5, 3, 7);
+  x[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+  x[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+  x[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+  x[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 
-// The last sections' outputs into the output: each side's FM and PCM added, scaled and limited,
-// four frames at a time.
+// The same for the `count` frames from `at`, four at a time.
+ZOVI_STAGE_INLINE void ScaleInputs(const Inputs& in, int at, D4* x, int count) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) ScaleFour(in, at + i, x + i);
+  for (; i < count; ++i) {
+    const int j = at + i;
+    x[i] = D4{in.fmL[j] * kFmPathGain, in.fmR[j] * kFmPathGain, in.pcmL[j] * kPcmPathGain,
+              in.pcmR[j] * kPcmPathGain};
+  }
+}
+
+// The last sections' outputs of four frames into the output: each side's FM and PCM added,
+// scaled and limited.
+ZOVI_STAGE_INLINE void MixFour(const D4* d, float* outL, float* outR, double scale) {
+  // Each frame's FM lanes plus its PCM lanes: the sides of two frames per vector.
+  const D4 a = __builtin_shufflevector(d[0], d[1], 0, 1, 4, 5) +
+               __builtin_shufflevector(d[0], d[1], 2, 3, 6, 7);
+  const D4 b = __builtin_shufflevector(d[2], d[3], 0, 1, 4, 5) +
+               __builtin_shufflevector(d[2], d[3], 2, 3, 6, 7);
+  D4 sa = a * scale, sb = b * scale;
+  Limit(sa);
+  Limit(sb);
+  const F4 fa = __builtin_convertvector(sa, F4), fb = __builtin_convertvector(sb, F4);
+  const F4 l = __builtin_shufflevector(fa, fb, 0, 2, 4, 6);
+  const F4 r = __builtin_shufflevector(fa, fb, 1, 3, 5, 7);
+  std::memcpy(outL, &l, sizeof l);
+  std::memcpy(outR, &r, sizeof r);
+}
+
+// The same for `count` frames, four at a time.
 ZOVI_STAGE_INLINE void MixOutputs(const D4* d, float* outL, float* outR, int count, double scale) {
   int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    // Frames into sides: lanes 0 and 2 of each frame are the left side's, 1 and 3 the right's.
-    const D4 t0 = __builtin_shufflevector(d[i], d[i + 1], 0, 4, 2, 6);
-    const D4 t1 = __builtin_shufflevector(d[i], d[i + 1], 1, 5, 3, 7);
-    const D4 t2 = __builtin_shufflevector(d[i + 2], d[i + 3], 0, 4, 2, 6);
-    const D4 t3 = __builtin_shufflevector(d[i + 2], d[i + 3], 1, 5, 3, 7);
-    const D4 fmL = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-    const D4 pcmL = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-    const D4 fmR = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-    const D4 pcmR = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-    D4 left = (fmL + pcmL) * scale, right = (fmR + pcmR) * scale;
-    Limit(left);
-    Limit(right);
-    const F4 l = __builtin_convertvector(left, F4), r = __builtin_convertvector(right, F4);
-    std::memcpy(outL + i, &l, sizeof l);
-    std::memcpy(outR + i, &r, sizeof r);
-  }
+  for (; i + 4 <= count; i += 4) MixFour(d + i, outL + i, outR + i, scale);
   for (; i < count; ++i) {
     D2 sum =
         (__builtin_shufflevector(d[i], d[i], 0, 1) + __builtin_shufflevector(d[i], d[i], 2, 3)) *
@@ -225,34 +235,60 @@ struct Chain {
   }
 };
 
-// Frames per stretch: the passes run over a stretch's scaled inputs, and its outputs are mixed
-// after them, each step in vectors of its own (the passes stay free of conversions and shuffles).
+// Frames per stretch. The passes run over a stretch's scaled inputs; between them, in groups
+// of four, the next stretch's inputs are scaled and the previous stretch's outputs mixed, on the
+// ports the recurrences leave idle. (Done apart, before or after the passes, that work would hold
+// up the passes of the next stretch.)
 constexpr int kStretch = 64;
 
 ZOVI_STAGE_CLONES void FilterPaths(const int32_t* __restrict fmL, const int32_t* __restrict fmR,
                                    const int32_t* __restrict pcmL, const int32_t* __restrict pcmR,
                                    float* __restrict outL, float* __restrict outR, int frames,
                                    double scale, double (*__restrict state)[4]) {
-  D4 x[kStretch], d[kStretch];
+  const Inputs in = {fmL, fmR, pcmL, pcmR};
+  D4 x[2][kStretch], d[2][kStretch];
   Chain ch;
-  ch.x = x, ch.d = d, ch.frames = frames;
+  ch.frames = frames;
   ch.highPass1Out = ch.highPass2Out = ch.biquadOut = D4{};
   ch.Start(state);
+  ScaleInputs(in, 0, x[0], std::min(frames, kStretch));
+  // The previous stretch's outputs waiting for the mix: `pending` frames from frame `from`.
+  const D4* waiting = nullptr;
+  int from = 0, pending = 0;
   const int passes = frames + 3;
-  for (int first = 0; first < passes; first += kStretch) {
+  for (int first = 0, k = 0; first < passes; first += kStretch, k ^= 1) {
     const int end = std::min(first + kStretch, passes);
-    if (first < frames)
-      ScaleInputs(fmL + first, fmR + first, pcmL + first, pcmR + first, x,
-                  std::min(end, frames) - first);
+    const int next = first + kStretch;
+    const int ahead = std::max(std::min(next + kStretch, frames) - next, 0);
     ch.first = first;
-    int i = first;
+    ch.x = x[k];
+    ch.d = d[k];
+    int i = first, mixed = 0, scaled = 0;
     for (; i < end && (i < 3 || i >= frames); ++i) ch.Pass<true>(i);
+    for (; i + 4 <= std::min(end, frames); i += 4) {
+      ch.Pass<false>(i);
+      ch.Pass<false>(i + 1);
+      ch.Pass<false>(i + 2);
+      ch.Pass<false>(i + 3);
+      if (mixed + 4 <= pending) {
+        MixFour(waiting + mixed, outL + from + mixed, outR + from + mixed, scale);
+        mixed += 4;
+      }
+      if (scaled + 4 <= ahead) {
+        ScaleFour(in, next + scaled, x[k ^ 1] + scaled);
+        scaled += 4;
+      }
+    }
     for (; i < end && i < frames; ++i) ch.Pass<false>(i);
     for (; i < end; ++i) ch.Pass<true>(i);
+    MixOutputs(waiting + mixed, outL + from + mixed, outR + from + mixed, pending - mixed, scale);
+    ScaleInputs(in, next + scaled, x[k ^ 1] + scaled, ahead - scaled);
     // Frames first - 3 .. end - 4 have left the last low-pass.
-    const int from = std::max(first - 3, 0), to = end - 3;
-    if (to > from) MixOutputs(d + (from - (first - 3)), outL + from, outR + from, to - from, scale);
+    from = std::max(first - 3, 0);
+    pending = end - 3 - from;
+    waiting = d[k] + (from - (first - 3));
   }
+  MixOutputs(waiting, outL + from, outR + from, std::max(pending, 0), scale);
   ch.Finish(state);
 }
 
