@@ -450,8 +450,8 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
   const size_t reads = static_cast<size_t>((most + 7) / 8 * 4);
   alignas(32) uint8_t padded[8][kMaxFetch / 2 + 8];
   static_assert(kMaxFetch % 8 == 0);
-  // The decoder's state after each code, x << 8 | j: the run gets the DAC's values.
-  alignas(32) int32_t after[kMaxFetch][8];
+  // The decoder's state after each code (the run gets the DAC's values).
+  alignas(32) int32_t afterSignal[kMaxFetch][8], afterIndex[kMaxFetch][8];
   alignas(32) int32_t signal[8] = {}, start[8] = {};
   const uint8_t* src[8];
   // Lanes without a channel store into a scratch run.
@@ -485,7 +485,9 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
   // adjust + 1 per code (0 for the codes that step down: the other bytes of a lane index entry 0).
   const __m256i adjust = _mm256_setr_epi8(0, 0, 0, 0, 3, 5, 7, 9, 0, 0, 0, 0, 3, 5, 7, 9, 0, 0, 0,
                                           0, 3, 5, 7, 9, 0, 0, 0, 0, 3, 5, 7, 9);
-  const __m256i one = _mm256_set1_epi32(1), fifteen = _mm256_set1_epi32(15);
+  const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
+  const __m256i four = _mm256_set1_epi32(4), eight = _mm256_set1_epi32(8);
+  const __m256i fifteen = _mm256_set1_epi32(15);
   const __m256i word = _mm256_set1_epi32(0xFFFF);
   const __m256i lo = _mm256_set1_epi32(-2048), hi = _mm256_set1_epi32(2047);
   const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(48);
@@ -510,12 +512,11 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
                                                    _mm256_permutex2var_epi16(step0, j, step1),
                                                    _mm256_permutex2var_epi16(step2, j, step3)),
                            word);
-      // The code's bits tested where they lie in the word.
-      const int at = 4 * q;
-      const __mmask8 b0 = _mm256_test_epi32_mask(w, _mm256_set1_epi32(1 << at));
-      const __mmask8 b1 = _mm256_test_epi32_mask(w, _mm256_set1_epi32(2 << at));
-      const __mmask8 b2 = _mm256_test_epi32_mask(w, _mm256_set1_epi32(4 << at));
-      const __mmask8 b3 = _mm256_test_epi32_mask(w, _mm256_set1_epi32(static_cast<int>(8u << at)));
+      // The code's bits.
+      const __mmask8 b0 = _mm256_test_epi32_mask(code, one);
+      const __mmask8 b1 = _mm256_test_epi32_mask(code, two);
+      const __mmask8 b2 = _mm256_test_epi32_mask(code, four);
+      const __mmask8 b3 = _mm256_test_epi32_mask(code, eight);
       __m256i d = _mm256_srli_epi32(s, 3);
       d = _mm256_mask_add_epi32(d, b0, d, _mm256_srli_epi32(s, 2));
       d = _mm256_mask_add_epi32(d, b1, d, _mm256_srli_epi32(s, 1));
@@ -525,8 +526,8 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
       r[q] = _mm256_and_si256(x, dac);
       const __m256i step = _mm256_sub_epi32(_mm256_shuffle_epi8(adjust, code), one);
       j = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(j, step), zero), top);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(after[k + q]),
-                         _mm256_or_si256(_mm256_slli_epi32(x, 8), j));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(afterSignal[k + q]), x);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(afterIndex[k + q]), j);
     }
     // Rows (one code of every lane) into columns (eight codes of one lane).
     const __m256i a0 = _mm256_unpacklo_epi32(r[0], r[1]), a1 = _mm256_unpackhi_epi32(r[0], r[1]);
@@ -549,8 +550,8 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
   }
   for (int l = 0; l < n; ++l) {
     const AdpcmLane& a = lanes[l];
-    a.channel->signal = after[a.values - 1][l] >> 8;
-    a.channel->stepIndex = after[a.values - 1][l] & 255;
+    a.channel->signal = afterSignal[a.values - 1][l];
+    a.channel->stepIndex = afterIndex[a.values - 1][l];
   }
 }
 
