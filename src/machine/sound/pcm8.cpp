@@ -555,6 +555,30 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
   }
 }
 
+// The lanes in lockstep as far as the second longest goes (in whole groups of eight codes); the
+// longest one's codes past that decode on their own, cheaper than lockstep rows that serve one
+// lane.
+void Pcm8::DecodeLanes(AdpcmLane* lanes, int n) {
+  int longest = 0, second = 0;
+  for (int l = 1; l < n; ++l) {
+    if (lanes[l].values > lanes[longest].values) longest = l;
+  }
+  for (int l = 0; l < n; ++l)
+    if (l != longest) second = std::max(second, lanes[l].values);
+  const int shared = (second + 7) / 8 * 8;
+  const int alone = lanes[longest].values - shared;
+  if (alone <= 0) {
+    DecodeAdpcmLanes(lanes, n);
+    return;
+  }
+  lanes[longest].values = shared;
+  if (shared > 0) DecodeAdpcmLanes(lanes, n);
+  // The channel has moved past all its codes of the chunk: back to the first one left.
+  Channel& c = *lanes[longest].channel;
+  c.next -= static_cast<size_t>(alone);
+  FetchRun(c, lanes[longest].dst + shared, alone);
+}
+
 // One chunk on AVX2: the values of every channel are decoded first (the ADPCM ones together),
 // then every channel's frames go into a local sum per pan (both sides, left only, right only),
 // and the sums are added to the sides once.
@@ -586,7 +610,7 @@ __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_
     }
     if (count > 0) lanes[adpcm++] = {&c, c.data + (i >> 1), dst, count};
   }
-  if (adpcm > 0) DecodeAdpcmLanes(lanes, adpcm);
+  if (adpcm > 0) DecodeLanes(lanes, adpcm);
 
   alignas(32) int32_t sums[3][kChunk + 16];  // whole cycles of 8-frame groups
   bool used[3] = {false, false, false};

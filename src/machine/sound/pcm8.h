@@ -118,6 +118,7 @@ class Pcm8 {
     int values;
   };
   static void DecodeAdpcmLanes(AdpcmLane* lanes, int n);
+  static void DecodeLanes(AdpcmLane* lanes, int n);
   static bool LockstepDecodeAvailable();
   static void RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames);
   template <int kDivider>

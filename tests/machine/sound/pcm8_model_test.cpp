@@ -246,7 +246,8 @@ TEST(Pcm8, RenderMatchesThePortableRenderWithEveryChannelOnAdpcm) {
     }
     samples.push_back(s);
   }
-  // Both ways the vector path can decode: all channels in lockstep, or one by one.
+  // Both ways the vector path can decode: all channels in lockstep (the longest past the others
+  // on its own), or one by one.
   for (const bool lockstep : {true, false}) {
     SCOPED_TRACE(lockstep ? "lockstep decode" : "channel by channel");
     Pcm8 fast, portable;
