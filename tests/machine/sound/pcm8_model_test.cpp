@@ -11,6 +11,7 @@
 
 #include "machine/sound/adpcm.h"
 #include "machine/sound/pcm8.h"
+#include "machine/sound/pcm8_avx2.h"
 
 namespace zovi::sound {
 namespace {
@@ -275,6 +276,29 @@ TEST(Pcm8, RenderMatchesThePortableRenderWithEveryChannelOnAdpcm) {
       for (int c = 0; c < 8; ++c) ASSERT_EQ(fast.Busy(c), portable.Busy(c)) << round << " " << c;
     }
   }
+}
+
+// The vector path's quotients for the dividers that are no powers of two (taken by a float
+// product), against the integer division over every value an interpolated sample can reach.
+template <int kDivider>
+__attribute__((target("avx2"))) int QuotientMismatches() {
+  constexpr int kLimit = 2048 * 16 * 80;
+  int bad = 0;
+  for (int x = -kLimit; x <= kLimit; x += 8) {
+    const __m256i v =
+        _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    alignas(32) int32_t q[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(q), avx2::Quotient<kDivider>(v));
+    for (int l = 0; l < 8; ++l) bad += q[l] != (x + l) / kDivider;
+  }
+  return bad;
+}
+
+TEST(Pcm8, VectorQuotientsEqualTheIntegerDivisionOverTheWholeRange) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  EXPECT_EQ(QuotientMismatches<6>(), 0);
+  EXPECT_EQ(QuotientMismatches<12>(), 0);
+  EXPECT_EQ(QuotientMismatches<8>(), 0);
 }
 
 }  // namespace
