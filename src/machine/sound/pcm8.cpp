@@ -161,14 +161,26 @@ void Pcm8::UseLockstepDecode(bool on) {
 }
 
 void Pcm8::Render(int32_t* left, int32_t* right, int frames) {
+  Render(left, right, frames, false);
+}
+
+void Pcm8::RenderOnSilence(int32_t* left, int32_t* right, int frames) {
+  Render(left, right, frames, true);
+}
+
+void Pcm8::Render(int32_t* left, int32_t* right, int frames, bool onSilence) {
   // The processor's choice, made once.
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (!avx2) {
+    if (onSilence) {
+      std::memset(left, 0, sizeof(int32_t) * static_cast<size_t>(frames));
+      std::memset(right, 0, sizeof(int32_t) * static_cast<size_t>(frames));
+    }
     RenderPortable(left, right, frames);
     return;
   }
   for (int i = 0; i < frames; i += kChunk)
-    RenderChunkAvx2(left + i, right + i, std::min(kChunk, frames - i));
+    RenderChunkAvx2(left + i, right + i, std::min(kChunk, frames - i), onSilence);
 }
 
 void Pcm8::RenderPortable(int32_t* left, int32_t* right, int frames) {
@@ -583,7 +595,7 @@ void Pcm8::DecodeLanes(AdpcmLane* lanes, int n) {
 // then every channel's frames go into a local sum per pan (both sides, left only, right only),
 // and the sums are added to the sides once.
 __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_t* right,
-                                                           int frames) {
+                                                           int frames, bool onSilence) {
   alignas(32) int32_t v[kChannels][kRunValues];
   Plan plans[kChannels];
   AdpcmLane lanes[kChannels];
@@ -643,8 +655,13 @@ __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_
     }
   }
   const int32_t* both = used[0] ? sums[0] : nullptr;
-  avx2::AddRuns(left, both, used[1] ? sums[1] : nullptr, frames);
-  avx2::AddRuns(right, both, used[2] ? sums[2] : nullptr, frames);
+  if (onSilence) {
+    avx2::StoreRuns(left, both, used[1] ? sums[1] : nullptr, frames);
+    avx2::StoreRuns(right, both, used[2] ? sums[2] : nullptr, frames);
+  } else {
+    avx2::AddRuns(left, both, used[1] ? sums[1] : nullptr, frames);
+    avx2::AddRuns(right, both, used[2] ? sums[2] : nullptr, frames);
+  }
 }
 
 // A channel's frames of one chunk from its run `v` into `acc` (stored if `first`, else added;

@@ -154,4 +154,32 @@ __attribute__((target("avx2"))) inline void AddRuns(int32_t* dst, const int32_t*
   }
 }
 
+// dst[i] = a[i] + b[i] for i < n; a or b may be null (nothing to add), both: dst is cleared. a
+// and b are 32-byte aligned.
+__attribute__((target("avx2"))) inline void StoreRuns(int32_t* dst, const int32_t* a,
+                                                      const int32_t* b, int n) {
+  if (a == nullptr) {
+    a = b;
+    b = nullptr;
+  }
+  int i = 0;
+  if (a == nullptr) {
+    for (; i + 8 <= n; i += 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_setzero_si256());
+    for (; i < n; ++i) dst[i] = 0;
+  } else if (b != nullptr) {
+    for (; i + 8 <= n; i += 8)
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(dst + i),
+          _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(a + i)),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(b + i))));
+    for (; i < n; ++i) dst[i] = a[i] + b[i];
+  } else {
+    for (; i + 8 <= n; i += 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                          _mm256_load_si256(reinterpret_cast<const __m256i*>(a + i)));
+    for (; i < n; ++i) dst[i] = a[i];
+  }
+}
+
 }  // namespace zovi::sound::avx2

@@ -278,6 +278,40 @@ TEST(Pcm8, RenderMatchesThePortableRenderWithEveryChannelOnAdpcm) {
   }
 }
 
+// Rendering onto silence stores exactly what Render adds, whatever the buffers held: with
+// every pan, with channels ending inside a render, and with nothing sounding at all.
+TEST(Pcm8, RenderOnSilenceStoresWhatRenderAdds) {
+  std::mt19937 rng(4403);
+  std::vector<std::vector<uint8_t>> samples = RandomSamples(rng, {1, 3, 100, 2000});
+  Pcm8 adding, storing;
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 2000; ++round) {
+    if (pick(3) == 0) {
+      const int ch = pick(8);
+      const auto& data = samples[pick(static_cast<int>(samples.size()))];
+      const int rate = pick(8), volume = pick(16), pan = pick(4);
+      const bool correction = pick(2) != 0;
+      adding.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
+      storing.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
+    }
+    const int frames = pick(4) == 0 ? 1 + pick(3000) : 1 + pick(50);
+    std::vector<int32_t> left(frames), right(frames), sumL(frames), sumR(frames);
+    for (int i = 0; i < frames; ++i) {
+      left[i] = static_cast<int32_t>(rng() % 65536) - 32768;
+      right[i] = static_cast<int32_t>(rng() % 65536) - 32768;
+      sumL[i] = static_cast<int32_t>(rng());
+      sumR[i] = static_cast<int32_t>(rng());
+    }
+    const std::vector<int32_t> beforeL = left, beforeR = right;
+    adding.Render(left.data(), right.data(), frames);
+    storing.RenderOnSilence(sumL.data(), sumR.data(), frames);
+    for (int i = 0; i < frames; ++i) {
+      ASSERT_EQ(sumL[i], left[i] - beforeL[i]) << "round " << round << " frame " << i;
+      ASSERT_EQ(sumR[i], right[i] - beforeR[i]) << "round " << round << " frame " << i;
+    }
+  }
+}
+
 // The vector path's quotients for the dividers that are no powers of two (taken by a float
 // product), against the integer division over every value an interpolated sample can reach.
 template <int kDivider>
