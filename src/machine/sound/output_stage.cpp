@@ -16,7 +16,6 @@ namespace {
 // subnormal range over a block.
 using D4 = double __attribute__((vector_size(32)));
 using D2 = double __attribute__((vector_size(16)));
-using I4 = int32_t __attribute__((vector_size(16)));
 using F4 = float __attribute__((vector_size(16)));
 using F2 = float __attribute__((vector_size(8)));
 #define ZOVI_STAGE_CLONES __attribute__((target_clones("avx2", "default")))
@@ -75,16 +74,23 @@ struct Inputs {
 
 // The paths' inputs of frames at .. at + 3 times their gains into x, one frame per vector (FM
 // left, FM right, PCM left, PCM right): converted per side, then turned into frames.
+ZOVI_STAGE_INLINE void Convert(const int32_t* p, D4& v) {
+  // Element by element: the compiler makes one conversion of it (of a whole integer vector it
+  // makes two halves).
+  v = D4{static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]),
+         static_cast<double>(p[3])};
+}
+
 ZOVI_STAGE_INLINE void ScaleFour(const Inputs& in, int at, D4* x) {
-  I4 a, b, c, d;
-  std::memcpy(&a, in.fmL + at, sizeof a);
-  std::memcpy(&b, in.fmR + at, sizeof b);
-  std::memcpy(&c, in.pcmL + at, sizeof c);
-  std::memcpy(&d, in.pcmR + at, sizeof d);
-  const D4 fl = __builtin_convertvector(a, D4) * kFmPathGain;
-  const D4 fr = __builtin_convertvector(b, D4) * kFmPathGain;
-  const D4 pl = __builtin_convertvector(c, D4) * kPcmPathGain;
-  const D4 pr = __builtin_convertvector(d, D4) * kPcmPathGain;
+  D4 fl, fr, pl, pr;
+  Convert(in.fmL + at, fl);
+  Convert(in.fmR + at, fr);
+  Convert(in.pcmL + at, pl);
+  Convert(in.pcmR + at, pr);
+  fl *= kFmPathGain;
+  fr *= kFmPathGain;
+  pl *= kPcmPathGain;
+  pr *= kPcmPathGain;
   // A 4 x 4 transpose: sides into frames.
   const D4 t0 = __builtin_shufflevector(fl, fr, 0, 4, 2, 6);
   const D4 t1 = __builtin_shufflevector(fl, fr, 1, 5, 3, 7);
@@ -297,11 +303,10 @@ ZOVI_STAGE_CLONES void GainSide(const int32_t* __restrict fm, const int32_t* __r
                                 float* __restrict out, int frames, double scale) {
   int i = 0;
   for (; i + 4 <= frames; i += 4) {
-    I4 f, p;
-    std::memcpy(&f, fm + i, sizeof f);
-    std::memcpy(&p, pcm + i, sizeof p);
-    const D4 sum = __builtin_convertvector(f, D4) * kFmPathGain +
-                   __builtin_convertvector(p, D4) * kPcmPathGain;
+    D4 f, p;
+    Convert(fm + i, f);
+    Convert(pcm + i, p);
+    const D4 sum = f * kFmPathGain + p * kPcmPathGain;
     D4 scaled = sum * scale;
     Limit(scaled);
     const F4 y = __builtin_convertvector(scaled, F4);
