@@ -273,17 +273,17 @@ ZOVI_STAGE_CLONES void FilterPaths(const int32_t* __restrict fmL, const int32_t*
     for (; i < end && (i < 3 || i >= frames); ++i) ch.Pass<true>(i);
     for (; i + 4 <= std::min(end, frames); i += 4) {
       ch.Pass<false>(i);
-      ch.Pass<false>(i + 1);
-      ch.Pass<false>(i + 2);
-      ch.Pass<false>(i + 3);
       if (mixed + 4 <= pending) {
         MixFour(waiting + mixed, outL + from + mixed, outR + from + mixed, scale);
         mixed += 4;
       }
+      ch.Pass<false>(i + 1);
+      ch.Pass<false>(i + 2);
       if (scaled + 4 <= ahead) {
         ScaleFour(in, next + scaled, x[k ^ 1] + scaled);
         scaled += 4;
       }
+      ch.Pass<false>(i + 3);
     }
     for (; i < end && i < frames; ++i) ch.Pass<false>(i);
     for (; i < end; ++i) ch.Pass<true>(i);
