@@ -72,15 +72,15 @@ struct Inputs {
   const int32_t *fmL, *fmR, *pcmL, *pcmR;
 };
 
-// The paths' inputs of frames at .. at + 3 times their gains into x, one frame per vector (FM
-// left, FM right, PCM left, PCM right): converted per side, then turned into frames.
+// Four integers to doubles, element by element: the compiler makes one conversion of that (of
+// a whole integer vector it makes two halves and a merge).
 ZOVI_STAGE_INLINE void Convert(const int32_t* p, D4& v) {
-  // Element by element: the compiler makes one conversion of it (of a whole integer vector it
-  // makes two halves).
   v = D4{static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]),
          static_cast<double>(p[3])};
 }
 
+// The paths' inputs of frames at .. at + 3 times their gains into x, one frame per vector (FM
+// left, FM right, PCM left, PCM right): converted per side, then turned into frames.
 ZOVI_STAGE_INLINE void ScaleFour(const Inputs& in, int at, D4* x) {
   D4 fl, fr, pl, pr;
   Convert(in.fmL + at, fl);
