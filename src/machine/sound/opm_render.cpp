@@ -242,8 +242,12 @@ __attribute__((always_inline)) inline void IncrementLanes(const OpmLfoLanes& l,
     key = key > 768 * 8 - 1 ? V8{} + (768 * 8 - 1) : key;
     const V8 octave = ((key >> 8) * 11) >> 5;  // key / 768 for keys below 768 * 8
     const V8 rem = key - octave * 768;
-    V8 fnum;
-    for (int ch = 0; ch < OpmLfoLanes::kChannels; ++ch) fnum[ch] = tables.fnum[rem[ch]];
+    // Built from the eight loads at once (lane by lane, the vector would be stored piecewise and
+    // read back whole, which the processor cannot forward).
+    static_assert(OpmLfoLanes::kChannels == 8);
+    const auto& f = tables.fnum;
+    const V8 fnum = {f[rem[0]], f[rem[1]], f[rem[2]], f[rem[3]],
+                     f[rem[4]], f[rem[5]], f[rem[6]], f[rem[7]]};
     const V8 base = (((fnum << octave) >> 2) + dt1) & 0x1FFFF;
     Store(inc[k], V8(((base * mul) >> mulShift) & 0xFFFFF));
   }

@@ -161,14 +161,26 @@ void Pcm8::UseLockstepDecode(bool on) {
 }
 
 void Pcm8::Render(int32_t* left, int32_t* right, int frames) {
+  Render(left, right, frames, false);
+}
+
+void Pcm8::RenderOnSilence(int32_t* left, int32_t* right, int frames) {
+  Render(left, right, frames, true);
+}
+
+void Pcm8::Render(int32_t* left, int32_t* right, int frames, bool onSilence) {
   // The processor's choice, made once.
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (!avx2) {
+    if (onSilence) {
+      std::memset(left, 0, sizeof(int32_t) * static_cast<size_t>(frames));
+      std::memset(right, 0, sizeof(int32_t) * static_cast<size_t>(frames));
+    }
     RenderPortable(left, right, frames);
     return;
   }
   for (int i = 0; i < frames; i += kChunk)
-    RenderChunkAvx2(left + i, right + i, std::min(kChunk, frames - i));
+    RenderChunkAvx2(left + i, right + i, std::min(kChunk, frames - i), onSilence);
 }
 
 void Pcm8::RenderPortable(int32_t* left, int32_t* right, int frames) {
@@ -450,8 +462,8 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
   const size_t reads = static_cast<size_t>((most + 7) / 8 * 4);
   alignas(32) uint8_t padded[8][kMaxFetch / 2 + 8];
   static_assert(kMaxFetch % 8 == 0);
-  // The decoder's state after each code, x << 8 | j: the run gets the DAC's values.
-  alignas(32) int32_t after[kMaxFetch][8];
+  // The decoder's state after each code (the run gets the DAC's values).
+  alignas(32) int32_t afterSignal[kMaxFetch][8], afterIndex[kMaxFetch][8];
   alignas(32) int32_t signal[8] = {}, start[8] = {};
   const uint8_t* src[8];
   // Lanes without a channel store into a scratch run.
@@ -485,7 +497,9 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
   // adjust + 1 per code (0 for the codes that step down: the other bytes of a lane index entry 0).
   const __m256i adjust = _mm256_setr_epi8(0, 0, 0, 0, 3, 5, 7, 9, 0, 0, 0, 0, 3, 5, 7, 9, 0, 0, 0,
                                           0, 3, 5, 7, 9, 0, 0, 0, 0, 3, 5, 7, 9);
-  const __m256i one = _mm256_set1_epi32(1), fifteen = _mm256_set1_epi32(15);
+  const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
+  const __m256i four = _mm256_set1_epi32(4), eight = _mm256_set1_epi32(8);
+  const __m256i fifteen = _mm256_set1_epi32(15);
   const __m256i word = _mm256_set1_epi32(0xFFFF);
   const __m256i lo = _mm256_set1_epi32(-2048), hi = _mm256_set1_epi32(2047);
   const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(48);
@@ -510,12 +524,11 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
                                                    _mm256_permutex2var_epi16(step0, j, step1),
                                                    _mm256_permutex2var_epi16(step2, j, step3)),
                            word);
-      // The code's bits tested where they lie in the word.
-      const int at = 4 * q;
-      const __mmask8 b0 = _mm256_test_epi32_mask(w, _mm256_set1_epi32(1 << at));
-      const __mmask8 b1 = _mm256_test_epi32_mask(w, _mm256_set1_epi32(2 << at));
-      const __mmask8 b2 = _mm256_test_epi32_mask(w, _mm256_set1_epi32(4 << at));
-      const __mmask8 b3 = _mm256_test_epi32_mask(w, _mm256_set1_epi32(static_cast<int>(8u << at)));
+      // The code's bits.
+      const __mmask8 b0 = _mm256_test_epi32_mask(code, one);
+      const __mmask8 b1 = _mm256_test_epi32_mask(code, two);
+      const __mmask8 b2 = _mm256_test_epi32_mask(code, four);
+      const __mmask8 b3 = _mm256_test_epi32_mask(code, eight);
       __m256i d = _mm256_srli_epi32(s, 3);
       d = _mm256_mask_add_epi32(d, b0, d, _mm256_srli_epi32(s, 2));
       d = _mm256_mask_add_epi32(d, b1, d, _mm256_srli_epi32(s, 1));
@@ -525,8 +538,8 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
       r[q] = _mm256_and_si256(x, dac);
       const __m256i step = _mm256_sub_epi32(_mm256_shuffle_epi8(adjust, code), one);
       j = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(j, step), zero), top);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(after[k + q]),
-                         _mm256_or_si256(_mm256_slli_epi32(x, 8), j));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(afterSignal[k + q]), x);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(afterIndex[k + q]), j);
     }
     // Rows (one code of every lane) into columns (eight codes of one lane).
     const __m256i a0 = _mm256_unpacklo_epi32(r[0], r[1]), a1 = _mm256_unpackhi_epi32(r[0], r[1]);
@@ -549,16 +562,40 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void Pcm8::DecodeAdpcm
   }
   for (int l = 0; l < n; ++l) {
     const AdpcmLane& a = lanes[l];
-    a.channel->signal = after[a.values - 1][l] >> 8;
-    a.channel->stepIndex = after[a.values - 1][l] & 255;
+    a.channel->signal = afterSignal[a.values - 1][l];
+    a.channel->stepIndex = afterIndex[a.values - 1][l];
   }
+}
+
+// The lanes in lockstep as far as the second longest goes (in whole groups of eight codes); the
+// longest one's codes past that decode on their own, cheaper than lockstep rows that serve one
+// lane.
+void Pcm8::DecodeLanes(AdpcmLane* lanes, int n) {
+  int longest = 0, second = 0;
+  for (int l = 1; l < n; ++l) {
+    if (lanes[l].values > lanes[longest].values) longest = l;
+  }
+  for (int l = 0; l < n; ++l)
+    if (l != longest) second = std::max(second, lanes[l].values);
+  const int shared = (second + 7) / 8 * 8;
+  const int alone = lanes[longest].values - shared;
+  if (alone <= 0) {
+    DecodeAdpcmLanes(lanes, n);
+    return;
+  }
+  lanes[longest].values = shared;
+  if (shared > 0) DecodeAdpcmLanes(lanes, n);
+  // The channel has moved past all its codes of the chunk: back to the first one left.
+  Channel& c = *lanes[longest].channel;
+  c.next -= static_cast<size_t>(alone);
+  FetchRun(c, lanes[longest].dst + shared, alone);
 }
 
 // One chunk on AVX2: the values of every channel are decoded first (the ADPCM ones together),
 // then every channel's frames go into a local sum per pan (both sides, left only, right only),
 // and the sums are added to the sides once.
 __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_t* right,
-                                                           int frames) {
+                                                           int frames, bool onSilence) {
   alignas(32) int32_t v[kChannels][kRunValues];
   Plan plans[kChannels];
   AdpcmLane lanes[kChannels];
@@ -585,7 +622,7 @@ __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_
     }
     if (count > 0) lanes[adpcm++] = {&c, c.data + (i >> 1), dst, count};
   }
-  if (adpcm > 0) DecodeAdpcmLanes(lanes, adpcm);
+  if (adpcm > 0) DecodeLanes(lanes, adpcm);
 
   alignas(32) int32_t sums[3][kChunk + 16];  // whole cycles of 8-frame groups
   bool used[3] = {false, false, false};
@@ -618,8 +655,13 @@ __attribute__((target("avx2"))) void Pcm8::RenderChunkAvx2(int32_t* left, int32_
     }
   }
   const int32_t* both = used[0] ? sums[0] : nullptr;
-  avx2::AddRuns(left, both, used[1] ? sums[1] : nullptr, frames);
-  avx2::AddRuns(right, both, used[2] ? sums[2] : nullptr, frames);
+  if (onSilence) {
+    avx2::StoreRuns(left, both, used[1] ? sums[1] : nullptr, frames);
+    avx2::StoreRuns(right, both, used[2] ? sums[2] : nullptr, frames);
+  } else {
+    avx2::AddRuns(left, both, used[1] ? sums[1] : nullptr, frames);
+    avx2::AddRuns(right, both, used[2] ? sums[2] : nullptr, frames);
+  }
 }
 
 // A channel's frames of one chunk from its run `v` into `acc` (stored if `first`, else added;

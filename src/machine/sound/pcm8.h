@@ -60,6 +60,9 @@ class Pcm8 {
 
   // Adds `frames` native samples of every sounding channel to the buffers.
   void Render(int32_t* left, int32_t* right, int frames);
+  // The same onto silence: the buffers get the channels' sum (0 where none sounds), whatever
+  // they held.
+  void RenderOnSilence(int32_t* left, int32_t* right, int frames);
   // The same without vector units: the fallback Render takes on processors without AVX2 (the
   // tests hold both to the same output).
   void RenderPortable(int32_t* left, int32_t* right, int frames);
@@ -118,13 +121,15 @@ class Pcm8 {
     int values;
   };
   static void DecodeAdpcmLanes(AdpcmLane* lanes, int n);
+  static void DecodeLanes(AdpcmLane* lanes, int n);
   static bool LockstepDecodeAvailable();
   static void RenderChannel(Channel& c, int32_t* left, int32_t* right, int frames);
   template <int kDivider>
   static void RenderRun(Channel& c, int32_t* left, int32_t* right, int frames);
   template <int kDivider>
   static void RenderChunk(Channel& c, int32_t* left, int32_t* right, int frames);
-  void RenderChunkAvx2(int32_t* left, int32_t* right, int frames);
+  void Render(int32_t* left, int32_t* right, int frames, bool onSilence);
+  void RenderChunkAvx2(int32_t* left, int32_t* right, int frames, bool onSilence);
   template <int kDivider>
   static void ChannelAvx2(Channel& c, int32_t* v, const Run& run, int32_t* acc, bool first,
                           int frames);

@@ -34,7 +34,11 @@ template <int kDivider>
 inline constexpr LaneSteps<kDivider> kLaneSteps = MakeLaneSteps<kDivider>();
 
 // x / kDivider rounded toward zero, for |x| <= 2048 * 16 * 80. Powers of two shift (with the
-// bias that rounds negatives up); 6 and 12 divide in float, exact as the portable form argues.
+// bias that rounds negatives up). 6 and 12 multiply in float by the float nearest 1 / kDivider,
+// which lies above it: x converts exactly, a quotient that is a whole number n comes out at n or
+// just above (n itself is a float), and any other lies at least 1 / 12 from a whole number while
+// the product's error (two roundings of 2^-24 at most, on a quotient below 2^18.8) stays below
+// 0.06, so the truncation is that of the integer division.
 template <int kDivider>
 __attribute__((target("avx2"))) inline __m256i Quotient(__m256i x) {
   if constexpr ((kDivider & (kDivider - 1)) == 0) {
@@ -42,7 +46,9 @@ __attribute__((target("avx2"))) inline __m256i Quotient(__m256i x) {
     const __m256i bias = _mm256_srli_epi32(_mm256_srai_epi32(x, 31), 32 - kShift);
     return _mm256_srai_epi32(_mm256_add_epi32(x, bias), kShift);
   } else {
-    const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(kDivider));
+    constexpr float kReciprocal = 1.0f / kDivider;
+    static_assert(static_cast<double>(kReciprocal) * kDivider >= 1.0);
+    const __m256 q = _mm256_mul_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(kReciprocal));
     return _mm256_cvttps_epi32(q);
   }
 }
@@ -145,6 +151,34 @@ __attribute__((target("avx2"))) inline void AddRuns(int32_t* dst, const int32_t*
                               _mm256_load_si256(reinterpret_cast<const __m256i*>(a + i))));
     }
     for (; i < n; ++i) dst[i] += a[i];
+  }
+}
+
+// dst[i] = a[i] + b[i] for i < n; a or b may be null (nothing to add), both: dst is cleared. a
+// and b are 32-byte aligned.
+__attribute__((target("avx2"))) inline void StoreRuns(int32_t* dst, const int32_t* a,
+                                                      const int32_t* b, int n) {
+  if (a == nullptr) {
+    a = b;
+    b = nullptr;
+  }
+  int i = 0;
+  if (a == nullptr) {
+    for (; i + 8 <= n; i += 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_setzero_si256());
+    for (; i < n; ++i) dst[i] = 0;
+  } else if (b != nullptr) {
+    for (; i + 8 <= n; i += 8)
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(dst + i),
+          _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(a + i)),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(b + i))));
+    for (; i < n; ++i) dst[i] = a[i] + b[i];
+  } else {
+    for (; i + 8 <= n; i += 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                          _mm256_load_si256(reinterpret_cast<const __m256i*>(a + i)));
+    for (; i < n; ++i) dst[i] = a[i];
   }
 }
 

@@ -88,12 +88,10 @@ void SoundSystem::RenderTo(uint64_t sample) {
 }
 
 void SoundSystem::RenderBlock(int frames) {
-  // The OPM stores its sums and the SSG adds its own; the PCM adds onto silence.
+  // The OPM stores its sums and the SSG adds its own; the PCM stores its sum.
   opm_.Render(fmL_, fmR_, frames);
   ssg_.Render(fmL_, fmR_, frames);
-  std::memset(pcmL_, 0, sizeof(int32_t) * static_cast<size_t>(frames));
-  std::memset(pcmR_, 0, sizeof(int32_t) * static_cast<size_t>(frames));
-  pcm_.Render(pcmL_, pcmR_, frames);
+  pcm_.RenderOnSilence(pcmL_, pcmR_, frames);
   stage_.Process(fmL_, fmR_, pcmL_, pcmR_, mixL_, mixR_, frames, masterGain_ / 32768.0f);
   if (!resampler_) {
     Deliver(mixL_, mixR_, frames);

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <iterator>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -145,6 +148,35 @@ TEST(OutputStage, FollowsTheDifferenceEquationsHoweverTheBlocksAreCut) {
     const double r = (fmR.Step(in.fmR[i]) + pcmR.Step(in.pcmR[i])) / 32768;
     ASSERT_NEAR(left[i], l, 1e-6) << i;
     ASSERT_NEAR(right[i], r, 1e-6) << i;
+  }
+}
+
+// Where the filters' memory never decays away, cutting the blocks anywhere (single frames,
+// around every multiple of four and of the stages' inner stretches) changes no bit of the
+// output.
+TEST(OutputStage, BlockCutsChangeNoBitOfTheOutput) {
+  std::mt19937 rng(977);
+  std::uniform_int_distribution<int32_t> level(-30000, 30000);
+  const size_t n = 6000;
+  Block in(n);
+  for (size_t i = 0; i < n; ++i)
+    in.fmL[i] = level(rng), in.fmR[i] = level(rng), in.pcmL[i] = level(rng),
+    in.pcmR[i] = level(rng);
+  OutputStage whole;
+  const Output expected = Through(whole, in, 1.5f / 32768);  // some of it limited
+  const int cuts[] = {1, 2, 3, 4, 5, 7, 63, 64, 65, 66, 67, 127, 128, 129, 130, 1, 1, 1000};
+  OutputStage cut;
+  Output got{std::vector<float>(n), std::vector<float>(n)};
+  for (size_t i = 0, k = 0; i < n; ++k) {
+    const int frames = static_cast<int>(std::min<size_t>(cuts[k % std::size(cuts)], n - i));
+    cut.Process(&in.fmL[i], &in.fmR[i], &in.pcmL[i], &in.pcmR[i], &got.left[i], &got.right[i],
+                frames, 1.5f / 32768);
+    i += frames;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    ASSERT_EQ(std::bit_cast<uint32_t>(got.left[i]), std::bit_cast<uint32_t>(expected.left[i])) << i;
+    ASSERT_EQ(std::bit_cast<uint32_t>(got.right[i]), std::bit_cast<uint32_t>(expected.right[i]))
+        << i;
   }
 }
 

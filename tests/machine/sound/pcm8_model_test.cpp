@@ -11,6 +11,7 @@
 
 #include "machine/sound/adpcm.h"
 #include "machine/sound/pcm8.h"
+#include "machine/sound/pcm8_avx2.h"
 
 namespace zovi::sound {
 namespace {
@@ -246,7 +247,8 @@ TEST(Pcm8, RenderMatchesThePortableRenderWithEveryChannelOnAdpcm) {
     }
     samples.push_back(s);
   }
-  // Both ways the vector path can decode: all channels in lockstep, or one by one.
+  // Both ways the vector path can decode: all channels in lockstep (the longest past the others
+  // on its own), or one by one.
   for (const bool lockstep : {true, false}) {
     SCOPED_TRACE(lockstep ? "lockstep decode" : "channel by channel");
     Pcm8 fast, portable;
@@ -274,6 +276,63 @@ TEST(Pcm8, RenderMatchesThePortableRenderWithEveryChannelOnAdpcm) {
       for (int c = 0; c < 8; ++c) ASSERT_EQ(fast.Busy(c), portable.Busy(c)) << round << " " << c;
     }
   }
+}
+
+// Rendering onto silence stores exactly what Render adds, whatever the buffers held: with
+// every pan, with channels ending inside a render, and with nothing sounding at all.
+TEST(Pcm8, RenderOnSilenceStoresWhatRenderAdds) {
+  std::mt19937 rng(4403);
+  std::vector<std::vector<uint8_t>> samples = RandomSamples(rng, {1, 3, 100, 2000});
+  Pcm8 adding, storing;
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 2000; ++round) {
+    if (pick(3) == 0) {
+      const int ch = pick(8);
+      const auto& data = samples[pick(static_cast<int>(samples.size()))];
+      const int rate = pick(8), volume = pick(16), pan = pick(4);
+      const bool correction = pick(2) != 0;
+      adding.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
+      storing.Play(ch, data.data(), data.size(), rate, volume, pan, correction);
+    }
+    const int frames = pick(4) == 0 ? 1 + pick(3000) : 1 + pick(50);
+    std::vector<int32_t> left(frames), right(frames), sumL(frames), sumR(frames);
+    for (int i = 0; i < frames; ++i) {
+      left[i] = static_cast<int32_t>(rng() % 65536) - 32768;
+      right[i] = static_cast<int32_t>(rng() % 65536) - 32768;
+      sumL[i] = static_cast<int32_t>(rng());
+      sumR[i] = static_cast<int32_t>(rng());
+    }
+    const std::vector<int32_t> beforeL = left, beforeR = right;
+    adding.Render(left.data(), right.data(), frames);
+    storing.RenderOnSilence(sumL.data(), sumR.data(), frames);
+    for (int i = 0; i < frames; ++i) {
+      ASSERT_EQ(sumL[i], left[i] - beforeL[i]) << "round " << round << " frame " << i;
+      ASSERT_EQ(sumR[i], right[i] - beforeR[i]) << "round " << round << " frame " << i;
+    }
+  }
+}
+
+// The vector path's quotients for the dividers that are no powers of two (taken by a float
+// product), against the integer division over every value an interpolated sample can reach.
+template <int kDivider>
+__attribute__((target("avx2"))) int QuotientMismatches() {
+  constexpr int kLimit = 2048 * 16 * 80;
+  int bad = 0;
+  for (int x = -kLimit; x <= kLimit; x += 8) {
+    const __m256i v =
+        _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    alignas(32) int32_t q[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(q), avx2::Quotient<kDivider>(v));
+    for (int l = 0; l < 8; ++l) bad += q[l] != (x + l) / kDivider;
+  }
+  return bad;
+}
+
+TEST(Pcm8, VectorQuotientsEqualTheIntegerDivisionOverTheWholeRange) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  EXPECT_EQ(QuotientMismatches<6>(), 0);
+  EXPECT_EQ(QuotientMismatches<12>(), 0);
+  EXPECT_EQ(QuotientMismatches<8>(), 0);
 }
 
 }  // namespace
