@@ -87,46 +87,52 @@ ZOVI_AVX512 inline __m512i Select(__m512i mask, __m512i a, __m512i b) {
   return _mm512_ternarylogic_epi32(b, a, mask, 0xD8);
 }
 
-// The words of `index` of bits 6-0 as a 128-entry byte table (two registers) holds them, the
-// high bytes 0: VBMI's byte permute. (As assembly: the rest of the kernel runs where VBMI is
-// missing, and the compiler must not use it there.)
-ZOVI_AVX512 inline __m512i LookUpBytes(__m512i table0, __m512i index, __m512i table1) {
-  const __mmask64 lowBytes = 0x5555555555555555;
-  asm("vpermt2b %[t1], %[i], %[t0]%{%[k]%}%{z%}"
-      : [t0] "+v"(table0)
-      : [i] "v"(index), [t1] "v"(table1), [k] "Yk"(lowBytes));
-  return table0;
-}
-
 // See Operator() in the portable version. `index` is (phase >> 10) + modulation, of which only
 // bits 9-0 matter, and `fast` a value whose bits 6-0 equal index's, ready a step earlier (see
-// Step); `egK` is the attenuation plus 512. The attenuation is not limited to 4095: from
-// 13 << 8 on the shift below is 15 or more and the result 0 either way. Returns the output one
-// short where negative (the ones' complement of the magnitude) and `sign` (-1 there), so that
-// the caller's next step need not wait for the + 1. With kVbmi, segments 2 and 3 (below 128)
+// Step), `bit6` -(its bit 6); `egK` is the attenuation plus 512. The attenuation is not limited to
+// 4095: from 13 << 8 on the shift below is 15 or more and the result 0 either way. Returns the
+// output one short where negative (the ones' complement of the magnitude) and `sign` (-1 there), so
+// that the caller's next step need not wait for the + 1. With kVbmi, segments 2 and 3 (below 128)
 // come from one byte permute each way.
 template <bool kVbmi>
-ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i index, __m512i egK,
-                                    __m512i& sign) {
-  // All segment entries at once (bits 5-0); bit 6 (from `fast`, ready first), bit 7 and the
+ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i bit6, __m512i index,
+                                    __m512i egK, __m512i& sign) {
+  // All segment entries at once (bits 5-0); bit 6 (of `fast`, ready first), bit 7 and the
   // mirror (bit 8) pick one of them after. A mirrored index q reads segment 3 - (q >> 6).
   auto look = [&](int m, int s) ZOVI_AVX512 {
     return _mm512_permutex2var_epi16(r.Logsin(m, s, 0), fast, r.Logsin(m, s, 1));
   };
-  const __m512i bit6 = _mm512_srai_epi16(_mm512_slli_epi16(fast, 9), 15);
   const __m512i bit7 = _mm512_srai_epi16(_mm512_slli_epi16(index, 8), 15);
   const __m512i mirror = _mm512_srai_epi16(_mm512_slli_epi16(index, 7), 15);
   sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
-  __m512i direct23, mirrored32;
+  __m512i direct, mirrored;
   if constexpr (kVbmi) {
-    direct23 = LookUpBytes(r.High(0, 0), fast, r.High(0, 1));
-    mirrored32 = LookUpBytes(r.High(1, 0), fast, r.High(1, 1));
+    // Segments 2-3 and 3-2 (all below 128) as bytes by bits 6-0, the high bytes 0: VBMI's byte
+    // permute. One piece of assembly issues the word permutes first (their results go through
+    // one pick more, and the permute ports take two a cycle), and keeps VBMI out of the code
+    // that runs where VBMI is missing.
+    __m512i d0 = r.Logsin(0, 0, 0), d1 = r.Logsin(0, 1, 0), m0 = r.Logsin(1, 0, 0),
+            m1 = r.Logsin(1, 1, 0), d23 = r.High(0, 0), m32 = r.High(1, 0);
+    const __mmask64 lowBytes = 0x5555555555555555;
+    asm("vpermt2w %[d0b], %[i], %[d0]\n\t"
+        "vpermt2w %[d1b], %[i], %[d1]\n\t"
+        "vpermt2w %[m1b], %[i], %[m1]\n\t"
+        "vpermt2w %[m0b], %[i], %[m0]\n\t"
+        "vpermt2b %[d23b], %[i], %[d23]%{%[k]%}%{z%}\n\t"
+        "vpermt2b %[m32b], %[i], %[m32]%{%[k]%}%{z%}"
+        : [d0] "+&v"(d0), [d1] "+&v"(d1), [m0] "+&v"(m0), [m1] "+&v"(m1), [d23] "+&v"(d23),
+          [m32] "+&v"(m32)
+        : [i] "v"(fast), [d0b] "vm"(r.Logsin(0, 0, 1)), [d1b] "vm"(r.Logsin(0, 1, 1)),
+          [m0b] "vm"(r.Logsin(1, 0, 1)), [m1b] "vm"(r.Logsin(1, 1, 1)), [d23b] "vm"(r.High(0, 1)),
+          [m32b] "vm"(r.High(1, 1)), [k] "Yk"(lowBytes));
+    direct = Select(bit7, d23, Select(bit6, d1, d0));
+    mirrored = Select(bit7, Select(bit6, m0, m1), m32);
   } else {
-    direct23 = Select(bit6, look(0, 3), look(0, 2));
-    mirrored32 = Select(bit6, look(1, 2), look(1, 3));
+    const __m512i direct23 = Select(bit6, look(0, 3), look(0, 2));
+    const __m512i mirrored32 = Select(bit6, look(1, 2), look(1, 3));
+    direct = Select(bit7, direct23, Select(bit6, look(0, 1), look(0, 0)));
+    mirrored = Select(bit7, Select(bit6, look(1, 0), look(1, 1)), mirrored32);
   }
-  const __m512i direct = Select(bit7, direct23, Select(bit6, look(0, 1), look(0, 0)));
-  const __m512i mirrored = Select(bit7, Select(bit6, look(1, 0), look(1, 1)), mirrored32);
   const __m512i att =
       _mm512_add_epi16(Select(mirror, mirrored, direct), egK);  // + 512: bits 7-0 unchanged
   // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (kOpmExpFactorHigh).
@@ -270,10 +276,11 @@ ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p
       _mm512_add_epi16(routed,
                        Settled(_mm512_add_epi16(p.older, _mm512_sllv_epi16(p.high, k.shift)))),
       k.shift);
+  const __m512i bit6 = _mm512_srai_epi16(_mm512_slli_epi16(fast, 9), 15);
   const __m512i index =
       _mm512_add_epi16(p.high, _mm512_srav_epi16(_mm512_add_epi16(routed, p.older), k.shift));
   __m512i sign;
-  p.short1 = Operator<kVbmi>(k.roms, fast, index, egK, sign);
+  p.short1 = Operator<kVbmi>(k.roms, fast, bit6, index, egK, sign);
   const __m512i out = _mm512_sub_epi16(p.short1, sign);
   p.older = _mm512_sub_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(p.out1, k.route2),
                                               _mm512_shuffle_epi8(p.out2, k.route3)),
