@@ -103,6 +103,7 @@ void Opm::Write(uint8_t reg, uint8_t value) {
       noise_.enabled = value & 0x80;
       noise_.nfrq = value & 0x1F;
       hot_.noiseMask[7] = Mask(noise_.enabled);
+      hot_.Edited();
       break;
     case 0x10:
       timerA_.value = (timerA_.value & 3) | (value << 2);
@@ -237,6 +238,7 @@ void SetOpmAlgorithm(OpmLanes& h, int ch, int con) {
 
 void Opm::UpdateRouting(int ch) {
   const Channel& c = channels_[ch];
+  hot_.Edited();
   SetOpmAlgorithm(hot_, ch, c.con);
   hot_.fbShift[ch] = c.fb ? 10 - c.fb : 0;
   hot_.fbMask[ch] = Mask(c.fb != 0);
@@ -275,6 +277,7 @@ void Opm::UpdateIncrements(int ch) {
   const int semis = code - (code >> 2);
   const int key = 768 * octave + 64 * semis + c.kf;
   const OpmTables& tables = *tables_;
+  hot_.Edited();
   for (int k = 0; k < kSlots; ++k) {
     const Slot& s = slots_[k][ch];
     lfoLanes_.key[k][ch] = key + kOpmDt2Units[s.dt2];
@@ -299,6 +302,7 @@ void Opm::UpdateKeys(int ch) {
     int& level = eg_.level[k][ch];
     if (on) {
       hot_.phase[k][ch] = 0;
+      hot_.Edited();
       SetPhase(s, EgPhase::kAttack);
       if (s.rate[kRateAttack] >= 62) {
         level = 0;

@@ -158,6 +158,7 @@ class Opm {
     const int am = eg_.amTerm[ch] & eg_.amMask[k][ch];
     const int out = std::min(1023, std::min(1023, eg_.level[k][ch] + am) + eg_.tl8[k][ch]);
     hot_.egAtt[k][ch] = out << 2;
+    hot_.Edited();
   }
   // UpdateEgAtt for every operator.
   void UpdateAllEgAtt();

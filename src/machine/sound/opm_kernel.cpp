@@ -31,6 +31,7 @@ inline int32_t Operator(const OpmTables& t, int32_t phase, int32_t mod, int32_t 
 void RenderOpmLanesPortable(OpmLanes& h, const OpmTables& t, const int32_t* noise,
                             const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
   constexpr int N = OpmLanes::kChannels;
+  h.Edited();
   int step = 0;
   for (int i = 0; i < frames; ++i) {
     if (step < steps.count && steps.at[step] == i)
@@ -133,6 +134,7 @@ bool OpmLanesSilent(const OpmLanes& h, const OpmEgSteps& steps) {
 // Every operator outputs 0 (so M1's and C1's history fills with zeros) while the phases run on.
 void RenderOpmLanesSilent(OpmLanes& h, const OpmEgSteps& steps, int32_t* left, int32_t* right,
                           int frames) {
+  h.Edited();
   if (steps.count) std::memcpy(h.egAtt, steps.egAtt[steps.count - 1], sizeof h.egAtt);
   for (int k = 0; k < OpmLanes::kSlots; ++k) {
     for (int c = 0; c < OpmLanes::kChannels; ++c) {

@@ -95,6 +95,7 @@ ZOVI_AVX2 inline void DacAll(int32_t* sums, int frames) {
 ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t* noise,
                                   const OpmEgSteps& steps, int32_t* left, int32_t* right,
                                   int frames) {
+  h.Edited();
   __m256i phase0 = Load(h.phase[0]), phase1 = Load(h.phase[1]);
   __m256i phase2 = Load(h.phase[2]), phase3 = Load(h.phase[3]);
   const __m256i inc0 = Load(h.inc[0]), inc1 = Load(h.inc[1]);

@@ -87,46 +87,52 @@ ZOVI_AVX512 inline __m512i Select(__m512i mask, __m512i a, __m512i b) {
   return _mm512_ternarylogic_epi32(b, a, mask, 0xD8);
 }
 
-// The words of `index` of bits 6-0 as a 128-entry byte table (two registers) holds them, the
-// high bytes 0: VBMI's byte permute. (As assembly: the rest of the kernel runs where VBMI is
-// missing, and the compiler must not use it there.)
-ZOVI_AVX512 inline __m512i LookUpBytes(__m512i table0, __m512i index, __m512i table1) {
-  const __mmask64 lowBytes = 0x5555555555555555;
-  asm("vpermt2b %[t1], %[i], %[t0]%{%[k]%}%{z%}"
-      : [t0] "+v"(table0)
-      : [i] "v"(index), [t1] "v"(table1), [k] "Yk"(lowBytes));
-  return table0;
-}
-
 // See Operator() in the portable version. `index` is (phase >> 10) + modulation, of which only
 // bits 9-0 matter, and `fast` a value whose bits 6-0 equal index's, ready a step earlier (see
-// Step); `egK` is the attenuation plus 512. The attenuation is not limited to 4095: from
-// 13 << 8 on the shift below is 15 or more and the result 0 either way. Returns the output one
-// short where negative (the ones' complement of the magnitude) and `sign` (-1 there), so that
-// the caller's next step need not wait for the + 1. With kVbmi, segments 2 and 3 (below 128)
+// Step), `bit6` -(its bit 6); `egK` is the attenuation plus 512. The attenuation is not limited to
+// 4095: from 13 << 8 on the shift below is 15 or more and the result 0 either way. Returns the
+// output one short where negative (the ones' complement of the magnitude) and `sign` (-1 there), so
+// that the caller's next step need not wait for the + 1. With kVbmi, segments 2 and 3 (below 128)
 // come from one byte permute each way.
 template <bool kVbmi>
-ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i index, __m512i egK,
-                                    __m512i& sign) {
-  // All segment entries at once (bits 5-0); bit 6 (from `fast`, ready first), bit 7 and the
+ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i bit6, __m512i index,
+                                    __m512i egK, __m512i& sign) {
+  // All segment entries at once (bits 5-0); bit 6 (of `fast`, ready first), bit 7 and the
   // mirror (bit 8) pick one of them after. A mirrored index q reads segment 3 - (q >> 6).
   auto look = [&](int m, int s) ZOVI_AVX512 {
     return _mm512_permutex2var_epi16(r.Logsin(m, s, 0), fast, r.Logsin(m, s, 1));
   };
-  const __m512i bit6 = _mm512_srai_epi16(_mm512_slli_epi16(fast, 9), 15);
   const __m512i bit7 = _mm512_srai_epi16(_mm512_slli_epi16(index, 8), 15);
   const __m512i mirror = _mm512_srai_epi16(_mm512_slli_epi16(index, 7), 15);
   sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
-  __m512i direct23, mirrored32;
+  __m512i direct, mirrored;
   if constexpr (kVbmi) {
-    direct23 = LookUpBytes(r.High(0, 0), fast, r.High(0, 1));
-    mirrored32 = LookUpBytes(r.High(1, 0), fast, r.High(1, 1));
+    // Segments 2-3 and 3-2 (all below 128) as bytes by bits 6-0, the high bytes 0: VBMI's byte
+    // permute. One piece of assembly issues the word permutes first (their results go through
+    // one pick more, and the permute ports take two a cycle), and keeps VBMI out of the code
+    // that runs where VBMI is missing.
+    __m512i d0 = r.Logsin(0, 0, 0), d1 = r.Logsin(0, 1, 0), m0 = r.Logsin(1, 0, 0),
+            m1 = r.Logsin(1, 1, 0), d23 = r.High(0, 0), m32 = r.High(1, 0);
+    const __mmask64 lowBytes = 0x5555555555555555;
+    asm("vpermt2w %[d0b], %[i], %[d0]\n\t"
+        "vpermt2w %[d1b], %[i], %[d1]\n\t"
+        "vpermt2w %[m1b], %[i], %[m1]\n\t"
+        "vpermt2w %[m0b], %[i], %[m0]\n\t"
+        "vpermt2b %[d23b], %[i], %[d23]%{%[k]%}%{z%}\n\t"
+        "vpermt2b %[m32b], %[i], %[m32]%{%[k]%}%{z%}"
+        : [d0] "+&v"(d0), [d1] "+&v"(d1), [m0] "+&v"(m0), [m1] "+&v"(m1), [d23] "+&v"(d23),
+          [m32] "+&v"(m32)
+        : [i] "v"(fast), [d0b] "vm"(r.Logsin(0, 0, 1)), [d1b] "vm"(r.Logsin(0, 1, 1)),
+          [m0b] "vm"(r.Logsin(1, 0, 1)), [m1b] "vm"(r.Logsin(1, 1, 1)), [d23b] "vm"(r.High(0, 1)),
+          [m32b] "vm"(r.High(1, 1)), [k] "Yk"(lowBytes));
+    direct = Select(bit7, d23, Select(bit6, d1, d0));
+    mirrored = Select(bit7, Select(bit6, m0, m1), m32);
   } else {
-    direct23 = Select(bit6, look(0, 3), look(0, 2));
-    mirrored32 = Select(bit6, look(1, 2), look(1, 3));
+    const __m512i direct23 = Select(bit6, look(0, 3), look(0, 2));
+    const __m512i mirrored32 = Select(bit6, look(1, 2), look(1, 3));
+    direct = Select(bit7, direct23, Select(bit6, look(0, 1), look(0, 0)));
+    mirrored = Select(bit7, Select(bit6, look(1, 0), look(1, 1)), mirrored32);
   }
-  const __m512i direct = Select(bit7, direct23, Select(bit6, look(0, 1), look(0, 0)));
-  const __m512i mirrored = Select(bit7, Select(bit6, look(1, 0), look(1, 1)), mirrored32);
   const __m512i att =
       _mm512_add_epi16(Select(mirror, mirrored, direct), egK);  // + 512: bits 7-0 unchanged
   // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (kOpmExpFactorHigh).
@@ -232,10 +238,48 @@ ZOVI_AVX512 inline __m512i Word0(const int32_t* p) {
 
 constexpr __mmask32 kOperatorMask[4] = {0x11111111, 0x22222222, 0x44444444, 0x88888888};
 
+using KernelCarry = OpmLanes::KernelCarry;  // see Run
+
+// What the steps and the side sums read and never change, as they follow from the lanes.
+struct LaneConstants {
+  __m512i incLow, incHigh, route1, route2, route3, shift, weightL, weightR;
+};
+
+ZOVI_AVX512 LaneConstants DeriveConstants(const OpmLanes& h) {
+  // 20-bit increments as bits 9-0 and bits 19-10 (see Run).
+  const SlotRows inc = BySlot(h.inc);
+  // Sources by chain position: kFrom1 from step s - 1, kFrom2 from s - 2, kFrom3 (and, for
+  // C2's delayed C1, kFrom3C1) from s - 3 (see Step).
+  static constexpr RouteBytes kFrom1 = MakeRoute(0, 0, -1, 2), kFrom2 = MakeRoute(0, -1, 1, -1),
+                              kFrom3 = MakeRoute(-1, -1, 0, 0), kFrom3C1 = MakeRoute(-1, -1, -1, 1);
+  // Pan weights: 1 for each carrier of a channel panned to the side.
+  const __m512i one = _mm512_set1_epi16(1);
+  const SlotRows outMask = BySlot(h.outMask);
+  const __m512i carrier = Interleave(outMask.r01, outMask.r23);
+  const __m512i pan = Interleave(h.panL, h.panL, h.panR, h.panR);  // words 4 c + 0, 1 and 2, 3
+  const __m512i panL = _mm512_shuffle_epi8(
+      pan, _mm512_set_epi64(0x0B0A09080B0A0908, 0x0302010003020100, 0x0B0A09080B0A0908,
+                            0x0302010003020100, 0x0B0A09080B0A0908, 0x0302010003020100,
+                            0x0B0A09080B0A0908, 0x0302010003020100));
+  const __m512i panR = _mm512_shuffle_epi8(
+      pan, _mm512_set_epi64(0x0F0E0D0C0F0E0D0C, 0x0706050407060504, 0x0F0E0D0C0F0E0D0C,
+                            0x0706050407060504, 0x0F0E0D0C0F0E0D0C, 0x0706050407060504,
+                            0x0F0E0D0C0F0E0D0C, 0x0706050407060504));
+  return {Low10(inc), High10(inc),
+          Route(Interleave(h.fbMask, h.c1FromM1, kZeros, h.c2FromM2), kFrom1),
+          Route(Interleave(h.fbMask, kZeros, h.m2FromC1, kZeros), kFrom2),
+          Either(Route(Interleave(kZeros, kZeros, h.m2FromM1, h.c2FromM1), kFrom3),
+                 Route(Interleave(kZeros, kZeros, kZeros, h.c2FromC1), kFrom3C1)),
+          // fbShift < 16: word 1 is 0
+          _mm512_or_si512(Word0(h.fbShift), _mm512_set1_epi64(0x0001000100010000)),
+          _mm512_ternarylogic_epi32(carrier, panL, one, 0x80),
+          _mm512_ternarylogic_epi32(carrier, panR, one, 0x80)};
+}
+
 // What the steps read and never change.
 struct StepConstants {
   Roms roms;
-  __m512i incLow, incHigh, route1, route2, route3, shift;
+  LaneConstants c;
 };
 
 // The state carried from step to step: the phases (bits 9-0 and 19-10), step s - 1's outputs as
@@ -265,23 +309,24 @@ ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p
   // Adding the phase before the shift, as high << shift, gives the index's bits 6-0 (all the
   // look-ups and the first pick read) one addition sooner: in 16 bits bits 15 - shift to 0
   // come out right, and the shifts are 0, 1 or 10 - FB (at most 9).
-  const __m512i routed = _mm512_shuffle_epi8(p.short1, k.route1);
+  const __m512i routed = _mm512_shuffle_epi8(p.short1, k.c.route1);
   const __m512i fast = _mm512_srav_epi16(
       _mm512_add_epi16(routed,
-                       Settled(_mm512_add_epi16(p.older, _mm512_sllv_epi16(p.high, k.shift)))),
-      k.shift);
+                       Settled(_mm512_add_epi16(p.older, _mm512_sllv_epi16(p.high, k.c.shift)))),
+      k.c.shift);
+  const __m512i bit6 = _mm512_srai_epi16(_mm512_slli_epi16(fast, 9), 15);
   const __m512i index =
-      _mm512_add_epi16(p.high, _mm512_srav_epi16(_mm512_add_epi16(routed, p.older), k.shift));
+      _mm512_add_epi16(p.high, _mm512_srav_epi16(_mm512_add_epi16(routed, p.older), k.c.shift));
   __m512i sign;
-  p.short1 = Operator<kVbmi>(k.roms, fast, index, egK, sign);
+  p.short1 = Operator<kVbmi>(k.roms, fast, bit6, index, egK, sign);
   const __m512i out = _mm512_sub_epi16(p.short1, sign);
-  p.older = _mm512_sub_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(p.out1, k.route2),
-                                              _mm512_shuffle_epi8(p.out2, k.route3)),
-                             _mm512_shuffle_epi8(sign, k.route1));
+  p.older = _mm512_sub_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(p.out1, k.c.route2),
+                                              _mm512_shuffle_epi8(p.out2, k.c.route3)),
+                             _mm512_shuffle_epi8(sign, k.c.route1));
   p.out2 = p.out1;
   p.out1 = out;
-  const __m512i sum = _mm512_add_epi16(p.low, k.incLow);
-  p.high = _mm512_add_epi16(_mm512_add_epi16(p.high, k.incHigh), _mm512_srli_epi16(sum, 10));
+  const __m512i sum = _mm512_add_epi16(p.low, k.c.incLow);
+  p.high = _mm512_add_epi16(_mm512_add_epi16(p.high, k.c.incHigh), _mm512_srli_epi16(sum, 10));
   p.low = _mm512_and_si512(sum, _mm512_set1_epi16(1023));
   return out;
 }
@@ -332,8 +377,9 @@ ZOVI_AVX512 inline __m512i EgK(const int32_t (*egAtt)[8]) {
 // envelope step at sample j reaches operator p at step j + p.
 class StepAttenuations {
  public:
-  ZOVI_AVX512 StepAttenuations(const OpmLanes& h, const OpmEgSteps& steps)
-      : steps_(steps), egK_(EgK(h.egAtt)), due_(steps.count ? steps.at[0] : kNever) {
+  // From `egK`, the lanes' attenuations as Operator's egK.
+  ZOVI_AVX512 StepAttenuations(__m512i egK, const OpmEgSteps& steps)
+      : steps_(steps), egK_(egK), due_(steps.count ? steps.at[0] : kNever) {
     for (int e = 0; e < steps.count; ++e) next_[e] = EgK(steps.egAtt[e]);
   }
 
@@ -342,6 +388,8 @@ class StepAttenuations {
       Move(s);
     return egK_;
   }
+  // The attenuations once every step has reached every operator.
+  ZOVI_AVX512 __m512i Last() const { return egK_; }
 
  private:
   static constexpr int kNever = 1 << 30;
@@ -368,55 +416,26 @@ class StepAttenuations {
 template <bool kNoise, bool kVbmi>
 ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, const OpmEgSteps& steps,
                      int32_t* left, int32_t* right, int frames) {
-  // 20-bit phases and increments as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every
-  // operator advances in every step; operator p starts p increments early (before its first
-  // sample); the phases stored back are computed directly.
-  const SlotRows phase = BySlot(h.phase), inc = BySlot(h.inc);
   const __m512i phaseBits = _mm512_set1_epi32(0xFFFFF);
-  const __m512i inc2 = _mm512_add_epi32(inc.r23, inc.r23);
-  const SlotRows start = {
-      _mm512_and_si512(_mm512_mask_sub_epi32(phase.r01, 0xFF00, phase.r01, inc.r01), phaseBits),
-      _mm512_and_si512(
-          _mm512_sub_epi32(phase.r23, _mm512_mask_add_epi32(inc2, 0xFF00, inc2, inc.r23)),
-          phaseBits)};
-  // Sources by chain position: kFrom1 from step s - 1, kFrom2 from s - 2, kFrom3 (and, for
-  // C2's delayed C1, kFrom3C1) from s - 3 (see Step).
-  static constexpr RouteBytes kFrom1 = MakeRoute(0, 0, -1, 2), kFrom2 = MakeRoute(0, -1, 1, -1),
-                              kFrom3 = MakeRoute(-1, -1, 0, 0), kFrom3C1 = MakeRoute(-1, -1, -1, 1);
-  const StepConstants k = {
-      LoadRoms(t), Low10(inc), High10(inc),
-      Route(Interleave(h.fbMask, h.c1FromM1, kZeros, h.c2FromM2), kFrom1),
-      Route(Interleave(h.fbMask, kZeros, h.m2FromC1, kZeros), kFrom2),
-      Either(Route(Interleave(kZeros, kZeros, h.m2FromM1, h.c2FromM1), kFrom3),
-             Route(Interleave(kZeros, kZeros, kZeros, h.c2FromC1), kFrom3C1)),
-      // fbShift < 16: word 1 is 0
-      _mm512_or_si512(Word0(h.fbShift), _mm512_set1_epi64(0x0001000100010000))};
-  // M1's previous outputs (the other words do not matter: only dead operators read them, until
-  // C1's of step 0 is set below).
-  StepAttenuations att(h, steps);
-  Pipeline p;
-  p.low = Low10(start);
-  p.high = High10(start);
-  p.out1 = Word0(h.fb1);
-  p.out2 = Word0(h.fb2);
-  // The part from steps s - 2 and s - 3, and the + 1 that step s - 1's outputs lack.
-  p.older = _mm512_shuffle_epi8(p.out2, k.route2);
-  p.short1 = p.out1;
-  // Pan weights: 1 for each carrier of a channel panned to the side.
-  const __m512i one = _mm512_set1_epi16(1);
-  const SlotRows outMask = BySlot(h.outMask);
-  const __m512i carrier = Interleave(outMask.r01, outMask.r23);
-  const __m512i pan = Interleave(h.panL, h.panL, h.panR, h.panR);  // words 4 c + 0, 1 and 2, 3
-  const __m512i panL = _mm512_shuffle_epi8(
-      pan, _mm512_set_epi64(0x0B0A09080B0A0908, 0x0302010003020100, 0x0B0A09080B0A0908,
-                            0x0302010003020100, 0x0B0A09080B0A0908, 0x0302010003020100,
-                            0x0B0A09080B0A0908, 0x0302010003020100));
-  const __m512i panR = _mm512_shuffle_epi8(
-      pan, _mm512_set_epi64(0x0F0E0D0C0F0E0D0C, 0x0706050407060504, 0x0F0E0D0C0F0E0D0C,
-                            0x0706050407060504, 0x0F0E0D0C0F0E0D0C, 0x0706050407060504,
-                            0x0F0E0D0C0F0E0D0C, 0x0706050407060504));
-  const __m512i weightL = _mm512_ternarylogic_epi32(carrier, panL, one, 0x80);
-  const __m512i weightR = _mm512_ternarylogic_epi32(carrier, panR, one, 0x80);
+  // The carry's rows: 0-3 the pipeline, 4-7 the outputs of the last call's last four steps,
+  // 8-15 the lane constants, 16 the attenuations. The last call's steps past its samples are
+  // this one's fill, unless an envelope step on sample 1 or 2 has changed what they should
+  // have been.
+  KernelCarry& carry = h.carry;
+  const bool resume = carry.valid && (steps.count == 0 || steps.at[0] >= 3);
+  StepConstants k = {LoadRoms(t), {}};
+  __m512i* const kept = reinterpret_cast<__m512i*>(carry.rows[8]);
+  if (resume) {
+    k.c = {kept[0], kept[1], kept[2], kept[3], kept[4], kept[5], kept[6], kept[7]};
+  } else {
+    k.c = DeriveConstants(h);
+    const __m512i c[8] = {k.c.incLow, k.c.incHigh, k.c.route1,  k.c.route2,
+                          k.c.route3, k.c.shift,   k.c.weightL, k.c.weightR};
+    for (int r = 0; r < 8; ++r) _mm512_store_si512(kept + r, c[r]);
+  }
+  const __m512i weightL = k.c.weightL, weightR = k.c.weightR;
+  // The lanes' attenuations are the last call's last ones, which every operator had taken.
+  StepAttenuations att(resume ? _mm512_load_si512(carry.rows[16]) : EgK(h.egAtt), steps);
   __mmask32 noiseWords = 0;  // C2 of the channels with noise
   if constexpr (kNoise) {
     const __m512i n = Interleave(kZeros, kZeros, kZeros, h.noiseMask);
@@ -424,7 +443,6 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   }
   // Every step's outputs, M1's read back for its feedback history; step s at outs[s + 1].
   alignas(64) int16_t outs[kOpmKernelMaxFrames + 4][32];
-  _mm512_store_si512(outs[0], p.out1);
   // Sample i is complete after step i + 3: operator p comes from step i + p. One masked move
   // per step pairs each operator 0 and 2 with operator 1 and 3 of the next step, so that
   // pairs(t) holds operators 0, 1 of sample t and 2, 3 of sample t - 2; the weighted pair sums
@@ -434,16 +452,53 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   // unpacks as a plain four-row sum, and no row is put together.
   constexpr __mmask32 kOperators13 = kOperatorMask[1] | kOperatorMask[3];
   __m512i pairs[3];  // pairs(-1) .. pairs(1) from the fill
-  for (int s = 0; s < 3; ++s) {
-    const __m512i previous = p.out1;
-    const __m512i out = Step<kVbmi>(k, att.At(s), p);
-    _mm512_store_si512(outs[s + 1], out);
-    pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
-    // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
-    // connections of sample 0 take the C1 output that sample really had.
-    if (s == 0)
-      p.out1 = _mm512_mask_mov_epi16(p.out1, kOperatorMask[1],
-                                     Interleave(kZeros, h.c1Last, kZeros, kZeros));
+  Pipeline p;
+  if (resume) {
+    p.low = _mm512_load_si512(carry.rows[0]);
+    p.high = _mm512_load_si512(carry.rows[1]);
+    p.short1 = _mm512_load_si512(carry.rows[2]);
+    p.older = _mm512_load_si512(carry.rows[3]);
+    const __m512i out0 = _mm512_load_si512(carry.rows[5]);
+    p.out2 = _mm512_load_si512(carry.rows[6]);
+    p.out1 = _mm512_load_si512(carry.rows[7]);
+    _mm512_store_si512(outs[0], _mm512_load_si512(carry.rows[4]));
+    _mm512_store_si512(outs[1], out0);
+    _mm512_store_si512(outs[2], p.out2);
+    _mm512_store_si512(outs[3], p.out1);
+    pairs[1] = _mm512_mask_mov_epi16(out0, kOperators13, p.out2);
+    pairs[2] = _mm512_mask_mov_epi16(p.out2, kOperators13, p.out1);
+  } else {
+    // 20-bit phases as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every operator
+    // advances in every step; operator p starts p increments early (before its first sample);
+    // the phases stored back are computed directly.
+    const SlotRows phase = BySlot(h.phase), inc = BySlot(h.inc);
+    const __m512i inc2 = _mm512_add_epi32(inc.r23, inc.r23);
+    const SlotRows start = {
+        _mm512_and_si512(_mm512_mask_sub_epi32(phase.r01, 0xFF00, phase.r01, inc.r01), phaseBits),
+        _mm512_and_si512(
+            _mm512_sub_epi32(phase.r23, _mm512_mask_add_epi32(inc2, 0xFF00, inc2, inc.r23)),
+            phaseBits)};
+    // M1's previous outputs (the other words do not matter: only dead operators read them,
+    // until C1's of step 0 is set below).
+    p.low = Low10(start);
+    p.high = High10(start);
+    p.out1 = Word0(h.fb1);
+    p.out2 = Word0(h.fb2);
+    // The part from steps s - 2 and s - 3, and the + 1 that step s - 1's outputs lack.
+    p.older = _mm512_shuffle_epi8(p.out2, k.c.route2);
+    p.short1 = p.out1;
+    _mm512_store_si512(outs[0], p.out1);
+    for (int s = 0; s < 3; ++s) {
+      const __m512i previous = p.out1;
+      const __m512i out = Step<kVbmi>(k, att.At(s), p);
+      _mm512_store_si512(outs[s + 1], out);
+      pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
+      // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
+      // connections of sample 0 take the C1 output that sample really had.
+      if (s == 0)
+        p.out1 = _mm512_mask_mov_epi16(p.out1, kOperatorMask[1],
+                                       Interleave(kZeros, h.c1Last, kZeros, kZeros));
+    }
   }
   // Step s, returning pairs(s - 1).
   auto step = [&](int s) ZOVI_AVX512 {
@@ -496,6 +551,16 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), Outputs(outs[frames - 1], 0));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.c1Last), Outputs(outs[frames + 1], 1));
   if (steps.count) std::memcpy(h.egAtt, steps.egAtt[steps.count - 1], sizeof h.egAtt);
+  // The pipeline for the next call: after step frames + 2, the outputs of steps frames - 1 ..
+  // frames + 2 (that call's outs[0 .. 3]) and the attenuations.
+  _mm512_store_si512(carry.rows[0], p.low);
+  _mm512_store_si512(carry.rows[1], p.high);
+  _mm512_store_si512(carry.rows[2], p.short1);
+  _mm512_store_si512(carry.rows[3], p.older);
+  for (int r = 0; r < 4; ++r)
+    _mm512_store_si512(carry.rows[4 + r], _mm512_load_si512(outs[frames + r]));
+  _mm512_store_si512(carry.rows[16], att.Last());
+  carry.valid = true;
 }
 
 template <bool kVbmi>

@@ -34,6 +34,14 @@ struct OpmLanes {
   alignas(32) int32_t panL[kChannels];
   alignas(32) int32_t panR[kChannels];
   alignas(32) int32_t noiseMask[kChannels];  // -1 on channel 7 while noise is enabled
+  // The AVX-512 kernel's software pipeline as its last call left it, three steps ahead of the
+  // fields above (rows in its own layout): while `valid`, the next call goes on from it instead
+  // of filling the pipeline again. Anything else that changes the fields above calls Edited().
+  struct KernelCarry {
+    alignas(64) int16_t rows[17][32];
+    bool valid;
+  } carry;
+  void Edited() { carry.valid = false; }
 };
 
 // The routing and carrier masks of channel `ch` for algorithm `con` (0..7).

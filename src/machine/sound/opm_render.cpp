@@ -72,7 +72,10 @@ void Opm::ClockEnvelopeInChunk(int n) {
       noiseRun_[s] = NoiseValue();
     }
   }
-  if (egSteps_.count) std::memcpy(hot_.egAtt, egAttStart_, sizeof hot_.egAtt);
+  if (egSteps_.count) {
+    std::memcpy(hot_.egAtt, egAttStart_, sizeof hot_.egAtt);
+    hot_.Edited();
+  }
 }
 
 // An EG tick at sample j of the chunk that may change levels.
@@ -472,6 +475,7 @@ void Opm::UpdateLfoOutputs() {
   }
   am = (am * lfo_.amd) >> 7;
   pm = (pm * lfo_.pmd) >> 7;
+  hot_.Edited();
   if (avx2_) {
     ApplyLfoAvx2(lfoLanes_, eg_, hot_, *tables_, am, pm);
   } else {
@@ -480,6 +484,7 @@ void Opm::UpdateLfoOutputs() {
 }
 
 void Opm::UpdateAllEgAtt() {
+  hot_.Edited();
   if (avx2_) {
     AttenuationLanesAvx2(eg_, hot_.egAtt);
   } else {

@@ -1,6 +1,7 @@
 // The vector and portable operator loops compute the same integers.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <random>
 
@@ -53,6 +54,11 @@ const NamedKernel kKernels[] = {
 // Both forms of the AVX-512 kernel.
 const NamedKernel kAvx512Kernels[] = {kKernels[2], kKernels[3]};
 
+// The chip's state in two lanes is the same: every field but the AVX-512 kernel's carry.
+bool SameChipState(const OpmLanes& a, const OpmLanes& b) {
+  return std::memcmp(&a, &b, offsetof(OpmLanes, carry)) == 0;
+}
+
 // Random noise values for a call.
 void RandomNoise(std::mt19937& rng, int32_t (&noise)[64]) {
   for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 4093) - 2046;
@@ -70,7 +76,7 @@ void RandomNoise(std::mt19937& rng, int32_t (&noise)[64]) {
     return ::testing::AssertionFailure() << "left differs";
   if (std::memcmp(r1, r2, frames * sizeof r1[0]) != 0)
     return ::testing::AssertionFailure() << "right differs";
-  if (std::memcmp(&a, &b, sizeof a) != 0) return ::testing::AssertionFailure() << "state differs";
+  if (!SameChipState(a, b)) return ::testing::AssertionFailure() << "state differs";
   return ::testing::AssertionSuccess();
 }
 
@@ -127,6 +133,89 @@ TEST(OpmKernel, Avx512AndPortableAgreeOverCallSequences) {
   }
 }
 
+// The ways the chip changes the lanes between two calls (each followed by Edited()), or none,
+// when the AVX-512 kernel goes on from the pipeline its last call left.
+struct LaneChange {
+  const char* name;
+  void (*apply)(OpmLanes&, std::mt19937&);
+};
+const LaneChange kLaneChanges[] = {
+    {"none", [](OpmLanes&, std::mt19937&) {}},
+    {"phase", [](OpmLanes& l, std::mt19937& rng) { l.phase[rng() % 4][rng() % 8] = 0; }},
+    {"increment",
+     [](OpmLanes& l, std::mt19937& rng) {
+       l.inc[rng() % 4][rng() % 8] = static_cast<int32_t>(rng() & 0xFFFFF);
+     }},
+    {"attenuation",
+     [](OpmLanes& l, std::mt19937& rng) {
+       l.egAtt[rng() % 4][rng() % 8] = static_cast<int32_t>((rng() % 1024) << 2);
+     }},
+    {"feedback history",
+     [](OpmLanes& l, std::mt19937& rng) {
+       const int c = static_cast<int>(rng() % 8);
+       l.fb1[c] = l.fb2[c] = l.c1Last[c] = static_cast<int32_t>(rng() % 16337) - 8168;
+     }},
+    {"feedback",
+     [](OpmLanes& l, std::mt19937& rng) {
+       const int c = static_cast<int>(rng() % 8), fb = static_cast<int>(rng() % 8);
+       l.fbShift[c] = fb ? 10 - fb : 0;
+       l.fbMask[c] = fb ? -1 : 0;
+     }},
+    {"algorithm",
+     [](OpmLanes& l, std::mt19937& rng) {
+       SetOpmAlgorithm(l, static_cast<int>(rng() % 8), static_cast<int>(rng() % 8));
+     }},
+    {"carriers", [](OpmLanes& l, std::mt19937& rng) { l.outMask[rng() % 4][rng() % 8] ^= -1; }},
+    {"pan", [](OpmLanes& l, std::mt19937& rng) { l.panR[rng() % 8] ^= -1; }},
+    {"noise", [](OpmLanes& l, std::mt19937&) { l.noiseMask[7] ^= -1; }},
+};
+
+// Envelope steps every third sample or sparser from `first` on, within `frames`.
+OpmEgSteps RandomSteps(std::mt19937& rng, int first, int frames) {
+  OpmEgSteps steps;
+  for (int at = first; at < frames && steps.count < OpmEgSteps::kMax;
+       at += 3 + static_cast<int>(rng() % 4)) {
+    steps.at[steps.count] = at;
+    for (auto& row : steps.egAtt[steps.count])
+      for (int32_t& att : row) att = static_cast<int32_t>((rng() % 1024) << 2);
+    ++steps.count;
+  }
+  return steps;
+}
+
+// A call of the AVX-512 kernel goes on from the pipeline its last call left while the lanes are
+// as that call left them, and starts afresh after every kind of change to them, after a call of
+// another kernel on the same lanes and when an envelope step falls on sample 1 or 2 (which the
+// carried steps ran without): the sound and the end state stay the portable kernel's throughout.
+TEST(OpmKernel, Avx512GoesOnFromItsLastCallOnlyWhileTheLanesAreAsItLeftThem) {
+  if (!OpmKernelHasAvx512()) GTEST_SKIP() << "no AVX-512 here";
+  for (const NamedKernel& kernel : kAvx512Kernels) {
+    std::mt19937 rng(31337);
+    int resumed = 0;
+    for (int round = 0; round < 40; ++round) {
+      OpmLanes a = RandomLanes(rng);
+      OpmLanes b = a;
+      for (int call = 0; call < 40; ++call) {
+        const LaneChange& change = kLaneChanges[rng() % 2 ? 0 : 1 + rng() % 9];
+        change.apply(b, rng);
+        if (change.apply != kLaneChanges[0].apply) b.Edited();
+        std::memcpy(&a, &b, offsetof(OpmLanes, carry));
+        const int frames = 1 + static_cast<int>(rng() % 64);
+        const OpmEgSteps steps =
+            rng() % 3 ? kNoOpmEgSteps : RandomSteps(rng, 1 + static_cast<int>(rng() % 4), frames);
+        int32_t noise[64];
+        RandomNoise(rng, noise);
+        const bool other = rng() % 8 == 0;  // the portable kernel on b, as on a
+        if (b.carry.valid && !other && (steps.count == 0 || steps.at[0] >= 3)) ++resumed;
+        ASSERT_TRUE(AgreesWithPortable(other ? RenderOpmLanesPortable : kernel.render, a, b, noise,
+                                       steps, frames))
+            << kernel.name << " " << round << " " << call << " after " << change.name;
+      }
+    }
+    EXPECT_GT(resumed, 400) << kernel.name;  // the carried path was taken
+  }
+}
+
 // One call and the same samples in several calls give the same sound and end state: each
 // kernel carries M1's and C1's last outputs (which the delayed connections read) from call to
 // call.
@@ -148,7 +237,7 @@ TEST(OpmKernel, SplitCallsSoundLikeOneCall) {
       }
       ASSERT_EQ(std::memcmp(l1, l2, sizeof l1), 0) << kernel.name << " " << round;
       ASSERT_EQ(std::memcmp(r1, r2, sizeof r1), 0) << kernel.name << " " << round;
-      ASSERT_EQ(std::memcmp(&whole, &split, sizeof whole), 0) << kernel.name << " " << round;
+      ASSERT_TRUE(SameChipState(whole, split)) << kernel.name << " " << round;
     }
   }
 }
@@ -205,7 +294,7 @@ TEST(OpmKernel, AnEnvelopeStepIsACallBoundaryWithNewAttenuations) {
                            64 - j);
     ASSERT_EQ(std::memcmp(l1, l2, sizeof l1), 0) << round;
     ASSERT_EQ(std::memcmp(r1, r2, sizeof r1), 0) << round;
-    ASSERT_EQ(std::memcmp(&whole, &split, sizeof whole), 0) << round;
+    ASSERT_TRUE(SameChipState(whole, split)) << round;
   }
 }
 
