@@ -313,9 +313,11 @@ ZOVI_AVX512 inline __m512i Settled(__m512i v) {
 }
 
 // One step: operator p of every channel works on sample s - p, with the attenuation of that
-// sample in egK (see Operator). Returns the outputs.
+// sample in egK (see Operator). Returns the outputs. Always inlined, as is Run's step: GCC
+// otherwise calls the word-permute form's steps, and the pipeline goes through memory.
 template <bool kVbmi>
-ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p) {
+ZOVI_AVX512 __attribute__((always_inline)) inline __m512i Step(const StepConstants& k, __m512i egK,
+                                                               Pipeline& p) {
   // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
   // operators they reach, summed, then shifted right by 1, or by 10 - FB for M1. From step
   // s - 1: M1's last output (feedback), M1 to C1, M2 to C2, all of the same sample; from
@@ -517,7 +519,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     }
   }
   // Step s, returning pairs(s - 1).
-  auto step = [&](int s) ZOVI_AVX512 {
+  auto step = [&](int s) ZOVI_AVX512 __attribute__((always_inline)) {
     const __m512i previous = p.out1;
     __m512i out = Step<kVbmi>(k, att.At(s), p);
     if constexpr (kNoise)
