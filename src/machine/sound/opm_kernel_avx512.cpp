@@ -29,8 +29,8 @@ namespace {
 // mirrored half-wave, so that every look-up reads the index's bits 5-0 as they are and the
 // segment and mirror are picked after, from bits 8-6. For byte permutes (VBMI), an entry is
 // split into its low byte and its bits 15-8 (at most 8, and 0 from index 128 on): EXP reads
-// only the low byte of LOGSIN + egK, whose bits 15-8 add to the final shift, so the entry's
-// bits 15-8 go straight to that shift.
+// bits 7-0 of LOGSIN + egK and the final shift bits 15-8, so only the low bytes are on the way
+// to EXP, and the entries' bits 15-8 go straight to the shift.
 struct LogsinSegments {
   alignas(64) uint16_t entry[2][4][64];  // [mirrored][segment][position]
   // Low bytes by index bits 6-0: [mirrored][bit 7][bits 6-0]. A mirrored index q reads
