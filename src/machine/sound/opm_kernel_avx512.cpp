@@ -3,9 +3,9 @@
 // M1 C1 M2 C2 works on sample s - p, whose inputs the previous steps made. Word 4 c + p holds
 // channel c's operator p, so a channel is one 64-bit element and handing an output on to the
 // next operators of its chain is a byte shuffle within the element. The ROMs are read
-// with word permutes: LOGSIN as its 64-word segments, forwards and backwards (see
-// LogsinSegments), EXP as the product of two factor tables (see kOpmExpFactorHigh). The same
-// integers as the portable version come out.
+// with permutes: LOGSIN as its 64-word segments, forwards and backwards, or with VBMI as byte
+// tables (see LogsinSegments), EXP as the product of two factor tables (see kOpmExpFactorHigh). The
+// same integers as the portable version come out.
 #include <algorithm>
 #include <cstring>
 
@@ -27,12 +27,18 @@ namespace {
 
 // LOGSIN as its four 64-entry segments (index bits 7-6), each also read backwards for the
 // mirrored half-wave, so that every look-up reads the index's bits 5-0 as they are and the
-// segment and mirror are picked after, from bits 8-6.
+// segment and mirror are picked after, from bits 8-6. For byte permutes (VBMI), an entry is
+// split into its low byte and its bits 15-8 (at most 8, and 0 from index 128 on): EXP reads
+// bits 7-0 of LOGSIN + egK and the final shift bits 15-8, so only the low bytes are on the way
+// to EXP, and the entries' bits 15-8 go straight to the shift.
 struct LogsinSegments {
   alignas(64) uint16_t entry[2][4][64];  // [mirrored][segment][position]
-  // Segments 2 and 3 as bytes by index bits 6-0 (all below 128), and the same for the
-  // mirrored index: segments 3 and 2 backwards.
-  alignas(64) uint8_t high[2][128];
+  // Low bytes by index bits 6-0: [mirrored][bit 7][bits 6-0]. A mirrored index q reads
+  // 255 - q.
+  alignas(64) uint8_t lowByte[2][2][128];
+  // Bits 15-8 by bits 6-0 of the index read (q, or 255 - q mirrored), whose bit 7 is clear
+  // wherever they can be other than 0.
+  alignas(64) uint8_t highByte[128];
 };
 
 LogsinSegments BuildLogsinSegments(const OpmTables& t) {
@@ -44,8 +50,11 @@ LogsinSegments BuildLogsinSegments(const OpmTables& t) {
     }
   }
   for (int j = 0; j < 128; ++j) {
-    p.high[0][j] = static_cast<uint8_t>(t.logsin[128 + j]);
-    p.high[1][j] = static_cast<uint8_t>(t.logsin[255 - j]);
+    for (int b = 0; b < 2; ++b) {
+      p.lowByte[0][b][j] = static_cast<uint8_t>(t.logsin[128 * b + j]);
+      p.lowByte[1][b][j] = static_cast<uint8_t>(t.logsin[255 - 128 * b - j]);
+    }
+    p.highByte[j] = static_cast<uint8_t>(t.logsin[j] >> 8);
   }
   return p;
 }
@@ -69,8 +78,11 @@ struct Roms {
   ZOVI_AVX512 __m512i Logsin(int m, int s, int half) const {
     return _mm512_load_si512(segments.entry[m][s] + 32 * half);
   }
-  ZOVI_AVX512 __m512i High(int m, int half) const {
-    return _mm512_load_si512(segments.high[m] + 64 * half);
+  ZOVI_AVX512 __m512i LowByte(int m, int b, int half) const {
+    return _mm512_load_si512(segments.lowByte[m][b] + 64 * half);
+  }
+  ZOVI_AVX512 __m512i HighByte(int half) const {
+    return _mm512_load_si512(segments.highByte + 64 * half);
   }
   ZOVI_AVX512 __m512i ExpHigh() const { return _mm512_load_si512(kExpHigh); }
   ZOVI_AVX512 __m512i ExpLow() const { return _mm512_loadu_si512(kOpmExpFactorLow); }
@@ -92,56 +104,60 @@ ZOVI_AVX512 inline __m512i Select(__m512i mask, __m512i a, __m512i b) {
 // Step), `bit6` -(its bit 6); `egK` is the attenuation plus 512. The attenuation is not limited to
 // 4095: from 13 << 8 on the shift below is 15 or more and the result 0 either way. Returns the
 // output one short where negative (the ones' complement of the magnitude) and `sign` (-1 there), so
-// that the caller's next step need not wait for the + 1. With kVbmi, segments 2 and 3 (below 128)
-// come from one byte permute each way.
+// that the caller's next step need not wait for the + 1.
 template <bool kVbmi>
 ZOVI_AVX512 inline __m512i Operator(const Roms& r, __m512i fast, __m512i bit6, __m512i index,
                                     __m512i egK, __m512i& sign) {
-  // All segment entries at once (bits 5-0); bit 6 (of `fast`, ready first), bit 7 and the
-  // mirror (bit 8) pick one of them after. A mirrored index q reads segment 3 - (q >> 6).
-  auto look = [&](int m, int s) ZOVI_AVX512 {
-    return _mm512_permutex2var_epi16(r.Logsin(m, s, 0), fast, r.Logsin(m, s, 1));
-  };
-  const __m512i bit7 = _mm512_srai_epi16(_mm512_slli_epi16(index, 8), 15);
   const __m512i mirror = _mm512_srai_epi16(_mm512_slli_epi16(index, 7), 15);
   sign = _mm512_srai_epi16(_mm512_slli_epi16(index, 6), 15);  // -(bit 9)
-  __m512i direct, mirrored;
+  __m512i att, shift;
   if constexpr (kVbmi) {
-    // Segments 2-3 and 3-2 (all below 128) as bytes by bits 6-0, the high bytes 0: VBMI's byte
-    // permute. One piece of assembly issues the word permutes first (their results go through
-    // one pick more, and the permute ports take two a cycle), and keeps VBMI out of the code
-    // that runs where VBMI is missing.
-    __m512i d0 = r.Logsin(0, 0, 0), d1 = r.Logsin(0, 1, 0), m0 = r.Logsin(1, 0, 0),
-            m1 = r.Logsin(1, 1, 0), d23 = r.High(0, 0), m32 = r.High(1, 0);
+    // LOGSIN's low bytes by bits 6-0 (VBMI's byte permute, the high bytes 0), bit 7 and the
+    // mirror picking after; its bits 15-8 (below 9) are added to the shift:
+    // LOGSIN + egK = 256 high + (low + egK). One piece of assembly issues the low bytes'
+    // permutes first, and keeps VBMI out of the code that runs where VBMI is missing.
+    __m512i d0 = r.LowByte(0, 0, 0), d1 = r.LowByte(0, 1, 0), m0 = r.LowByte(1, 0, 0),
+            m1 = r.LowByte(1, 1, 0), high = r.HighByte(0);
     const __mmask64 lowBytes = 0x5555555555555555;
-    asm("vpermt2w %[d0b], %[i], %[d0]\n\t"
-        "vpermt2w %[d1b], %[i], %[d1]\n\t"
-        "vpermt2w %[m1b], %[i], %[m1]\n\t"
-        "vpermt2w %[m0b], %[i], %[m0]\n\t"
-        "vpermt2b %[d23b], %[i], %[d23]%{%[k]%}%{z%}\n\t"
-        "vpermt2b %[m32b], %[i], %[m32]%{%[k]%}%{z%}"
-        : [d0] "+&v"(d0), [d1] "+&v"(d1), [m0] "+&v"(m0), [m1] "+&v"(m1), [d23] "+&v"(d23),
-          [m32] "+&v"(m32)
-        : [i] "v"(fast), [d0b] "vm"(r.Logsin(0, 0, 1)), [d1b] "vm"(r.Logsin(0, 1, 1)),
-          [m0b] "vm"(r.Logsin(1, 0, 1)), [m1b] "vm"(r.Logsin(1, 1, 1)), [d23b] "vm"(r.High(0, 1)),
-          [m32b] "vm"(r.High(1, 1)), [k] "Yk"(lowBytes));
-    direct = Select(bit7, d23, Select(bit6, d1, d0));
-    mirrored = Select(bit7, Select(bit6, m0, m1), m32);
+    asm("vpermt2b %[d0b], %[i], %[d0]%{%[k]%}%{z%}\n\t"
+        "vpermt2b %[d1b], %[i], %[d1]%{%[k]%}%{z%}\n\t"
+        "vpermt2b %[m0b], %[i], %[m0]%{%[k]%}%{z%}\n\t"
+        "vpermt2b %[m1b], %[i], %[m1]%{%[k]%}%{z%}"
+        : [d0] "+&v"(d0), [d1] "+&v"(d1), [m0] "+&v"(m0), [m1] "+&v"(m1)
+        : [i] "v"(fast), [d0b] "vm"(r.LowByte(0, 0, 1)), [d1b] "vm"(r.LowByte(0, 1, 1)),
+          [m0b] "vm"(r.LowByte(1, 0, 1)), [m1b] "vm"(r.LowByte(1, 1, 1)), [k] "Yk"(lowBytes));
+    // Bit 7 clear: 0xFF in the low byte (a byte shuffle's zeroing bit is bit 7), one
+    // instruction sooner than a shifted mask; the picked bytes' high bytes are 0 either way.
+    const __m512i clear7 = _mm512_shuffle_epi8(_mm512_set1_epi8(-1), index);
+    const __m512i low = Select(mirror, Select(clear7, m0, m1), Select(clear7, d0, d1));
+    // Bits 15-8 of the entry read, 0 where the index read has bit 7 set.
+    asm("vpermt2b %[hb], %[i], %[h]%{%[k]%}%{z%}"
+        : [h] "+v"(high)
+        : [i] "v"(_mm512_xor_si512(fast, mirror)), [hb] "vm"(r.HighByte(1)), [k] "Yk"(lowBytes));
+    high = _mm512_ternarylogic_epi32(high, mirror, clear7, 0x60);  // & (clear7 ^ mirror)
+    att = _mm512_add_epi16(low, egK);                              // + 512: bits 7-0 unchanged
+    shift = _mm512_add_epi16(_mm512_srli_epi16(att, 8), high);
   } else {
+    // All segment entries at once (bits 5-0); bit 6 (of `fast`, ready first), bit 7 and the
+    // mirror (bit 8) pick one of them after. A mirrored index q reads segment 3 - (q >> 6).
+    auto look = [&](int m, int s) ZOVI_AVX512 {
+      return _mm512_permutex2var_epi16(r.Logsin(m, s, 0), fast, r.Logsin(m, s, 1));
+    };
+    const __m512i bit7 = _mm512_srai_epi16(_mm512_slli_epi16(index, 8), 15);
     const __m512i direct23 = Select(bit6, look(0, 3), look(0, 2));
     const __m512i mirrored32 = Select(bit6, look(1, 2), look(1, 3));
-    direct = Select(bit7, direct23, Select(bit6, look(0, 1), look(0, 0)));
-    mirrored = Select(bit7, Select(bit6, look(1, 0), look(1, 1)), mirrored32);
+    const __m512i direct = Select(bit7, direct23, Select(bit6, look(0, 1), look(0, 0)));
+    const __m512i mirrored = Select(bit7, Select(bit6, look(1, 0), look(1, 1)), mirrored32);
+    att = _mm512_add_epi16(Select(mirror, mirrored, direct), egK);  // + 512: bits 7-0 unchanged
+    shift = _mm512_srli_epi16(att, 8);
   }
-  const __m512i att =
-      _mm512_add_epi16(Select(mirror, mirrored, direct), egK);  // + 512: bits 7-0 unchanged
   // (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (kOpmExpFactorHigh).
   const __m512i product =
       _mm512_mulhi_epu16(_mm512_permutexvar_epi16(_mm512_srli_epi16(att, 5), r.ExpHigh()),
                          _mm512_permutexvar_epi16(att, r.ExpLow()));
   // (EXP << 4) ^ sign, shifted arithmetically: ~x >> n = ~(x >> n).
   const __m512i exp16 = _mm512_ternarylogic_epi32(product, _mm512_set1_epi16(~15), sign, 0x6A);
-  return _mm512_srav_epi16(exp16, _mm512_srli_epi16(att, 8));
+  return _mm512_srav_epi16(exp16, shift);
 }
 
 // The four operators in chain order (M1, C1, M2, C2): operator p is OpmLanes' slot kOrder[p].
@@ -297,9 +313,11 @@ ZOVI_AVX512 inline __m512i Settled(__m512i v) {
 }
 
 // One step: operator p of every channel works on sample s - p, with the attenuation of that
-// sample in egK (see Operator). Returns the outputs.
+// sample in egK (see Operator). Returns the outputs. Always inlined, as is Run's step: GCC
+// otherwise calls the word-permute form's steps, and the pipeline goes through memory.
 template <bool kVbmi>
-ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p) {
+ZOVI_AVX512 __attribute__((always_inline)) inline __m512i Step(const StepConstants& k, __m512i egK,
+                                                               Pipeline& p) {
   // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
   // operators they reach, summed, then shifted right by 1, or by 10 - FB for M1. From step
   // s - 1: M1's last output (feedback), M1 to C1, M2 to C2, all of the same sample; from
@@ -501,7 +519,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     }
   }
   // Step s, returning pairs(s - 1).
-  auto step = [&](int s) ZOVI_AVX512 {
+  auto step = [&](int s) ZOVI_AVX512 __attribute__((always_inline)) {
     const __m512i previous = p.out1;
     __m512i out = Step<kVbmi>(k, att.At(s), p);
     if constexpr (kNoise)
