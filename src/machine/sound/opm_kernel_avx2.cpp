@@ -98,11 +98,11 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
   h.Edited();
   __m256i phase0 = Load(h.phase[0]), phase1 = Load(h.phase[1]);
   __m256i phase2 = Load(h.phase[2]), phase3 = Load(h.phase[3]);
-  const __m256i inc0 = Load(h.inc[0]), inc1 = Load(h.inc[1]);
-  const __m256i inc2 = Load(h.inc[2]), inc3 = Load(h.inc[3]);
+  __m256i inc0 = Load(h.inc[0]), inc1 = Load(h.inc[1]);
+  __m256i inc2 = Load(h.inc[2]), inc3 = Load(h.inc[3]);
   __m256i eg0 = Load(h.egAtt[0]), eg1 = Load(h.egAtt[1]);
   __m256i eg2 = Load(h.egAtt[2]), eg3 = Load(h.egAtt[3]);
-  int step = 0;
+  int step = 0, incStep = 0;
   __m256i fb1 = Load(h.fb1), fb2 = Load(h.fb2), c1Last = Load(h.c1Last);
   const __m256i fbShift = Load(h.fbShift), fbMask = Load(h.fbMask);
   const __m256i c1m1 = Load(h.c1FromM1), m2m1 = Load(h.m2FromM1), m2c1 = Load(h.m2FromC1);
@@ -118,6 +118,13 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
       eg1 = Load(att[1]);
       eg2 = Load(att[2]);
       eg3 = Load(att[3]);
+    }
+    if (incStep < steps.incCount && steps.incAt[incStep] == i) [[unlikely]] {
+      const int32_t(&inc)[4][8] = steps.inc[incStep++];
+      inc0 = Load(inc[0]);
+      inc1 = Load(inc[1]);
+      inc2 = Load(inc[2]);
+      inc3 = Load(inc[3]);
     }
     const __m256i fbMod =
         _mm256_and_si256(_mm256_srav_epi32(_mm256_add_epi32(fb1, fb2), fbShift), fbMask);
@@ -163,6 +170,10 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
   Store(h.egAtt[1], eg1);
   Store(h.egAtt[2], eg2);
   Store(h.egAtt[3], eg3);
+  Store(h.inc[0], inc0);
+  Store(h.inc[1], inc1);
+  Store(h.inc[2], inc2);
+  Store(h.inc[3], inc3);
   DacAll(left, frames);
   DacAll(right, frames);
 }

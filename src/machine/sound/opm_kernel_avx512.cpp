@@ -296,10 +296,17 @@ ZOVI_AVX512 inline __m512i Settled(__m512i v) {
   return v;
 }
 
+// Phase increments as bits 9-0 and bits 19-10, per operator word (see Run).
+struct Increments {
+  __m512i low, high;
+};
+
 // One step: operator p of every channel works on sample s - p, with the attenuation of that
-// sample in egK (see Operator). Returns the outputs.
+// sample in egK (see Operator), and advances by the increment after that sample. Returns the
+// outputs.
 template <bool kVbmi>
-ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p) {
+ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, const Increments& inc,
+                                Pipeline& p) {
   // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
   // operators they reach, summed, then shifted right by 1, or by 10 - FB for M1. From step
   // s - 1: M1's last output (feedback), M1 to C1, M2 to C2, all of the same sample; from
@@ -325,8 +332,8 @@ ZOVI_AVX512 inline __m512i Step(const StepConstants& k, __m512i egK, Pipeline& p
                              _mm512_shuffle_epi8(sign, k.c.route1));
   p.out2 = p.out1;
   p.out1 = out;
-  const __m512i sum = _mm512_add_epi16(p.low, k.c.incLow);
-  p.high = _mm512_add_epi16(_mm512_add_epi16(p.high, k.c.incHigh), _mm512_srli_epi16(sum, 10));
+  const __m512i sum = _mm512_add_epi16(p.low, inc.low);
+  p.high = _mm512_add_epi16(_mm512_add_epi16(p.high, inc.high), _mm512_srli_epi16(sum, 10));
   p.low = _mm512_and_si512(sum, _mm512_set1_epi16(1023));
   return out;
 }
@@ -373,43 +380,65 @@ ZOVI_AVX512 inline __m512i EgK(const int32_t (*egAtt)[8]) {
   return _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512));
 }
 
-// The attenuations of each step: operator p of step s takes those of sample s - p, so an
-// envelope step at sample j reaches operator p at step j + p.
-class StepAttenuations {
+// Attenuations as Operator's egK.
+struct Attenuations {
+  __m512i egK;
+};
+
+// a with the words of `operators` from b.
+ZOVI_AVX512 inline Attenuations Blend(const Attenuations& a, __mmask32 operators,
+                                      const Attenuations& b) {
+  return {_mm512_mask_mov_epi16(a.egK, operators, b.egK)};
+}
+ZOVI_AVX512 inline Increments Blend(const Increments& a, __mmask32 operators, const Increments& b) {
+  return {_mm512_mask_mov_epi16(a.low, operators, b.low),
+          _mm512_mask_mov_epi16(a.high, operators, b.high)};
+}
+
+// What each step takes of a row that steps inside the call change (the attenuations as
+// Operator's egK, the increments): operator p of step s takes that of sample s - p, so a step at
+// sample j reaches operator p at step j + p.
+template <typename Row, int kMaxSteps>
+class OperatorSteps {
  public:
-  // From `egK`, the lanes' attenuations as Operator's egK.
-  ZOVI_AVX512 StepAttenuations(__m512i egK, const OpmEgSteps& steps)
-      : steps_(steps), egK_(egK), due_(steps.count ? steps.at[0] : kNever) {
-    for (int e = 0; e < steps.count; ++e) next_[e] = EgK(steps.egAtt[e]);
+  // From `now`, the lanes' row; `next(e)` is the row of step e, at sample at[e].
+  template <typename Next>
+  ZOVI_AVX512 OperatorSteps(const Row& now, const int* at, int count, Next next)
+      : at_(at), count_(count), now_(now), due_(count ? at[0] : kNever) {
+    for (int e = 0; e < count; ++e) next_[e] = next(e);
   }
 
-  ZOVI_AVX512 __m512i At(int s) {
+  ZOVI_AVX512 const Row& At(int s) {
     if (s >= due_) [[unlikely]]
       Move(s);
-    return egK_;
+    return now_;
   }
-  // The attenuations once every step has reached every operator.
-  ZOVI_AVX512 __m512i Last() const { return egK_; }
+  // The row once every step has reached every operator.
+  ZOVI_AVX512 const Row& Last() const { return now_; }
 
  private:
   static constexpr int kNever = 1 << 30;
 
-  // Steps are at least 3 samples apart: each operator takes at most one of them per step.
+  // Steps are on different samples: each operator takes at most one of them per step.
   ZOVI_AVX512 void Move(int s) {
-    for (int e = first_; e < steps_.count && steps_.at[e] <= s; ++e) {
-      const int p = s - steps_.at[e];
-      if (p < 4) egK_ = _mm512_mask_mov_epi16(egK_, kOperatorMask[p], next_[e]);
+    for (int e = first_; e < count_ && at_[e] <= s; ++e) {
+      const int p = s - at_[e];
+      if (p < 4) now_ = Blend(now_, kOperatorMask[p], next_[e]);
     }
-    while (first_ < steps_.count && s - steps_.at[first_] >= 3) ++first_;
-    due_ = first_ == steps_.count ? kNever : std::max(s + 1, steps_.at[first_]);
+    while (first_ < count_ && s - at_[first_] >= 3) ++first_;
+    due_ = first_ == count_ ? kNever : std::max(s + 1, at_[first_]);
   }
 
-  const OpmEgSteps& steps_;
-  __m512i egK_;
+  const int* at_;
+  int count_;
+  Row now_;
   int due_;
   int first_ = 0;
-  __m512i next_[OpmEgSteps::kMax];
+  Row next_[kMaxSteps];
 };
+
+using StepAttenuations = OperatorSteps<Attenuations, OpmEgSteps::kMax>;
+using StepIncrements = OperatorSteps<Increments, OpmEgSteps::kMaxInc>;
 
 // The steps, and the side sums of each four samples as soon as their last operator is done.
 // With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing).
@@ -422,7 +451,8 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   // this one's fill, unless an envelope step on sample 1 or 2 has changed what they should
   // have been.
   KernelCarry& carry = h.carry;
-  const bool resume = carry.valid && (steps.count == 0 || steps.at[0] >= 3);
+  const bool resume = carry.valid && (steps.count == 0 || steps.at[0] >= 3) &&
+                      (steps.incCount == 0 || steps.incAt[0] >= 3);
   StepConstants k = {LoadRoms(t), {}};
   __m512i* const kept = reinterpret_cast<__m512i*>(carry.rows[8]);
   if (resume) {
@@ -435,7 +465,14 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   }
   const __m512i weightL = k.c.weightL, weightR = k.c.weightR;
   // The lanes' attenuations are the last call's last ones, which every operator had taken.
-  StepAttenuations att(resume ? _mm512_load_si512(carry.rows[16]) : EgK(h.egAtt), steps);
+  StepAttenuations att({resume ? _mm512_load_si512(carry.rows[16]) : EgK(h.egAtt)}, steps.at,
+                       steps.count,
+                       [&](int e) ZOVI_AVX512 { return Attenuations{EgK(steps.egAtt[e])}; });
+  StepIncrements incs({k.c.incLow, k.c.incHigh}, steps.incAt, steps.incCount,
+                      [&](int e) ZOVI_AVX512 {
+                        const SlotRows inc = BySlot(steps.inc[e]);
+                        return Increments{Low10(inc), High10(inc)};
+                      });
   __mmask32 noiseWords = 0;  // C2 of the channels with noise
   if constexpr (kNoise) {
     const __m512i n = Interleave(kZeros, kZeros, kZeros, h.noiseMask);
@@ -490,7 +527,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     _mm512_store_si512(outs[0], p.out1);
     for (int s = 0; s < 3; ++s) {
       const __m512i previous = p.out1;
-      const __m512i out = Step<kVbmi>(k, att.At(s), p);
+      const __m512i out = Step<kVbmi>(k, att.At(s).egK, incs.At(s), p);
       _mm512_store_si512(outs[s + 1], out);
       pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
       // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
@@ -503,7 +540,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   // Step s, returning pairs(s - 1).
   auto step = [&](int s) ZOVI_AVX512 {
     const __m512i previous = p.out1;
-    __m512i out = Step<kVbmi>(k, att.At(s), p);
+    __m512i out = Step<kVbmi>(k, att.At(s).egK, incs.At(s), p);
     if constexpr (kNoise)
       out = _mm512_mask_set1_epi16(out, noiseWords, static_cast<int16_t>(noise[s - 3]));
     _mm512_store_si512(outs[s + 1], out);
@@ -538,13 +575,22 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
                               _mm512_maskz_unpackhi_epi64(0xFF, r23, r45)),
              left + i, right + i, count);
   }
-  // Phases after `frames` samples.
-  const __m512i frames32 = _mm512_set1_epi32(frames);
+  // Phases after `frames` samples: each increment for the samples from its step to the next.
   for (int slot = 0; slot < 4; slot += 2) {
-    const __m512i ph = _mm512_loadu_si512(h.phase[slot]), in = _mm512_loadu_si512(h.inc[slot]);
-    _mm512_storeu_si512(
-        h.phase[slot],
-        _mm512_and_si512(_mm512_add_epi32(ph, _mm512_mullo_epi32(in, frames32)), phaseBits));
+    __m512i ph = _mm512_loadu_si512(h.phase[slot]), in = _mm512_loadu_si512(h.inc[slot]);
+    int from = 0;
+    for (int e = 0; e < steps.incCount; ++e) {
+      ph = _mm512_add_epi32(ph, _mm512_mullo_epi32(in, _mm512_set1_epi32(steps.incAt[e] - from)));
+      in = _mm512_loadu_si512(steps.inc[e][slot]);
+      from = steps.incAt[e];
+    }
+    ph = _mm512_add_epi32(ph, _mm512_mullo_epi32(in, _mm512_set1_epi32(frames - from)));
+    _mm512_storeu_si512(h.phase[slot], _mm512_and_si512(ph, phaseBits));
+  }
+  if (steps.incCount) {
+    std::memcpy(h.inc, steps.inc[steps.incCount - 1], sizeof h.inc);
+    _mm512_store_si512(kept + 0, incs.Last().low);
+    _mm512_store_si512(kept + 1, incs.Last().high);
   }
   // M1's last two outputs and C1's last (sample frames - 1: step frames).
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), Outputs(outs[frames], 0));
@@ -559,7 +605,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   _mm512_store_si512(carry.rows[3], p.older);
   for (int r = 0; r < 4; ++r)
     _mm512_store_si512(carry.rows[4 + r], _mm512_load_si512(outs[frames + r]));
-  _mm512_store_si512(carry.rows[16], att.Last());
+  _mm512_store_si512(carry.rows[16], att.Last().egK);
   carry.valid = true;
 }
 
