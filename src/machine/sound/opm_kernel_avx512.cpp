@@ -448,8 +448,8 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   const __m512i phaseBits = _mm512_set1_epi32(0xFFFFF);
   // The carry's rows: 0-3 the pipeline, 4-7 the outputs of the last call's last four steps,
   // 8-15 the lane constants, 16 the attenuations. The last call's steps past its samples are
-  // this one's fill, unless an envelope step on sample 1 or 2 has changed what they should
-  // have been.
+  // this one's fill, unless an attenuation or increment step on sample 1 or 2 has changed what
+  // they should have been. A call with increment steps leaves its last increments in the rows.
   KernelCarry& carry = h.carry;
   const bool resume = carry.valid && (steps.count == 0 || steps.at[0] >= 3) &&
                       (steps.incCount == 0 || steps.incAt[0] >= 3);
