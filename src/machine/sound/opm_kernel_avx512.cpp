@@ -398,15 +398,12 @@ ZOVI_AVX512 inline Increments Blend(const Increments& a, __mmask32 operators, co
 // What each step takes of a row that steps inside the call change (the attenuations as
 // Operator's egK, the increments): operator p of step s takes that of sample s - p, so a step at
 // sample j reaches operator p at step j + p.
-template <typename Row, int kMaxSteps>
+template <typename Row, typename Next>
 class OperatorSteps {
  public:
-  // From `now`, the lanes' row; `next(e)` is the row of step e, at sample at[e].
-  template <typename Next>
+  // From `now`, the lanes' row; `next(e)` makes the row of step e, at sample at[e].
   ZOVI_AVX512 OperatorSteps(const Row& now, const int* at, int count, Next next)
-      : at_(at), count_(count), now_(now), due_(count ? at[0] : kNever) {
-    for (int e = 0; e < count; ++e) next_[e] = next(e);
-  }
+      : at_(at), count_(count), next_(next), now_(now), due_(count ? at[0] : kNever) {}
 
   ZOVI_AVX512 const Row& At(int s) {
     if (s >= due_) [[unlikely]]
@@ -419,11 +416,14 @@ class OperatorSteps {
  private:
   static constexpr int kNever = 1 << 30;
 
-  // Steps are on different samples: each operator takes at most one of them per step.
-  ZOVI_AVX512 void Move(int s) {
+  // Steps are on different samples: each operator takes at most one of them per step, and at
+  // most four (consecutive) steps are on their way, each made when it reaches operator 0. (Out of
+  // line: inlined at every step, it costs short calls more than the call does.)
+  ZOVI_AVX512 __attribute__((noinline)) void Move(int s) {
     for (int e = first_; e < count_ && at_[e] <= s; ++e) {
       const int p = s - at_[e];
-      if (p < 4) now_ = Blend(now_, kOperatorMask[p], next_[e]);
+      if (p == 0) onTheWay_[e & 3] = next_(e);
+      if (p < 4) now_ = Blend(now_, kOperatorMask[p], onTheWay_[e & 3]);
     }
     while (first_ < count_ && s - at_[first_] >= 3) ++first_;
     due_ = first_ == count_ ? kNever : std::max(s + 1, at_[first_]);
@@ -431,18 +431,17 @@ class OperatorSteps {
 
   const int* at_;
   int count_;
+  Next next_;
   Row now_;
   int due_;
   int first_ = 0;
-  Row next_[kMaxSteps];
+  Row onTheWay_[4];
 };
 
-using StepAttenuations = OperatorSteps<Attenuations, OpmEgSteps::kMax>;
-using StepIncrements = OperatorSteps<Increments, OpmEgSteps::kMaxInc>;
-
 // The steps, and the side sums of each four samples as soon as their last operator is done.
-// With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing).
-template <bool kNoise, bool kVbmi>
+// With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing);
+// without kIncSteps the call has no increment steps.
+template <bool kNoise, bool kVbmi, bool kIncSteps>
 ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, const OpmEgSteps& steps,
                      int32_t* left, int32_t* right, int frames) {
   const __m512i phaseBits = _mm512_set1_epi32(0xFFFFF);
@@ -465,14 +464,19 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   }
   const __m512i weightL = k.c.weightL, weightR = k.c.weightR;
   // The lanes' attenuations are the last call's last ones, which every operator had taken.
-  StepAttenuations att({resume ? _mm512_load_si512(carry.rows[16]) : EgK(h.egAtt)}, steps.at,
-                       steps.count,
-                       [&](int e) ZOVI_AVX512 { return Attenuations{EgK(steps.egAtt[e])}; });
-  StepIncrements incs({k.c.incLow, k.c.incHigh}, steps.incAt, steps.incCount,
-                      [&](int e) ZOVI_AVX512 {
-                        const SlotRows inc = BySlot(steps.inc[e]);
-                        return Increments{Low10(inc), High10(inc)};
-                      });
+  const Attenuations lanesAtt = {resume ? _mm512_load_si512(carry.rows[16]) : EgK(h.egAtt)};
+  OperatorSteps att(lanesAtt, steps.at, steps.count,
+                    [&](int e) ZOVI_AVX512 { return Attenuations{EgK(steps.egAtt[e])}; });
+  OperatorSteps incs(Increments{k.c.incLow, k.c.incHigh}, steps.incAt, steps.incCount,
+                     [&](int e) ZOVI_AVX512 {
+                       const SlotRows inc = BySlot(steps.inc[e]);
+                       return Increments{Low10(inc), High10(inc)};
+                     });
+  const Increments lanesInc = {k.c.incLow, k.c.incHigh};
+  auto increments = [&](int s) ZOVI_AVX512 -> const Increments& {
+    if constexpr (kIncSteps) return incs.At(s);
+    return lanesInc;
+  };
   __mmask32 noiseWords = 0;  // C2 of the channels with noise
   if constexpr (kNoise) {
     const __m512i n = Interleave(kZeros, kZeros, kZeros, h.noiseMask);
@@ -527,7 +531,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     _mm512_store_si512(outs[0], p.out1);
     for (int s = 0; s < 3; ++s) {
       const __m512i previous = p.out1;
-      const __m512i out = Step<kVbmi>(k, att.At(s).egK, incs.At(s), p);
+      const __m512i out = Step<kVbmi>(k, att.At(s).egK, increments(s), p);
       _mm512_store_si512(outs[s + 1], out);
       pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
       // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
@@ -540,7 +544,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   // Step s, returning pairs(s - 1).
   auto step = [&](int s) ZOVI_AVX512 {
     const __m512i previous = p.out1;
-    __m512i out = Step<kVbmi>(k, att.At(s).egK, incs.At(s), p);
+    __m512i out = Step<kVbmi>(k, att.At(s).egK, increments(s), p);
     if constexpr (kNoise)
       out = _mm512_mask_set1_epi16(out, noiseWords, static_cast<int16_t>(noise[s - 3]));
     _mm512_store_si512(outs[s + 1], out);
@@ -579,7 +583,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   for (int slot = 0; slot < 4; slot += 2) {
     __m512i ph = _mm512_loadu_si512(h.phase[slot]), in = _mm512_loadu_si512(h.inc[slot]);
     int from = 0;
-    for (int e = 0; e < steps.incCount; ++e) {
+    for (int e = 0; kIncSteps && e < steps.incCount; ++e) {
       ph = _mm512_add_epi32(ph, _mm512_mullo_epi32(in, _mm512_set1_epi32(steps.incAt[e] - from)));
       in = _mm512_loadu_si512(steps.inc[e][slot]);
       from = steps.incAt[e];
@@ -614,10 +618,18 @@ ZOVI_AVX512 void Render(OpmLanes& h, const OpmTables& t, const int32_t* noise,
                         const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
   if (frames <= 0) return;
   const __m256i noiseMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h.noiseMask));
-  if (_mm256_testz_si256(noiseMask, noiseMask))
-    Run<false, kVbmi>(h, t, noise, steps, left, right, frames);
-  else
-    Run<true, kVbmi>(h, t, noise, steps, left, right, frames);
+  const bool noiseOn = !_mm256_testz_si256(noiseMask, noiseMask);
+  if (steps.incCount) {
+    if (noiseOn)
+      Run<true, kVbmi, true>(h, t, noise, steps, left, right, frames);
+    else
+      Run<false, kVbmi, true>(h, t, noise, steps, left, right, frames);
+  } else {
+    if (noiseOn)
+      Run<true, kVbmi, false>(h, t, noise, steps, left, right, frames);
+    else
+      Run<false, kVbmi, false>(h, t, noise, steps, left, right, frames);
+  }
 }
 
 }  // namespace
