@@ -417,9 +417,8 @@ class OperatorSteps {
   static constexpr int kNever = 1 << 30;
 
   // Steps are on different samples: each operator takes at most one of them per step, and at
-  // most four (consecutive) steps are on their way, each made when it reaches operator 0. (Out of
-  // line: inlined at every step, it costs short calls more than the call does.)
-  ZOVI_AVX512 __attribute__((noinline)) void Move(int s) {
+  // most four (consecutive) steps are on their way, each made when it reaches operator 0.
+  ZOVI_AVX512 void Move(int s) {
     for (int e = first_; e < count_ && at_[e] <= s; ++e) {
       const int p = s - at_[e];
       if (p == 0) onTheWay_[e & 3] = next_(e);
@@ -541,8 +540,9 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
                                        Interleave(kZeros, h.c1Last, kZeros, kZeros));
     }
   }
-  // Step s, returning pairs(s - 1).
-  auto step = [&](int s) ZOVI_AVX512 {
+  // Step s, returning pairs(s - 1). (Inlined by force: the compiler would call it from the last
+  // one to three samples' loop, which short calls pay for.)
+  auto step = [&](int s) ZOVI_AVX512 __attribute__((always_inline)) {
     const __m512i previous = p.out1;
     __m512i out = Step<kVbmi>(k, att.At(s).egK, increments(s), p);
     if constexpr (kNoise)
