@@ -171,7 +171,9 @@ class Opm {
   void EnvelopeTick();
   bool EnvelopeTickDue();
   void ClockChunk(int n);
-  void RecordSteps(int j);
+  void StepLfoInChunk(int from, int j);
+  void LfoToChunkEnd(int from, int n);
+  void RecordSteps(int j, bool lfoStep);
   void FillNoise(int from, int to);
   void SyncEnvelopeLane(int ch, int k);
   // The first EG counter value from egCounter_ on at which some operator's level may change;

@@ -42,13 +42,10 @@ void Opm::ClockChunk(int n) {
   egSteps_.count = 0;
   egSteps_.incCount = 0;
   const bool carried = hot_.carry.valid;
-  std::memcpy(egAttStart_, hot_.egAtt, sizeof egAttStart_);
-  std::memcpy(incStart_, hot_.inc, sizeof incStart_);
-  const bool lfoSteps = !lfo_.hold && !lfoQuiet_;
-  const uint32_t d = LfoIncrement();
-  int tick = 3 - egDivider_;          // the chunk's next EG tick
-  int lfo = lfoSteps ? lfoLeft_ : n;  // and next LFO step (lfoLeft_ counts from sample lfoAt)
-  int lfoAt = 0, noiseAt = 0;
+  bool started = false;                               // egAttStart_ and incStart_ taken
+  int tick = 3 - egDivider_;                          // the chunk's next EG tick
+  int lfo = !lfo_.hold && !lfoQuiet_ ? lfoLeft_ : n;  // and LFO step
+  int lfoAt = 0, noiseAt = 0;                         // (lfoLeft_ counts from lfoAt)
   for (;;) {
     if (tick < n && egCounter_ < EnvelopeDue()) {
       // Nothing changes before the due tick: skip to it.
@@ -60,40 +57,56 @@ void Opm::ClockChunk(int n) {
     }
     const int j = std::min(tick, lfo);
     if (j >= n) break;
+    if (!started) {
+      std::memcpy(egAttStart_, hot_.egAtt, sizeof egAttStart_);
+      std::memcpy(incStart_, hot_.inc, sizeof incStart_);
+      started = true;
+    }
     FillNoise(noiseAt, j);
     noiseAt = j;
     if (tick == j) {
       EnvelopeTick();
       tick += 3;
     }
-    if (lfo == j) {
-      lfo_.counter = (lfo_.counter + (j - lfoAt - 1) * d) & 0x3FFFFFFF;
-      lfoLeft_ -= j - lfoAt;  // 0: AdvanceLfo crosses into the next step
-      AdvanceLfo();
+    const bool lfoStep = lfo == j;
+    if (lfoStep) {
+      StepLfoInChunk(lfoAt, j);
       lfoAt = j;
       lfo = j + lfoLeft_;
     }
-    RecordSteps(j);
+    RecordSteps(j, lfoStep);
   }
   FillNoise(noiseAt, n);
-  if (!lfo_.hold) {
-    // The LFO on to the chunk's last sample.
-    lfo_.counter = (lfo_.counter + (n - 1 - lfoAt) * d) & 0x3FFFFFFF;
-    lfoLeft_ -= n - lfoAt;
-    if (lfoLeft_ < 0) {
-      // A quiet LFO ran past its step: bring the step up to the chunk's last sample.
-      const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
-      lfoLeft_ = static_cast<int>((r + d - 1) / d) - 1;
-      CatchUpLfoStep();
-    }
-  }
+  LfoToChunkEnd(lfoAt, n);
   if (egSteps_.count) std::memcpy(hot_.egAtt, egAttStart_, sizeof hot_.egAtt);
   if (egSteps_.incCount) std::memcpy(hot_.inc, incStart_, sizeof hot_.inc);
   hot_.carry.valid = carried;
 }
 
-// The attenuations and increments at sample j of the chunk, as steps where they changed.
-void Opm::RecordSteps(int j) {
+// The LFO from sample `from` of the chunk to its next step, at sample j.
+void Opm::StepLfoInChunk(int from, int j) {
+  lfo_.counter = (lfo_.counter + (j - from - 1) * LfoIncrement()) & 0x3FFFFFFF;
+  lfoLeft_ -= j - from;  // 0: AdvanceLfo crosses into the next step
+  AdvanceLfo();
+}
+
+// The LFO from sample `from` of the chunk to its last, n - 1.
+void Opm::LfoToChunkEnd(int from, int n) {
+  if (lfo_.hold) return;
+  const uint32_t d = LfoIncrement();
+  lfo_.counter = (lfo_.counter + (n - 1 - from) * d) & 0x3FFFFFFF;
+  lfoLeft_ -= n - from;
+  if (lfoLeft_ < 0) {
+    // A quiet LFO ran past its step: bring the step up to the chunk's last sample.
+    const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
+    lfoLeft_ = static_cast<int>((r + d - 1) / d) - 1;
+    CatchUpLfoStep();
+  }
+}
+
+// The attenuations at sample j of the chunk, and with an LFO step the increments, as steps
+// where they changed.
+void Opm::RecordSteps(int j, bool lfoStep) {
   const int e = egSteps_.count, c = egSteps_.incCount;
   const auto& egAtt = e ? egSteps_.egAtt[e - 1] : egAttStart_;
   if (std::memcmp(hot_.egAtt, egAtt, sizeof hot_.egAtt) != 0) {
@@ -101,6 +114,7 @@ void Opm::RecordSteps(int j) {
     std::memcpy(egSteps_.egAtt[e], hot_.egAtt, sizeof hot_.egAtt);
     egSteps_.count = e + 1;
   }
+  if (!lfoStep) return;
   const auto& inc = c ? egSteps_.inc[c - 1] : incStart_;
   if (std::memcmp(hot_.inc, inc, sizeof hot_.inc) != 0) {
     egSteps_.incAt[c] = j;
