@@ -170,8 +170,11 @@ class Opm {
 
   void EnvelopeTick();
   bool EnvelopeTickDue();
-  void ClockEnvelopeInChunk(int n);
-  void TickInChunk(int j);
+  void ClockChunk(int n);
+  void StepLfoInChunk(int from, int j);
+  void LfoToChunkEnd(int from, int n);
+  void RecordSteps(int j, bool lfoStep);
+  void FillNoise(int from, int to);
   void SyncEnvelopeLane(int ch, int k);
   // The first EG counter value from egCounter_ on at which some operator's level may change;
   // ticks before it are no-ops.
@@ -203,9 +206,11 @@ class Opm {
   // The noise values of a chunk, filled only while noise is enabled (the kernel masks them out
   // otherwise).
   std::array<int32_t, kOpmKernelMaxFrames> noiseRun_{};
-  // The EG ticks inside a chunk, and the attenuations the chunk starts with.
+  // The EG ticks and LFO steps inside a chunk, and the attenuations and increments the chunk
+  // starts with.
   OpmEgSteps egSteps_;
   alignas(32) int32_t egAttStart_[kSlots][kChannels] = {};
+  alignas(32) int32_t incStart_[kSlots][kChannels] = {};
   std::array<std::array<Slot, kChannels>, kSlots> slots_;
   std::array<Channel, kChannels> channels_;
   std::array<uint8_t, 256> regs_{};
@@ -216,7 +221,7 @@ class Opm {
   Lfo lfo_;
   Noise noise_;
   int lfoLeft_ = 0;        // see AdvanceLfo
-  bool lfoQuiet_ = false;  // no channel hears the LFO: its steps need not end chunks
+  bool lfoQuiet_ = false;  // no channel hears the LFO: its steps change nothing
   int egDivider_ = 0;      // samples since the last EG tick, 0..2
   uint32_t egCounter_ = 0;
   uint32_t egDue_ = 0;

@@ -32,10 +32,12 @@ void RenderOpmLanesPortable(OpmLanes& h, const OpmTables& t, const int32_t* nois
                             const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
   constexpr int N = OpmLanes::kChannels;
   h.Edited();
-  int step = 0;
+  int step = 0, incStep = 0;
   for (int i = 0; i < frames; ++i) {
     if (step < steps.count && steps.at[step] == i)
       std::memcpy(h.egAtt, steps.egAtt[step++], sizeof h.egAtt);
+    if (incStep < steps.incCount && steps.incAt[incStep] == i)
+      std::memcpy(h.inc, steps.inc[incStep++], sizeof h.inc);
     const int32_t noiseValue = noise[i];
     int32_t sumL = 0, sumR = 0;
     for (int c = 0; c < N; ++c) {
@@ -136,11 +138,18 @@ void RenderOpmLanesSilent(OpmLanes& h, const OpmEgSteps& steps, int32_t* left, i
                           int frames) {
   h.Edited();
   if (steps.count) std::memcpy(h.egAtt, steps.egAtt[steps.count - 1], sizeof h.egAtt);
-  for (int k = 0; k < OpmLanes::kSlots; ++k) {
-    for (int c = 0; c < OpmLanes::kChannels; ++c) {
-      const int64_t phase = h.phase[k][c] + int64_t{h.inc[k][c]} * frames;
-      h.phase[k][c] = static_cast<int32_t>(phase & 0xFFFFF);
+  // The phases advance by each increment for the samples from its step to the next.
+  int from = 0;
+  for (int e = 0; e <= steps.incCount; ++e) {
+    const int to = e < steps.incCount ? steps.incAt[e] : frames;
+    for (int k = 0; k < OpmLanes::kSlots; ++k) {
+      for (int c = 0; c < OpmLanes::kChannels; ++c) {
+        const int64_t phase = h.phase[k][c] + int64_t{h.inc[k][c]} * (to - from);
+        h.phase[k][c] = static_cast<int32_t>(phase & 0xFFFFF);
+      }
     }
+    if (e < steps.incCount) std::memcpy(h.inc, steps.inc[e], sizeof h.inc);
+    from = to;
   }
   for (int c = 0; c < OpmLanes::kChannels; ++c) {
     h.fb2[c] = frames >= 2 ? 0 : h.fb1[c];

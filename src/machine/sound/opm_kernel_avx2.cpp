@@ -1,6 +1,8 @@
 // AVX2 version of the OPM operator loop: the same operations as the portable one, lane c of
 // every register being channel c, with EXP computed from its two factors (kOpmExpFactorHigh).
 
+#include <algorithm>
+
 #include "machine/sound/opm_dac_avx2.h"
 #include "machine/sound/opm_lanes.h"
 #include "machine/sound/opm_tables.h"
@@ -98,11 +100,13 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
   h.Edited();
   __m256i phase0 = Load(h.phase[0]), phase1 = Load(h.phase[1]);
   __m256i phase2 = Load(h.phase[2]), phase3 = Load(h.phase[3]);
-  const __m256i inc0 = Load(h.inc[0]), inc1 = Load(h.inc[1]);
-  const __m256i inc2 = Load(h.inc[2]), inc3 = Load(h.inc[3]);
+  __m256i inc0 = Load(h.inc[0]), inc1 = Load(h.inc[1]);
+  __m256i inc2 = Load(h.inc[2]), inc3 = Load(h.inc[3]);
   __m256i eg0 = Load(h.egAtt[0]), eg1 = Load(h.egAtt[1]);
   __m256i eg2 = Load(h.egAtt[2]), eg3 = Load(h.egAtt[3]);
-  int step = 0;
+  // The next sample with a step, and the steps taken.
+  int step = 0, incStep = 0;
+  int due = std::min(steps.count ? steps.at[0] : frames, steps.incCount ? steps.incAt[0] : frames);
   __m256i fb1 = Load(h.fb1), fb2 = Load(h.fb2), c1Last = Load(h.c1Last);
   const __m256i fbShift = Load(h.fbShift), fbMask = Load(h.fbMask);
   const __m256i c1m1 = Load(h.c1FromM1), m2m1 = Load(h.m2FromM1), m2c1 = Load(h.m2FromC1);
@@ -112,12 +116,23 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
   const __m256i panL = Load(h.panL), panR = Load(h.panR), noiseMask = Load(h.noiseMask);
   const __m256i phaseMask = _mm256_set1_epi32(0xFFFFF);
   for (int i = 0; i < frames; ++i) {
-    if (step < steps.count && steps.at[step] == i) {
-      const int32_t(&att)[4][8] = steps.egAtt[step++];
-      eg0 = Load(att[0]);
-      eg1 = Load(att[1]);
-      eg2 = Load(att[2]);
-      eg3 = Load(att[3]);
+    if (i == due) [[unlikely]] {
+      if (step < steps.count && steps.at[step] == i) {
+        const int32_t(&att)[4][8] = steps.egAtt[step++];
+        eg0 = Load(att[0]);
+        eg1 = Load(att[1]);
+        eg2 = Load(att[2]);
+        eg3 = Load(att[3]);
+      }
+      if (incStep < steps.incCount && steps.incAt[incStep] == i) {
+        const int32_t(&inc)[4][8] = steps.inc[incStep++];
+        inc0 = Load(inc[0]);
+        inc1 = Load(inc[1]);
+        inc2 = Load(inc[2]);
+        inc3 = Load(inc[3]);
+      }
+      due = std::min(step < steps.count ? steps.at[step] : frames,
+                     incStep < steps.incCount ? steps.incAt[incStep] : frames);
     }
     const __m256i fbMod =
         _mm256_and_si256(_mm256_srav_epi32(_mm256_add_epi32(fb1, fb2), fbShift), fbMask);
@@ -163,6 +178,10 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
   Store(h.egAtt[1], eg1);
   Store(h.egAtt[2], eg2);
   Store(h.egAtt[3], eg3);
+  Store(h.inc[0], inc0);
+  Store(h.inc[1], inc1);
+  Store(h.inc[2], inc2);
+  Store(h.inc[3], inc3);
   DacAll(left, frames);
   DacAll(right, frames);
 }

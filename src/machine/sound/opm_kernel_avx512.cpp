@@ -312,12 +312,18 @@ ZOVI_AVX512 inline __m512i Settled(__m512i v) {
   return v;
 }
 
+// Phase increments as bits 9-0 and bits 19-10, per operator word (see Run).
+struct Increments {
+  __m512i low, high;
+};
+
 // One step: operator p of every channel works on sample s - p, with the attenuation of that
-// sample in egK (see Operator). Returns the outputs. Always inlined, as is Run's step: GCC
-// otherwise calls the word-permute form's steps, and the pipeline goes through memory.
+// sample in egK (see Operator), and advances by the increment after that sample. Returns the
+// outputs. Always inlined, as is Run's step: GCC otherwise calls the word-permute form's steps,
+// and the pipeline goes through memory.
 template <bool kVbmi>
 ZOVI_AVX512 __attribute__((always_inline)) inline __m512i Step(const StepConstants& k, __m512i egK,
-                                                               Pipeline& p) {
+                                                               const Increments& inc, Pipeline& p) {
   // The modulation of step s: the outputs of steps s - 1, s - 2 and s - 3 moved to the
   // operators they reach, summed, then shifted right by 1, or by 10 - FB for M1. From step
   // s - 1: M1's last output (feedback), M1 to C1, M2 to C2, all of the same sample; from
@@ -343,8 +349,8 @@ ZOVI_AVX512 __attribute__((always_inline)) inline __m512i Step(const StepConstan
                              _mm512_shuffle_epi8(sign, k.c.route1));
   p.out2 = p.out1;
   p.out1 = out;
-  const __m512i sum = _mm512_add_epi16(p.low, k.c.incLow);
-  p.high = _mm512_add_epi16(_mm512_add_epi16(p.high, k.c.incHigh), _mm512_srli_epi16(sum, 10));
+  const __m512i sum = _mm512_add_epi16(p.low, inc.low);
+  p.high = _mm512_add_epi16(_mm512_add_epi16(p.high, inc.high), _mm512_srli_epi16(sum, 10));
   p.low = _mm512_and_si512(sum, _mm512_set1_epi16(1023));
   return out;
 }
@@ -391,56 +397,77 @@ ZOVI_AVX512 inline __m512i EgK(const int32_t (*egAtt)[8]) {
   return _mm512_add_epi16(Interleave(eg.r01, eg.r23), _mm512_set1_epi16(512));
 }
 
-// The attenuations of each step: operator p of step s takes those of sample s - p, so an
-// envelope step at sample j reaches operator p at step j + p.
-class StepAttenuations {
- public:
-  // From `egK`, the lanes' attenuations as Operator's egK.
-  ZOVI_AVX512 StepAttenuations(__m512i egK, const OpmEgSteps& steps)
-      : steps_(steps), egK_(egK), due_(steps.count ? steps.at[0] : kNever) {
-    for (int e = 0; e < steps.count; ++e) next_[e] = EgK(steps.egAtt[e]);
-  }
+// Attenuations as Operator's egK.
+struct Attenuations {
+  __m512i egK;
+};
 
-  ZOVI_AVX512 __m512i At(int s) {
+// a with the words of `operators` from b.
+ZOVI_AVX512 inline Attenuations Blend(const Attenuations& a, __mmask32 operators,
+                                      const Attenuations& b) {
+  return {_mm512_mask_mov_epi16(a.egK, operators, b.egK)};
+}
+ZOVI_AVX512 inline Increments Blend(const Increments& a, __mmask32 operators, const Increments& b) {
+  return {_mm512_mask_mov_epi16(a.low, operators, b.low),
+          _mm512_mask_mov_epi16(a.high, operators, b.high)};
+}
+
+// What each step takes of a row that steps inside the call change (the attenuations as
+// Operator's egK, the increments): operator p of step s takes that of sample s - p, so a step at
+// sample j reaches operator p at step j + p.
+template <typename Row, typename Next>
+class OperatorSteps {
+ public:
+  // From `now`, the lanes' row; `next(e)` makes the row of step e, at sample at[e].
+  ZOVI_AVX512 OperatorSteps(const Row& now, const int* at, int count, Next next)
+      : at_(at), count_(count), next_(next), now_(now), due_(count ? at[0] : kNever) {}
+
+  ZOVI_AVX512 const Row& At(int s) {
     if (s >= due_) [[unlikely]]
       Move(s);
-    return egK_;
+    return now_;
   }
-  // The attenuations once every step has reached every operator.
-  ZOVI_AVX512 __m512i Last() const { return egK_; }
+  // The row once every step has reached every operator.
+  ZOVI_AVX512 const Row& Last() const { return now_; }
 
  private:
   static constexpr int kNever = 1 << 30;
 
-  // Steps are at least 3 samples apart: each operator takes at most one of them per step.
+  // Steps are on different samples: each operator takes at most one of them per step, and at
+  // most four (consecutive) steps are on their way, each made when it reaches operator 0.
   ZOVI_AVX512 void Move(int s) {
-    for (int e = first_; e < steps_.count && steps_.at[e] <= s; ++e) {
-      const int p = s - steps_.at[e];
-      if (p < 4) egK_ = _mm512_mask_mov_epi16(egK_, kOperatorMask[p], next_[e]);
+    for (int e = first_; e < count_ && at_[e] <= s; ++e) {
+      const int p = s - at_[e];
+      if (p == 0) onTheWay_[e & 3] = next_(e);
+      if (p < 4) now_ = Blend(now_, kOperatorMask[p], onTheWay_[e & 3]);
     }
-    while (first_ < steps_.count && s - steps_.at[first_] >= 3) ++first_;
-    due_ = first_ == steps_.count ? kNever : std::max(s + 1, steps_.at[first_]);
+    while (first_ < count_ && s - at_[first_] >= 3) ++first_;
+    due_ = first_ == count_ ? kNever : std::max(s + 1, at_[first_]);
   }
 
-  const OpmEgSteps& steps_;
-  __m512i egK_;
+  const int* at_;
+  int count_;
+  Next next_;
+  Row now_;
   int due_;
   int first_ = 0;
-  __m512i next_[OpmEgSteps::kMax];
+  Row onTheWay_[4];
 };
 
 // The steps, and the side sums of each four samples as soon as their last operator is done.
-// With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing).
-template <bool kNoise, bool kVbmi>
+// With kNoise, the noise stands in for C2 of the channels in noiseMask (C2 modulates nothing);
+// without kIncSteps the call has no increment steps.
+template <bool kNoise, bool kVbmi, bool kIncSteps>
 ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, const OpmEgSteps& steps,
                      int32_t* left, int32_t* right, int frames) {
   const __m512i phaseBits = _mm512_set1_epi32(0xFFFFF);
   // The carry's rows: 0-3 the pipeline, 4-7 the outputs of the last call's last four steps,
   // 8-15 the lane constants, 16 the attenuations. The last call's steps past its samples are
-  // this one's fill, unless an envelope step on sample 1 or 2 has changed what they should
-  // have been.
+  // this one's fill, unless an attenuation or increment step on sample 1 or 2 has changed what
+  // they should have been. A call with increment steps leaves its last increments in the rows.
   KernelCarry& carry = h.carry;
-  const bool resume = carry.valid && (steps.count == 0 || steps.at[0] >= 3);
+  const bool resume = carry.valid && (steps.count == 0 || steps.at[0] >= 3) &&
+                      (steps.incCount == 0 || steps.incAt[0] >= 3);
   StepConstants k = {LoadRoms(t), {}};
   __m512i* const kept = reinterpret_cast<__m512i*>(carry.rows[8]);
   if (resume) {
@@ -453,7 +480,19 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   }
   const __m512i weightL = k.c.weightL, weightR = k.c.weightR;
   // The lanes' attenuations are the last call's last ones, which every operator had taken.
-  StepAttenuations att(resume ? _mm512_load_si512(carry.rows[16]) : EgK(h.egAtt), steps);
+  const Attenuations lanesAtt = {resume ? _mm512_load_si512(carry.rows[16]) : EgK(h.egAtt)};
+  OperatorSteps att(lanesAtt, steps.at, steps.count,
+                    [&](int e) ZOVI_AVX512 { return Attenuations{EgK(steps.egAtt[e])}; });
+  OperatorSteps incs(Increments{k.c.incLow, k.c.incHigh}, steps.incAt, steps.incCount,
+                     [&](int e) ZOVI_AVX512 {
+                       const SlotRows inc = BySlot(steps.inc[e]);
+                       return Increments{Low10(inc), High10(inc)};
+                     });
+  const Increments lanesInc = {k.c.incLow, k.c.incHigh};
+  auto increments = [&](int s) ZOVI_AVX512 -> const Increments& {
+    if constexpr (kIncSteps) return incs.At(s);
+    return lanesInc;
+  };
   __mmask32 noiseWords = 0;  // C2 of the channels with noise
   if constexpr (kNoise) {
     const __m512i n = Interleave(kZeros, kZeros, kZeros, h.noiseMask);
@@ -508,7 +547,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     _mm512_store_si512(outs[0], p.out1);
     for (int s = 0; s < 3; ++s) {
       const __m512i previous = p.out1;
-      const __m512i out = Step<kVbmi>(k, att.At(s), p);
+      const __m512i out = Step<kVbmi>(k, att.At(s).egK, increments(s), p);
       _mm512_store_si512(outs[s + 1], out);
       pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
       // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
@@ -518,10 +557,11 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
                                        Interleave(kZeros, h.c1Last, kZeros, kZeros));
     }
   }
-  // Step s, returning pairs(s - 1).
+  // Step s, returning pairs(s - 1). (Inlined by force: the compiler would call it from the last
+  // one to three samples' loop, which short calls pay for.)
   auto step = [&](int s) ZOVI_AVX512 __attribute__((always_inline)) {
     const __m512i previous = p.out1;
-    __m512i out = Step<kVbmi>(k, att.At(s), p);
+    __m512i out = Step<kVbmi>(k, att.At(s).egK, increments(s), p);
     if constexpr (kNoise)
       out = _mm512_mask_set1_epi16(out, noiseWords, static_cast<int16_t>(noise[s - 3]));
     _mm512_store_si512(outs[s + 1], out);
@@ -556,13 +596,22 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
                               _mm512_maskz_unpackhi_epi64(0xFF, r23, r45)),
              left + i, right + i, count);
   }
-  // Phases after `frames` samples.
-  const __m512i frames32 = _mm512_set1_epi32(frames);
+  // Phases after `frames` samples: each increment for the samples from its step to the next.
   for (int slot = 0; slot < 4; slot += 2) {
-    const __m512i ph = _mm512_loadu_si512(h.phase[slot]), in = _mm512_loadu_si512(h.inc[slot]);
-    _mm512_storeu_si512(
-        h.phase[slot],
-        _mm512_and_si512(_mm512_add_epi32(ph, _mm512_mullo_epi32(in, frames32)), phaseBits));
+    __m512i ph = _mm512_loadu_si512(h.phase[slot]), in = _mm512_loadu_si512(h.inc[slot]);
+    int from = 0;
+    for (int e = 0; kIncSteps && e < steps.incCount; ++e) {
+      ph = _mm512_add_epi32(ph, _mm512_mullo_epi32(in, _mm512_set1_epi32(steps.incAt[e] - from)));
+      in = _mm512_loadu_si512(steps.inc[e][slot]);
+      from = steps.incAt[e];
+    }
+    ph = _mm512_add_epi32(ph, _mm512_mullo_epi32(in, _mm512_set1_epi32(frames - from)));
+    _mm512_storeu_si512(h.phase[slot], _mm512_and_si512(ph, phaseBits));
+  }
+  if (steps.incCount) {
+    std::memcpy(h.inc, steps.inc[steps.incCount - 1], sizeof h.inc);
+    _mm512_store_si512(kept + 0, incs.Last().low);
+    _mm512_store_si512(kept + 1, incs.Last().high);
   }
   // M1's last two outputs and C1's last (sample frames - 1: step frames).
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), Outputs(outs[frames], 0));
@@ -577,7 +626,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   _mm512_store_si512(carry.rows[3], p.older);
   for (int r = 0; r < 4; ++r)
     _mm512_store_si512(carry.rows[4 + r], _mm512_load_si512(outs[frames + r]));
-  _mm512_store_si512(carry.rows[16], att.Last());
+  _mm512_store_si512(carry.rows[16], att.Last().egK);
   carry.valid = true;
 }
 
@@ -586,10 +635,18 @@ ZOVI_AVX512 void Render(OpmLanes& h, const OpmTables& t, const int32_t* noise,
                         const OpmEgSteps& steps, int32_t* left, int32_t* right, int frames) {
   if (frames <= 0) return;
   const __m256i noiseMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h.noiseMask));
-  if (_mm256_testz_si256(noiseMask, noiseMask))
-    Run<false, kVbmi>(h, t, noise, steps, left, right, frames);
-  else
-    Run<true, kVbmi>(h, t, noise, steps, left, right, frames);
+  const bool noiseOn = !_mm256_testz_si256(noiseMask, noiseMask);
+  if (steps.incCount) {
+    if (noiseOn)
+      Run<true, kVbmi, true>(h, t, noise, steps, left, right, frames);
+    else
+      Run<false, kVbmi, true>(h, t, noise, steps, left, right, frames);
+  } else {
+    if (noiseOn)
+      Run<true, kVbmi, false>(h, t, noise, steps, left, right, frames);
+    else
+      Run<false, kVbmi, false>(h, t, noise, steps, left, right, frames);
+  }
 }
 
 }  // namespace

@@ -49,15 +49,21 @@ void SetOpmAlgorithm(OpmLanes& lanes, int ch, int con);
 
 inline constexpr int kOpmKernelMaxFrames = 64;
 
-// Envelope steps inside a call: from sample at[e] on (at[0] >= 1, each at least 3 after the
-// one before, all below the call's frames) every operator's attenuation is egAtt[e]; the lanes
-// keep the last one. EG ticks fall every third sample, so a call of kOpmKernelMaxFrames holds at
-// most kMax of them.
+// Envelope and pitch steps inside a call. From sample at[e] on (at[0] >= 1, rising, all below
+// the call's frames) every operator's attenuation is egAtt[e]. From sample incAt[e] on (the same
+// rules) the phases advance by inc[e]: sample incAt[e] reads the phase the old increment brought,
+// the next one that phase plus inc[e]. The lanes keep the last ones. EG ticks fall every third
+// sample and LFO steps at least four apart, so a call of kOpmKernelMaxFrames holds at most kMax
+// attenuation steps (both on one sample make one) and kMaxInc increment steps.
 struct OpmEgSteps {
-  static constexpr int kMax = kOpmKernelMaxFrames / 3;
+  static constexpr int kMax = kOpmKernelMaxFrames / 3 + kOpmKernelMaxFrames / 4;
+  static constexpr int kMaxInc = kOpmKernelMaxFrames / 4;
   int count = 0;
   int at[kMax] = {};
   alignas(32) int32_t egAtt[kMax][OpmLanes::kSlots][OpmLanes::kChannels] = {};
+  int incCount = 0;
+  int incAt[kMaxInc] = {};
+  alignas(32) int32_t inc[kMaxInc][OpmLanes::kSlots][OpmLanes::kChannels] = {};
 };
 inline constexpr OpmEgSteps kNoOpmEgSteps{};
 

@@ -14,21 +14,10 @@ void Opm::Render(int32_t* left, int32_t* right, int frames) {
   while (i < frames) {
     if (egDivider_ == 0 && EnvelopeTickDue()) EnvelopeTick();
     AdvanceLfo();  // for the chunk's first sample
-    // A chunk ends before the next LFO step (while some channel hears the LFO), CSM key-on or
-    // CSM release; EG ticks inside it become envelope steps of the kernel.
+    // A chunk ends before a CSM key-on or CSM release; EG ticks and LFO steps inside it become
+    // steps of the kernel.
     const int n = std::min(frames - i, SamplesToNextEvent());
-    if (!lfo_.hold) {
-      const uint32_t d = LfoIncrement();
-      lfo_.counter = (lfo_.counter + (n - 1) * d) & 0x3FFFFFFF;
-      lfoLeft_ -= n;
-      if (lfoLeft_ < 0) {
-        // A quiet LFO ran past its step: bring the step up to the chunk's last sample.
-        const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
-        lfoLeft_ = static_cast<int>((r + d - 1) / d) - 1;
-        CatchUpLfoStep();
-      }
-    }
-    ClockEnvelopeInChunk(n);
+    ClockChunk(n);
     RenderOpmLanes(hot_, tables, noise, egSteps_, left + i, right + i, n);
     AdvanceTimers(n);
     egDivider_ = (egDivider_ + n) % 3;
@@ -44,47 +33,103 @@ bool Opm::EnvelopeTickDue() {
   return false;
 }
 
-// The EG ticks of samples 1 .. n - 1 of a chunk, as envelope steps (egSteps_), and the chunk's
-// noise, which follows channel 7's C2 attenuation sample by sample. The lanes keep the chunk's
-// first attenuations; the kernel moves them on.
-void Opm::ClockEnvelopeInChunk(int n) {
+// The EG ticks and LFO steps of samples 1 .. n - 1 of a chunk, as the kernel's steps (egSteps_),
+// and the chunk's noise, which follows channel 7's C2 attenuation sample by sample. They pass
+// through the lanes only to be recorded: the lanes keep the chunk's first attenuations and
+// increments, as they were (so the AVX-512 kernel's carried pipeline still holds if it did), and
+// the kernel moves them on.
+void Opm::ClockChunk(int n) {
   egSteps_.count = 0;
-  int j = 3 - egDivider_;  // the chunk's next tick
-  if (!noise_.enabled) {
-    for (; j < n; j += 3) {
-      if (egCounter_ < EnvelopeDue()) {
-        // Nothing changes before the due tick: skip to it.
-        const uint64_t ticks = (n - j + 2) / 3;
-        const uint64_t skip = std::min<uint64_t>(uint64_t{EnvelopeDue()} - egCounter_, ticks);
-        egCounter_ += static_cast<uint32_t>(skip);
-        j += 3 * static_cast<int>(skip) - 3;
-        continue;
-      }
-      TickInChunk(j);
+  egSteps_.incCount = 0;
+  const bool carried = hot_.carry.valid;
+  bool started = false;                               // egAttStart_ and incStart_ taken
+  int tick = 3 - egDivider_;                          // the chunk's next EG tick
+  int lfo = !lfo_.hold && !lfoQuiet_ ? lfoLeft_ : n;  // and LFO step
+  int lfoAt = 0, noiseAt = 0;                         // (lfoLeft_ counts from lfoAt)
+  for (;;) {
+    if (tick < n && egCounter_ < EnvelopeDue()) {
+      // Nothing changes before the due tick: skip to it.
+      const uint64_t ticks = (n - tick + 2) / 3;
+      const uint64_t skip = std::min<uint64_t>(uint64_t{EnvelopeDue()} - egCounter_, ticks);
+      egCounter_ += static_cast<uint32_t>(skip);
+      tick += 3 * static_cast<int>(skip);
+      continue;
     }
-  } else {
-    for (int s = 0; s < n; ++s) {
-      if (s == j) {
-        if (EnvelopeTickDue()) TickInChunk(j);
-        j += 3;
-      }
-      ClockNoise();
-      noiseRun_[s] = NoiseValue();
+    const int j = std::min(tick, lfo);
+    if (j >= n) break;
+    if (!started) {
+      std::memcpy(egAttStart_, hot_.egAtt, sizeof egAttStart_);
+      std::memcpy(incStart_, hot_.inc, sizeof incStart_);
+      started = true;
     }
+    FillNoise(noiseAt, j);
+    noiseAt = j;
+    if (tick == j) {
+      EnvelopeTick();
+      tick += 3;
+    }
+    const bool lfoStep = lfo == j;
+    if (lfoStep) {
+      StepLfoInChunk(lfoAt, j);
+      lfoAt = j;
+      lfo = j + lfoLeft_;
+    }
+    RecordSteps(j, lfoStep);
   }
-  if (egSteps_.count) {
-    std::memcpy(hot_.egAtt, egAttStart_, sizeof hot_.egAtt);
-    hot_.Edited();
+  FillNoise(noiseAt, n);
+  LfoToChunkEnd(lfoAt, n);
+  if (egSteps_.count) std::memcpy(hot_.egAtt, egAttStart_, sizeof hot_.egAtt);
+  if (egSteps_.incCount) std::memcpy(hot_.inc, incStart_, sizeof hot_.inc);
+  hot_.carry.valid = carried;
+}
+
+// The LFO from sample `from` of the chunk to its next step, at sample j.
+void Opm::StepLfoInChunk(int from, int j) {
+  lfo_.counter = (lfo_.counter + (j - from - 1) * LfoIncrement()) & 0x3FFFFFFF;
+  lfoLeft_ -= j - from;  // 0: AdvanceLfo crosses into the next step
+  AdvanceLfo();
+}
+
+// The LFO from sample `from` of the chunk to its last, n - 1.
+void Opm::LfoToChunkEnd(int from, int n) {
+  if (lfo_.hold) return;
+  const uint32_t d = LfoIncrement();
+  lfo_.counter = (lfo_.counter + (n - 1 - from) * d) & 0x3FFFFFFF;
+  lfoLeft_ -= n - from;
+  if (lfoLeft_ < 0) {
+    // A quiet LFO ran past its step: bring the step up to the chunk's last sample.
+    const uint32_t r = (1u << 22) - (lfo_.counter & ((1u << 22) - 1));
+    lfoLeft_ = static_cast<int>((r + d - 1) / d) - 1;
+    CatchUpLfoStep();
   }
 }
 
-// An EG tick at sample j of the chunk that may change levels.
-void Opm::TickInChunk(int j) {
-  if (egSteps_.count == 0) std::memcpy(egAttStart_, hot_.egAtt, sizeof egAttStart_);
-  EnvelopeTick();
-  const int e = egSteps_.count++;
-  egSteps_.at[e] = j;
-  std::memcpy(egSteps_.egAtt[e], hot_.egAtt, sizeof hot_.egAtt);
+// The attenuations at sample j of the chunk, and with an LFO step the increments, as steps
+// where they changed.
+void Opm::RecordSteps(int j, bool lfoStep) {
+  const int e = egSteps_.count, c = egSteps_.incCount;
+  const auto& egAtt = e ? egSteps_.egAtt[e - 1] : egAttStart_;
+  if (std::memcmp(hot_.egAtt, egAtt, sizeof hot_.egAtt) != 0) {
+    egSteps_.at[e] = j;
+    std::memcpy(egSteps_.egAtt[e], hot_.egAtt, sizeof hot_.egAtt);
+    egSteps_.count = e + 1;
+  }
+  if (!lfoStep) return;
+  const auto& inc = c ? egSteps_.inc[c - 1] : incStart_;
+  if (std::memcmp(hot_.inc, inc, sizeof hot_.inc) != 0) {
+    egSteps_.incAt[c] = j;
+    std::memcpy(egSteps_.inc[c], hot_.inc, sizeof hot_.inc);
+    egSteps_.incCount = c + 1;
+  }
+}
+
+// The noise of samples from .. to - 1 of the chunk, while it is enabled.
+void Opm::FillNoise(int from, int to) {
+  if (!noise_.enabled) return;
+  for (int s = from; s < to; ++s) {
+    ClockNoise();
+    noiseRun_[s] = NoiseValue();
+  }
 }
 
 namespace {
@@ -367,13 +412,12 @@ uint32_t Opm::NextEnvelopeChange() const {
   return avx2_ ? NextChangeLanesAvx2(eg_, egCounter_) : NextChangeLanesPortable(eg_, egCounter_);
 }
 
-// Samples that can be rendered from now (the first already has its LFO step) with nothing
-// changing but the operators' phases.
+// Samples that can be rendered from now (the first already has its EG tick and LFO step) with
+// nothing changing but what the kernel's steps carry.
 int Opm::SamplesToNextEvent() const {
   int n = kOpmKernelMaxFrames;
   if (csmKeyed_) return 1;
   if (csm_ && timerA_.running) n = std::min(n, std::max(timerA_.count, 1));
-  if (!lfo_.hold && !lfoQuiet_) n = std::min(n, lfoLeft_);
   return n;
 }
 
@@ -416,8 +460,8 @@ void Opm::AdvanceLfo() {
   CatchUpLfoStep();
 }
 
-// Takes the step from the counter. Chunks cross at most one step, except while no channel
-// hears the LFO (lfoQuiet_), when they may cross several.
+// Takes the step from the counter: one step on, except at the end of a chunk while no channel
+// hears the LFO (lfoQuiet_), which may cross several.
 void Opm::CatchUpLfoStep() {
   const int step = static_cast<int>(lfo_.counter >> 22);
   const int crossed = (step - lfo_.step) & 255;

@@ -286,8 +286,9 @@ TEST(OpmEnvelope, LevelsFollowThePerTickRulesOnEveryTick) {
   }
 }
 
-TEST(OpmEnvelope, LevelsAndOutputDoNotDependOnHowTheRenderIsCut) {
-  auto setUp = [](Opm& opm) {
+// Renders the same song whole and in pieces of one to a few samples (see below).
+void RenderWholeAndInPieces(bool noise) {
+  auto setUp = [noise](Opm& opm) {
     opm.Write(0x18, 0xB4);
     opm.Write(0x19, 0x40);
     opm.Write(0x19, 0x90);
@@ -305,6 +306,10 @@ TEST(OpmEnvelope, LevelsAndOutputDoNotDependOnHowTheRenderIsCut) {
         opm.Write(SlotReg(0xC0, ch, k), static_cast<uint8_t>(v % 20));
         opm.Write(SlotReg(0xE0, ch, k), static_cast<uint8_t>((v % 16) << 4 | (v % 16)));
       }
+    }
+    if (noise) {
+      opm.Write(0x0F, 0x8C);
+      opm.Write(SlotReg(0xA0, 7, 3), 0x84);  // C2 of channel 7 hears the LFO's AM
     }
   };
   // Key on at 0, off at 9000 (channels 0-3) and 15000 (4-7), on again at 21000.
@@ -347,6 +352,15 @@ TEST(OpmEnvelope, LevelsAndOutputDoNotDependOnHowTheRenderIsCut) {
     }
   }
   EXPECT_NE(Peak(l1), 0);
+}
+
+// EG ticks and LFO steps (AM and PM) inside long renders act as in renders of one to a few
+// samples; with noise on, its level follows channel 7's C2 through both.
+TEST(OpmEnvelope, LevelsAndOutputDoNotDependOnHowTheRenderIsCut) {
+  for (const bool noise : {false, true}) {
+    SCOPED_TRACE(noise ? "noise" : "no noise");
+    RenderWholeAndInPieces(noise);
+  }
 }
 
 }  // namespace

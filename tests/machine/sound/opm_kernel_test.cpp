@@ -170,23 +170,48 @@ const LaneChange kLaneChanges[] = {
     {"noise", [](OpmLanes& l, std::mt19937&) { l.noiseMask[7] ^= -1; }},
 };
 
-// Envelope steps every third sample or sparser from `first` on, within `frames`.
-OpmEgSteps RandomSteps(std::mt19937& rng, int first, int frames) {
+// Sample positions from `first` on, `gap` to `gap + spread - 1` apart, below `frames`, at most
+// `max`; now and then the last one on the call's last sample. Returns how many.
+int RandomPositions(std::mt19937& rng, int first, int gap, int spread, int frames, int max,
+                    int* at) {
+  int count = 0;
+  for (int s = first; s < frames && count < max; s += gap + static_cast<int>(rng() % spread))
+    at[count++] = s;
+  if (count && count < max && rng() % 3 == 0 && frames - 1 - at[count - 1] >= gap)
+    at[count++] = frames - 1;
+  return count;
+}
+
+// Random steps within `frames`: attenuations from `first` on, at least `gap` apart (EG ticks
+// come every third sample, LFO steps between them), and increments from `firstInc` on, at least
+// four apart (LFO steps), many of them on the sample of an attenuation step.
+OpmEgSteps RandomSteps(std::mt19937& rng, int first, int gap, int firstInc, int frames) {
   OpmEgSteps steps;
-  for (int at = first; at < frames && steps.count < OpmEgSteps::kMax;
-       at += 3 + static_cast<int>(rng() % 4)) {
-    steps.at[steps.count] = at;
-    for (auto& row : steps.egAtt[steps.count])
+  steps.count = RandomPositions(rng, first, gap, 4, frames, OpmEgSteps::kMax, steps.at);
+  for (int e = 0; e < steps.count; ++e)
+    for (auto& row : steps.egAtt[e])
       for (int32_t& att : row) att = static_cast<int32_t>((rng() % 1024) << 2);
-    ++steps.count;
-  }
+  steps.incCount = RandomPositions(rng, firstInc, 4, 4, frames, OpmEgSteps::kMaxInc, steps.incAt);
+  for (int e = 0; e < steps.incCount; ++e)
+    for (auto& row : steps.inc[e])
+      for (int32_t& inc : row) inc = static_cast<int32_t>(rng() & 0xFFFFF);
+  return steps;
+}
+
+// Steps that can start on any of the first samples of a call.
+OpmEgSteps RandomSteps(std::mt19937& rng, int frames) {
+  const int first = 1 + static_cast<int>(rng() % 4), firstInc = 1 + static_cast<int>(rng() % 4);
+  OpmEgSteps steps = RandomSteps(rng, first, 1 + static_cast<int>(rng() % 3), firstInc, frames);
+  if (rng() % 3 == 0) steps.count = 0;     // increments alone
+  if (rng() % 3 == 0) steps.incCount = 0;  // attenuations alone
   return steps;
 }
 
 // A call of the AVX-512 kernel goes on from the pipeline its last call left while the lanes are
 // as that call left them, and starts afresh after every kind of change to them, after a call of
-// another kernel on the same lanes and when an envelope step falls on sample 1 or 2 (which the
-// carried steps ran without): the sound and the end state stay the portable kernel's throughout.
+// another kernel on the same lanes and when an attenuation or increment step falls on sample 1
+// or 2 (which the carried steps ran without): the sound and the end state stay the portable
+// kernel's throughout.
 TEST(OpmKernel, Avx512GoesOnFromItsLastCallOnlyWhileTheLanesAreAsItLeftThem) {
   if (!OpmKernelHasAvx512()) GTEST_SKIP() << "no AVX-512 here";
   for (const NamedKernel& kernel : kAvx512Kernels) {
@@ -201,12 +226,13 @@ TEST(OpmKernel, Avx512GoesOnFromItsLastCallOnlyWhileTheLanesAreAsItLeftThem) {
         if (change.apply != kLaneChanges[0].apply) b.Edited();
         std::memcpy(&a, &b, offsetof(OpmLanes, carry));
         const int frames = 1 + static_cast<int>(rng() % 64);
-        const OpmEgSteps steps =
-            rng() % 3 ? kNoOpmEgSteps : RandomSteps(rng, 1 + static_cast<int>(rng() % 4), frames);
+        const OpmEgSteps steps = rng() % 3 ? kNoOpmEgSteps : RandomSteps(rng, frames);
         int32_t noise[64];
         RandomNoise(rng, noise);
         const bool other = rng() % 8 == 0;  // the portable kernel on b, as on a
-        if (b.carry.valid && !other && (steps.count == 0 || steps.at[0] >= 3)) ++resumed;
+        if (b.carry.valid && !other && (steps.count == 0 || steps.at[0] >= 3) &&
+            (steps.incCount == 0 || steps.incAt[0] >= 3))
+          ++resumed;
         ASSERT_TRUE(AgreesWithPortable(other ? RenderOpmLanesPortable : kernel.render, a, b, noise,
                                        steps, frames))
             << kernel.name << " " << round << " " << call << " after " << change.name;
@@ -242,28 +268,24 @@ TEST(OpmKernel, SplitCallsSoundLikeOneCall) {
   }
 }
 
-// Envelope steps inside a call (attenuations that change on a given sample, as EG ticks do)
-// reach every operator on that sample in each kernel as in the portable one, on random states,
-// step positions and call lengths, noise on and off; the lanes end with the last step's.
-TEST(OpmKernel, KernelsTakeEnvelopeStepsOnTheirSample) {
+// Steps inside a call (attenuations that change on a given sample, as EG ticks and the LFO's AM
+// do, and increments, as its PM does) reach every operator on that sample in each kernel as in
+// the portable one, on random states, step positions and call lengths, noise on and off, with
+// attenuation steps as tight as every third sample or every sample, increment steps every
+// fourth, on the same samples or others, on the first samples and the last; the lanes end with
+// the last steps' values.
+TEST(OpmKernel, KernelsTakeAttenuationAndIncrementStepsOnTheirSample) {
   std::mt19937 rng(2718);
   for (const NamedKernel& kernel : kKernels) {
     if (!kernel.available) continue;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 600; ++round) {
       OpmLanes a = RandomLanes(rng);
       for (int32_t& noise : a.noiseMask) noise = (rng() % 4 == 0) ? -1 : 0;
       OpmLanes b = a;
       const int frames = 1 + round % 64;
-      OpmEgSteps steps;
-      // Every third sample from 1 or 2 on (as tightly as EG ticks come), or sparser.
-      const int gap = 3 + static_cast<int>(rng() % 3) * (round & 1);
-      for (int at = 1 + static_cast<int>(rng() % 2); at < frames && steps.count < OpmEgSteps::kMax;
-           at += gap) {
-        steps.at[steps.count] = at;
-        for (auto& row : steps.egAtt[steps.count])
-          for (int32_t& att : row) att = static_cast<int32_t>((rng() % 1024) << 2);
-        ++steps.count;
-      }
+      const int gap = round & 1 ? 3 : 1 + static_cast<int>(rng() % 3);
+      const OpmEgSteps steps = RandomSteps(rng, 1 + static_cast<int>(rng() % 2), gap,
+                                           1 + static_cast<int>(rng() % 4), frames);
       int32_t noise[64];
       RandomNoise(rng, noise);
       ASSERT_TRUE(AgreesWithPortable(kernel.render, a, b, noise, steps, frames))
@@ -273,28 +295,41 @@ TEST(OpmKernel, KernelsTakeEnvelopeStepsOnTheirSample) {
 }
 
 // In the portable kernel a step at sample j is the same as ending the call before j and
-// starting the next with the step's attenuations.
-TEST(OpmKernel, AnEnvelopeStepIsACallBoundaryWithNewAttenuations) {
+// starting the next with the step's attenuations, increments or both.
+TEST(OpmKernel, AStepIsACallBoundaryWithNewAttenuationsOrIncrements) {
+  struct Case {
+    const char* name;
+    bool attenuations, increments;
+  };
+  static constexpr Case kCases[] = {
+      {"attenuations", true, false}, {"increments", false, true}, {"both", true, true}};
   std::mt19937 rng(1618);
-  for (int round = 0; round < 100; ++round) {
-    OpmLanes whole = RandomLanes(rng);
-    OpmLanes split = whole;
-    OpmEgSteps steps;
-    steps.count = 1;
-    steps.at[0] = 1 + static_cast<int>(rng() % 63);
-    for (auto& row : steps.egAtt[0])
-      for (int32_t& att : row) att = static_cast<int32_t>((rng() % 1024) << 2);
-    int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
-    RandomNoise(rng, noise);
-    RenderOpmLanesPortable(whole, OpmTables::Get(), noise, steps, l1, r1, 64);
-    const int j = steps.at[0];
-    RenderOpmLanesPortable(split, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, j);
-    std::memcpy(split.egAtt, steps.egAtt[0], sizeof split.egAtt);
-    RenderOpmLanesPortable(split, OpmTables::Get(), noise + j, kNoOpmEgSteps, l2 + j, r2 + j,
-                           64 - j);
-    ASSERT_EQ(std::memcmp(l1, l2, sizeof l1), 0) << round;
-    ASSERT_EQ(std::memcmp(r1, r2, sizeof r1), 0) << round;
-    ASSERT_TRUE(SameChipState(whole, split)) << round;
+  for (const Case& c : kCases) {
+    for (int round = 0; round < 100; ++round) {
+      OpmLanes whole = RandomLanes(rng);
+      OpmLanes split = whole;
+      const int j = 1 + static_cast<int>(rng() % 63);
+      OpmEgSteps steps;
+      steps.count = c.attenuations;
+      steps.at[0] = j;
+      for (auto& row : steps.egAtt[0])
+        for (int32_t& att : row) att = static_cast<int32_t>((rng() % 1024) << 2);
+      steps.incCount = c.increments;
+      steps.incAt[0] = j;
+      for (auto& row : steps.inc[0])
+        for (int32_t& inc : row) inc = static_cast<int32_t>(rng() & 0xFFFFF);
+      int32_t noise[64], l1[64], r1[64], l2[64], r2[64];
+      RandomNoise(rng, noise);
+      RenderOpmLanesPortable(whole, OpmTables::Get(), noise, steps, l1, r1, 64);
+      RenderOpmLanesPortable(split, OpmTables::Get(), noise, kNoOpmEgSteps, l2, r2, j);
+      if (c.attenuations) std::memcpy(split.egAtt, steps.egAtt[0], sizeof split.egAtt);
+      if (c.increments) std::memcpy(split.inc, steps.inc[0], sizeof split.inc);
+      RenderOpmLanesPortable(split, OpmTables::Get(), noise + j, kNoOpmEgSteps, l2 + j, r2 + j,
+                             64 - j);
+      ASSERT_EQ(std::memcmp(l1, l2, sizeof l1), 0) << c.name << " " << round;
+      ASSERT_EQ(std::memcmp(r1, r2, sizeof r1), 0) << c.name << " " << round;
+      ASSERT_TRUE(SameChipState(whole, split)) << c.name << " " << round;
+    }
   }
 }
 
@@ -316,7 +351,8 @@ TEST(OpmKernel, DacKeepsTheTenMostSignificantBitsOfEverySum) {
 }
 
 // A chip whose every operator is attenuated past audibility is not run through a kernel; the
-// short cut must leave the same outputs (zeros), phases and operator history as the kernel.
+// short cut must leave the same outputs (zeros), phases, increments and operator history as the
+// kernel, with increment steps inside the call too.
 TEST(OpmKernel, SilentLanesShortCutMatchesThePortableKernel) {
   std::mt19937 rng(999);
   for (int round = 0; round < 200; ++round) {
@@ -341,7 +377,15 @@ TEST(OpmKernel, SilentLanesShortCutMatchesThePortableKernel) {
     OpmLanes b = a;
     const int frames = 1 + round % 64;
     const int32_t noise[64] = {};
-    ASSERT_TRUE(AgreesWithPortable(RenderOpmLanes, a, b, noise, kNoOpmEgSteps, frames)) << round;
+    OpmEgSteps steps;
+    if (round & 1) {
+      steps = RandomSteps(rng, 1, 3, 1 + static_cast<int>(rng() % 4), frames);
+      for (int e = 0; e < steps.count; ++e)
+        for (auto& row : steps.egAtt[e])
+          for (int32_t& att : row) att = kOpmSilentAtt + static_cast<int32_t>(rng() % 192) * 4;
+    }
+    ASSERT_TRUE(OpmLanesSilent(a, steps));
+    ASSERT_TRUE(AgreesWithPortable(RenderOpmLanes, a, b, noise, steps, frames)) << round;
   }
   // One step louder, or noise on, and the kernel must run.
   OpmLanes a;
