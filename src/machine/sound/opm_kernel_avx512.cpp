@@ -7,6 +7,7 @@
 // tables (see LogsinSegments), EXP as the product of two factor tables (see kOpmExpFactorHigh). The
 // same integers as the portable version come out.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "machine/sound/opm_dac_avx2.h"
@@ -295,7 +296,7 @@ ZOVI_AVX512 LaneConstants DeriveConstants(const OpmLanes& h) {
 // What the steps read and never change.
 struct StepConstants {
   Roms roms;
-  LaneConstants c;
+  const LaneConstants& c;
 };
 
 // The state carried from step to step: the phases (bits 9-0 and 19-10), step s - 1's outputs as
@@ -384,11 +385,23 @@ ZOVI_AVX512 inline void SumSides(__m512i sl, __m512i sr, int32_t* left, int32_t*
   }
 }
 
-// Operator p's word of each channel's element of a step's outputs, as 32-bit values.
-ZOVI_AVX512 inline __m256i Outputs(const int16_t* row, int p) {
-  const __m512i v = reinterpret_cast<__m512i>(reinterpret_cast<__v8du>(_mm512_load_si512(row)) >>
-                                              static_cast<uint64_t>(16 * p));
-  return _mm256_cvtepi16_epi32(_mm512_maskz_cvtepi64_epi16(0xFF, v));
+// M1's last two outputs (steps `last` and `last` - 1) and C1's last (step `last` + 1), from
+// the steps' outputs (step s at outs[s + 1]), into fb1, fb2 and c1Last, which follow each other.
+static_assert(offsetof(OpmLanes, fb2) == offsetof(OpmLanes, fb1) + 32 &&
+              offsetof(OpmLanes, c1Last) == offsetof(OpmLanes, fb2) + 32);
+ZOVI_AVX512 inline void StoreHistory(OpmLanes& h, const int16_t (*outs)[32], int last) {
+  // Words 0-7 from word 4 c of the first row, 8-15 from word 4 c of the second.
+  alignas(64) static constexpr int16_t kM1[32] = {32, 36, 40, 44, 48, 52, 56, 60, 0, 4, 8,
+                                                  12, 16, 20, 24, 28, 0,  0,  0,  0, 0, 0,
+                                                  0,  0,  0,  0,  0,  0,  0,  0,  0, 0};
+  alignas(64) static constexpr int16_t kC1[32] = {1, 5, 9, 13, 17, 21, 25, 29};
+  const __m512i m1 = _mm512_permutex2var_epi16(
+      _mm512_load_si512(outs[last]), _mm512_load_si512(kM1), _mm512_load_si512(outs[last + 1]));
+  const __m512i c1 =
+      _mm512_permutexvar_epi16(_mm512_load_si512(kC1), _mm512_load_si512(outs[last + 2]));
+  _mm512_storeu_si512(h.fb1, _mm512_maskz_cvtepi16_epi32(0xFFFF, Half(m1, 0)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.c1Last),
+                      _mm256_cvtepi16_epi32(__builtin_shufflevector(c1, c1, 0, 1)));
 }
 
 // Attenuations [slot][channel] as Operator's egK.
@@ -468,16 +481,15 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   KernelCarry& carry = h.carry;
   const bool resume = carry.valid && (steps.count == 0 || steps.at[0] >= 3) &&
                       (steps.incCount == 0 || steps.incAt[0] >= 3);
-  StepConstants k = {LoadRoms(t), {}};
+  // The steps read the lane constants from the carry, where they are kept for the next call.
   __m512i* const kept = reinterpret_cast<__m512i*>(carry.rows[8]);
-  if (resume) {
-    k.c = {kept[0], kept[1], kept[2], kept[3], kept[4], kept[5], kept[6], kept[7]};
-  } else {
-    k.c = DeriveConstants(h);
-    const __m512i c[8] = {k.c.incLow, k.c.incHigh, k.c.route1,  k.c.route2,
-                          k.c.route3, k.c.shift,   k.c.weightL, k.c.weightR};
-    for (int r = 0; r < 8; ++r) _mm512_store_si512(kept + r, c[r]);
+  if (!resume) {
+    const LaneConstants c = DeriveConstants(h);
+    const __m512i rows[8] = {c.incLow, c.incHigh, c.route1,  c.route2,
+                             c.route3, c.shift,   c.weightL, c.weightR};
+    for (int r = 0; r < 8; ++r) _mm512_store_si512(kept + r, rows[r]);
   }
+  const StepConstants k = {LoadRoms(t), *reinterpret_cast<const LaneConstants*>(kept)};
   const __m512i weightL = k.c.weightL, weightR = k.c.weightR;
   // The lanes' attenuations are the last call's last ones, which every operator had taken.
   const Attenuations lanesAtt = {resume ? _mm512_load_si512(carry.rows[16]) : EgK(h.egAtt)};
@@ -518,8 +530,9 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     const __m512i out0 = _mm512_load_si512(carry.rows[5]);
     p.out2 = _mm512_load_si512(carry.rows[6]);
     p.out1 = _mm512_load_si512(carry.rows[7]);
-    _mm512_store_si512(outs[0], _mm512_load_si512(carry.rows[4]));
-    _mm512_store_si512(outs[1], out0);
+    // (Only a call of one or two samples reads back outs[0] and outs[1].)
+    if (frames == 1) _mm512_store_si512(outs[0], _mm512_load_si512(carry.rows[4]));
+    if (frames <= 2) _mm512_store_si512(outs[1], out0);
     _mm512_store_si512(outs[2], p.out2);
     _mm512_store_si512(outs[3], p.out1);
     pairs[1] = _mm512_mask_mov_epi16(out0, kOperators13, p.out2);
@@ -614,9 +627,7 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     _mm512_store_si512(kept + 1, incs.Last().high);
   }
   // M1's last two outputs and C1's last (sample frames - 1: step frames).
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), Outputs(outs[frames], 0));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), Outputs(outs[frames - 1], 0));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.c1Last), Outputs(outs[frames + 1], 1));
+  StoreHistory(h, outs, frames - 1);
   if (steps.count) std::memcpy(h.egAtt, steps.egAtt[steps.count - 1], sizeof h.egAtt);
   // The pipeline for the next call: after step frames + 2, the outputs of steps frames - 1 ..
   // frames + 2 (that call's outs[0 .. 3]) and the attenuations.
