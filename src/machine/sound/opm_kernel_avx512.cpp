@@ -301,9 +301,10 @@ struct StepConstants {
 
 // The state carried from step to step: the phases (bits 9-0 and 19-10), step s - 1's outputs as
 // Operator returned them, the routed part of the modulation from steps s - 2 and s - 3, and the
-// outputs of steps s - 1 and s - 2.
+// outputs of steps s - 1 .. s - 5 (the last two for the routing, all for the history the call
+// leaves).
 struct Pipeline {
-  __m512i low, high, short1, older, out1, out2;
+  __m512i low, high, short1, older, out1, out2, out3, out4, out5;
 };
 
 // v as it is: the compiler may not regroup a sum through it (it would otherwise add the routed
@@ -348,6 +349,9 @@ ZOVI_AVX512 __attribute__((always_inline)) inline __m512i Step(const StepConstan
   p.older = _mm512_sub_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(p.out1, k.c.route2),
                                               _mm512_shuffle_epi8(p.out2, k.c.route3)),
                              _mm512_shuffle_epi8(sign, k.c.route1));
+  p.out5 = p.out4;
+  p.out4 = p.out3;
+  p.out3 = p.out2;
   p.out2 = p.out1;
   p.out1 = out;
   const __m512i sum = _mm512_add_epi16(p.low, inc.low);
@@ -385,23 +389,21 @@ ZOVI_AVX512 inline void SumSides(__m512i sl, __m512i sr, int32_t* left, int32_t*
   }
 }
 
-// M1's last two outputs (steps `last` and `last` - 1) and C1's last (step `last` + 1), from
-// the steps' outputs (step s at outs[s + 1]), into fb1, fb2 and c1Last, which follow each other.
+// M1's last two outputs (of steps `m1` and `m2`) and C1's last (of step `c1`) into fb1, fb2 and
+// c1Last, which follow each other.
 static_assert(offsetof(OpmLanes, fb2) == offsetof(OpmLanes, fb1) + 32 &&
               offsetof(OpmLanes, c1Last) == offsetof(OpmLanes, fb2) + 32);
-ZOVI_AVX512 inline void StoreHistory(OpmLanes& h, const int16_t (*outs)[32], int last) {
-  // Words 0-7 from word 4 c of the first row, 8-15 from word 4 c of the second.
-  alignas(64) static constexpr int16_t kM1[32] = {32, 36, 40, 44, 48, 52, 56, 60, 0, 4, 8,
-                                                  12, 16, 20, 24, 28, 0,  0,  0,  0, 0, 0,
-                                                  0,  0,  0,  0,  0,  0,  0,  0,  0, 0};
+ZOVI_AVX512 inline void StoreHistory(OpmLanes& h, __m512i m1, __m512i m2, __m512i c1) {
+  // Words 0-7 from word 4 c of m1, 8-15 from word 4 c of m2.
+  alignas(64) static constexpr int16_t kM1[32] = {0,  4,  8,  12, 16, 20, 24, 28, 32, 36, 40,
+                                                  44, 48, 52, 56, 60, 0,  0,  0,  0,  0,  0,
+                                                  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
   alignas(64) static constexpr int16_t kC1[32] = {1, 5, 9, 13, 17, 21, 25, 29};
-  const __m512i m1 = _mm512_permutex2var_epi16(
-      _mm512_load_si512(outs[last]), _mm512_load_si512(kM1), _mm512_load_si512(outs[last + 1]));
-  const __m512i c1 =
-      _mm512_permutexvar_epi16(_mm512_load_si512(kC1), _mm512_load_si512(outs[last + 2]));
-  _mm512_storeu_si512(h.fb1, _mm512_maskz_cvtepi16_epi32(0xFFFF, Half(m1, 0)));
+  const __m512i m = _mm512_permutex2var_epi16(m1, _mm512_load_si512(kM1), m2);
+  const __m512i c = _mm512_permutexvar_epi16(_mm512_load_si512(kC1), c1);
+  _mm512_storeu_si512(h.fb1, _mm512_maskz_cvtepi16_epi32(0xFFFF, Half(m, 0)));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.c1Last),
-                      _mm256_cvtepi16_epi32(__builtin_shufflevector(c1, c1, 0, 1)));
+                      _mm256_cvtepi16_epi32(__builtin_shufflevector(c, c, 0, 1)));
 }
 
 // Attenuations [slot][channel] as Operator's egK.
@@ -500,7 +502,8 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
                        const SlotRows inc = BySlot(steps.inc[e]);
                        return Increments{Low10(inc), High10(inc)};
                      });
-  const Increments lanesInc = {k.c.incLow, k.c.incHigh};
+  // (incLow and incHigh lead the kept constants.)
+  const Increments& lanesInc = *reinterpret_cast<const Increments*>(kept);
   auto increments = [&](int s) ZOVI_AVX512 -> const Increments& {
     if constexpr (kIncSteps) return incs.At(s);
     return lanesInc;
@@ -510,8 +513,6 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     const __m512i n = Interleave(kZeros, kZeros, kZeros, h.noiseMask);
     noiseWords = _mm512_test_epi16_mask(n, n);
   }
-  // Every step's outputs, M1's read back for its feedback history; step s at outs[s + 1].
-  alignas(64) int16_t outs[kOpmKernelMaxFrames + 4][32];
   // Sample i is complete after step i + 3: operator p comes from step i + p. One masked move
   // per step pairs each operator 0 and 2 with operator 1 and 3 of the next step, so that
   // pairs(t) holds operators 0, 1 of sample t and 2, 3 of sample t - 2; the weighted pair sums
@@ -527,15 +528,11 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     p.high = _mm512_load_si512(carry.rows[1]);
     p.short1 = _mm512_load_si512(carry.rows[2]);
     p.older = _mm512_load_si512(carry.rows[3]);
-    const __m512i out0 = _mm512_load_si512(carry.rows[5]);
+    p.out5 = p.out4 = _mm512_load_si512(carry.rows[4]);  // (out5 is gone after the first step)
+    p.out3 = _mm512_load_si512(carry.rows[5]);
     p.out2 = _mm512_load_si512(carry.rows[6]);
     p.out1 = _mm512_load_si512(carry.rows[7]);
-    // (Only a call of one or two samples reads back outs[0] and outs[1].)
-    if (frames == 1) _mm512_store_si512(outs[0], _mm512_load_si512(carry.rows[4]));
-    if (frames <= 2) _mm512_store_si512(outs[1], out0);
-    _mm512_store_si512(outs[2], p.out2);
-    _mm512_store_si512(outs[3], p.out1);
-    pairs[1] = _mm512_mask_mov_epi16(out0, kOperators13, p.out2);
+    pairs[1] = _mm512_mask_mov_epi16(p.out3, kOperators13, p.out2);
     pairs[2] = _mm512_mask_mov_epi16(p.out2, kOperators13, p.out1);
   } else {
     // 20-bit phases as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every operator
@@ -554,14 +551,13 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     p.high = High10(start);
     p.out1 = Word0(h.fb1);
     p.out2 = Word0(h.fb2);
+    p.out5 = p.out4 = p.out3 = p.out2;  // (gone after the first three steps)
     // The part from steps s - 2 and s - 3, and the + 1 that step s - 1's outputs lack.
     p.older = _mm512_shuffle_epi8(p.out2, k.c.route2);
     p.short1 = p.out1;
-    _mm512_store_si512(outs[0], p.out1);
     for (int s = 0; s < 3; ++s) {
       const __m512i previous = p.out1;
       const __m512i out = Step<kVbmi>(k, att.At(s).egK, increments(s), p);
-      _mm512_store_si512(outs[s + 1], out);
       pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
       // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
       // connections of sample 0 take the C1 output that sample really had.
@@ -575,9 +571,11 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   auto step = [&](int s) ZOVI_AVX512 __attribute__((always_inline)) {
     const __m512i previous = p.out1;
     __m512i out = Step<kVbmi>(k, att.At(s).egK, increments(s), p);
-    if constexpr (kNoise)
+    if constexpr (kNoise) {
+      // (No operator reads C2's word of the history: the noise may stand in it.)
       out = _mm512_mask_set1_epi16(out, noiseWords, static_cast<int16_t>(noise[s - 3]));
-    _mm512_store_si512(outs[s + 1], out);
+      p.out1 = out;
+    }
     return _mm512_mask_mov_epi16(previous, kOperators13, out);
   };
   // Pair sums of pairs(i), pairs(i + 1).
@@ -627,16 +625,18 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     _mm512_store_si512(kept + 1, incs.Last().high);
   }
   // M1's last two outputs and C1's last (sample frames - 1: step frames).
-  StoreHistory(h, outs, frames - 1);
+  StoreHistory(h, p.out4, p.out5, p.out3);
   if (steps.count) std::memcpy(h.egAtt, steps.egAtt[steps.count - 1], sizeof h.egAtt);
   // The pipeline for the next call: after step frames + 2, the outputs of steps frames - 1 ..
-  // frames + 2 (that call's outs[0 .. 3]) and the attenuations.
+  // frames + 2 and the attenuations.
   _mm512_store_si512(carry.rows[0], p.low);
   _mm512_store_si512(carry.rows[1], p.high);
   _mm512_store_si512(carry.rows[2], p.short1);
   _mm512_store_si512(carry.rows[3], p.older);
-  for (int r = 0; r < 4; ++r)
-    _mm512_store_si512(carry.rows[4 + r], _mm512_load_si512(outs[frames + r]));
+  _mm512_store_si512(carry.rows[4], p.out4);
+  _mm512_store_si512(carry.rows[5], p.out3);
+  _mm512_store_si512(carry.rows[6], p.out2);
+  _mm512_store_si512(carry.rows[7], p.out1);
   _mm512_store_si512(carry.rows[16], att.Last().egK);
   carry.valid = true;
 }
