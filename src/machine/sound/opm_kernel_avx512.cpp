@@ -7,6 +7,7 @@
 // tables (see LogsinSegments), EXP as the product of two factor tables (see kOpmExpFactorHigh). The
 // same integers as the portable version come out.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "machine/sound/opm_dac_avx2.h"
@@ -295,14 +296,15 @@ ZOVI_AVX512 LaneConstants DeriveConstants(const OpmLanes& h) {
 // What the steps read and never change.
 struct StepConstants {
   Roms roms;
-  LaneConstants c;
+  const LaneConstants& c;
 };
 
 // The state carried from step to step: the phases (bits 9-0 and 19-10), step s - 1's outputs as
 // Operator returned them, the routed part of the modulation from steps s - 2 and s - 3, and the
-// outputs of steps s - 1 and s - 2.
+// outputs of steps s - 1 .. s - 5 (the last two for the routing, all for the history the call
+// leaves).
 struct Pipeline {
-  __m512i low, high, short1, older, out1, out2;
+  __m512i low, high, short1, older, out1, out2, out3, out4, out5;
 };
 
 // v as it is: the compiler may not regroup a sum through it (it would otherwise add the routed
@@ -347,6 +349,9 @@ ZOVI_AVX512 __attribute__((always_inline)) inline __m512i Step(const StepConstan
   p.older = _mm512_sub_epi16(_mm512_add_epi16(_mm512_shuffle_epi8(p.out1, k.c.route2),
                                               _mm512_shuffle_epi8(p.out2, k.c.route3)),
                              _mm512_shuffle_epi8(sign, k.c.route1));
+  p.out5 = p.out4;
+  p.out4 = p.out3;
+  p.out3 = p.out2;
   p.out2 = p.out1;
   p.out1 = out;
   const __m512i sum = _mm512_add_epi16(p.low, inc.low);
@@ -384,11 +389,21 @@ ZOVI_AVX512 inline void SumSides(__m512i sl, __m512i sr, int32_t* left, int32_t*
   }
 }
 
-// Operator p's word of each channel's element of a step's outputs, as 32-bit values.
-ZOVI_AVX512 inline __m256i Outputs(const int16_t* row, int p) {
-  const __m512i v = reinterpret_cast<__m512i>(reinterpret_cast<__v8du>(_mm512_load_si512(row)) >>
-                                              static_cast<uint64_t>(16 * p));
-  return _mm256_cvtepi16_epi32(_mm512_maskz_cvtepi64_epi16(0xFF, v));
+// M1's last two outputs (of steps `m1` and `m2`) and C1's last (of step `c1`) into fb1, fb2 and
+// c1Last, which follow each other.
+static_assert(offsetof(OpmLanes, fb2) == offsetof(OpmLanes, fb1) + 32 &&
+              offsetof(OpmLanes, c1Last) == offsetof(OpmLanes, fb2) + 32);
+ZOVI_AVX512 inline void StoreHistory(OpmLanes& h, __m512i m1, __m512i m2, __m512i c1) {
+  // Words 0-7 from word 4 c of m1, 8-15 from word 4 c of m2.
+  alignas(64) static constexpr int16_t kM1[32] = {0,  4,  8,  12, 16, 20, 24, 28, 32, 36, 40,
+                                                  44, 48, 52, 56, 60, 0,  0,  0,  0,  0,  0,
+                                                  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+  alignas(64) static constexpr int16_t kC1[32] = {1, 5, 9, 13, 17, 21, 25, 29};
+  const __m512i m = _mm512_permutex2var_epi16(m1, _mm512_load_si512(kM1), m2);
+  const __m512i c = _mm512_permutexvar_epi16(_mm512_load_si512(kC1), c1);
+  _mm512_storeu_si512(h.fb1, _mm512_maskz_cvtepi16_epi32(0xFFFF, Half(m, 0)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.c1Last),
+                      _mm256_cvtepi16_epi32(__builtin_shufflevector(c, c, 0, 1)));
 }
 
 // Attenuations [slot][channel] as Operator's egK.
@@ -468,16 +483,15 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   KernelCarry& carry = h.carry;
   const bool resume = carry.valid && (steps.count == 0 || steps.at[0] >= 3) &&
                       (steps.incCount == 0 || steps.incAt[0] >= 3);
-  StepConstants k = {LoadRoms(t), {}};
+  // The steps read the lane constants from the carry, where they are kept for the next call.
   __m512i* const kept = reinterpret_cast<__m512i*>(carry.rows[8]);
-  if (resume) {
-    k.c = {kept[0], kept[1], kept[2], kept[3], kept[4], kept[5], kept[6], kept[7]};
-  } else {
-    k.c = DeriveConstants(h);
-    const __m512i c[8] = {k.c.incLow, k.c.incHigh, k.c.route1,  k.c.route2,
-                          k.c.route3, k.c.shift,   k.c.weightL, k.c.weightR};
-    for (int r = 0; r < 8; ++r) _mm512_store_si512(kept + r, c[r]);
+  if (!resume) {
+    const LaneConstants c = DeriveConstants(h);
+    const __m512i rows[8] = {c.incLow, c.incHigh, c.route1,  c.route2,
+                             c.route3, c.shift,   c.weightL, c.weightR};
+    for (int r = 0; r < 8; ++r) _mm512_store_si512(kept + r, rows[r]);
   }
+  const StepConstants k = {LoadRoms(t), *reinterpret_cast<const LaneConstants*>(kept)};
   const __m512i weightL = k.c.weightL, weightR = k.c.weightR;
   // The lanes' attenuations are the last call's last ones, which every operator had taken.
   const Attenuations lanesAtt = {resume ? _mm512_load_si512(carry.rows[16]) : EgK(h.egAtt)};
@@ -488,7 +502,8 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
                        const SlotRows inc = BySlot(steps.inc[e]);
                        return Increments{Low10(inc), High10(inc)};
                      });
-  const Increments lanesInc = {k.c.incLow, k.c.incHigh};
+  // (incLow and incHigh lead the kept constants.)
+  const Increments& lanesInc = *reinterpret_cast<const Increments*>(kept);
   auto increments = [&](int s) ZOVI_AVX512 -> const Increments& {
     if constexpr (kIncSteps) return incs.At(s);
     return lanesInc;
@@ -498,8 +513,6 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     const __m512i n = Interleave(kZeros, kZeros, kZeros, h.noiseMask);
     noiseWords = _mm512_test_epi16_mask(n, n);
   }
-  // Every step's outputs, M1's read back for its feedback history; step s at outs[s + 1].
-  alignas(64) int16_t outs[kOpmKernelMaxFrames + 4][32];
   // Sample i is complete after step i + 3: operator p comes from step i + p. One masked move
   // per step pairs each operator 0 and 2 with operator 1 and 3 of the next step, so that
   // pairs(t) holds operators 0, 1 of sample t and 2, 3 of sample t - 2; the weighted pair sums
@@ -515,14 +528,11 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     p.high = _mm512_load_si512(carry.rows[1]);
     p.short1 = _mm512_load_si512(carry.rows[2]);
     p.older = _mm512_load_si512(carry.rows[3]);
-    const __m512i out0 = _mm512_load_si512(carry.rows[5]);
+    p.out5 = p.out4 = _mm512_load_si512(carry.rows[4]);  // (out5 is gone after the first step)
+    p.out3 = _mm512_load_si512(carry.rows[5]);
     p.out2 = _mm512_load_si512(carry.rows[6]);
     p.out1 = _mm512_load_si512(carry.rows[7]);
-    _mm512_store_si512(outs[0], _mm512_load_si512(carry.rows[4]));
-    _mm512_store_si512(outs[1], out0);
-    _mm512_store_si512(outs[2], p.out2);
-    _mm512_store_si512(outs[3], p.out1);
-    pairs[1] = _mm512_mask_mov_epi16(out0, kOperators13, p.out2);
+    pairs[1] = _mm512_mask_mov_epi16(p.out3, kOperators13, p.out2);
     pairs[2] = _mm512_mask_mov_epi16(p.out2, kOperators13, p.out1);
   } else {
     // 20-bit phases as bits 9-0 and bits 19-10 (left to wrap at 16 bits). Every operator
@@ -541,14 +551,13 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     p.high = High10(start);
     p.out1 = Word0(h.fb1);
     p.out2 = Word0(h.fb2);
+    p.out5 = p.out4 = p.out3 = p.out2;  // (gone after the first three steps)
     // The part from steps s - 2 and s - 3, and the + 1 that step s - 1's outputs lack.
     p.older = _mm512_shuffle_epi8(p.out2, k.c.route2);
     p.short1 = p.out1;
-    _mm512_store_si512(outs[0], p.out1);
     for (int s = 0; s < 3; ++s) {
       const __m512i previous = p.out1;
       const __m512i out = Step<kVbmi>(k, att.At(s).egK, increments(s), p);
-      _mm512_store_si512(outs[s + 1], out);
       pairs[s] = _mm512_mask_mov_epi16(previous, kOperators13, out);
       // Step 0's C1 worked on sample -1 from the current phase and attenuation; the delayed
       // connections of sample 0 take the C1 output that sample really had.
@@ -562,9 +571,11 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
   auto step = [&](int s) ZOVI_AVX512 __attribute__((always_inline)) {
     const __m512i previous = p.out1;
     __m512i out = Step<kVbmi>(k, att.At(s).egK, increments(s), p);
-    if constexpr (kNoise)
+    if constexpr (kNoise) {
+      // (No operator reads C2's word of the history: the noise may stand in it.)
       out = _mm512_mask_set1_epi16(out, noiseWords, static_cast<int16_t>(noise[s - 3]));
-    _mm512_store_si512(outs[s + 1], out);
+      p.out1 = out;
+    }
     return _mm512_mask_mov_epi16(previous, kOperators13, out);
   };
   // Pair sums of pairs(i), pairs(i + 1).
@@ -614,18 +625,18 @@ ZOVI_AVX512 void Run(OpmLanes& h, const OpmTables& t, const int32_t* noise, cons
     _mm512_store_si512(kept + 1, incs.Last().high);
   }
   // M1's last two outputs and C1's last (sample frames - 1: step frames).
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb1), Outputs(outs[frames], 0));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.fb2), Outputs(outs[frames - 1], 0));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h.c1Last), Outputs(outs[frames + 1], 1));
+  StoreHistory(h, p.out4, p.out5, p.out3);
   if (steps.count) std::memcpy(h.egAtt, steps.egAtt[steps.count - 1], sizeof h.egAtt);
   // The pipeline for the next call: after step frames + 2, the outputs of steps frames - 1 ..
-  // frames + 2 (that call's outs[0 .. 3]) and the attenuations.
+  // frames + 2 and the attenuations.
   _mm512_store_si512(carry.rows[0], p.low);
   _mm512_store_si512(carry.rows[1], p.high);
   _mm512_store_si512(carry.rows[2], p.short1);
   _mm512_store_si512(carry.rows[3], p.older);
-  for (int r = 0; r < 4; ++r)
-    _mm512_store_si512(carry.rows[4 + r], _mm512_load_si512(outs[frames + r]));
+  _mm512_store_si512(carry.rows[4], p.out4);
+  _mm512_store_si512(carry.rows[5], p.out3);
+  _mm512_store_si512(carry.rows[6], p.out2);
+  _mm512_store_si512(carry.rows[7], p.out1);
   _mm512_store_si512(carry.rows[16], att.Last().egK);
   carry.valid = true;
 }
