@@ -1,6 +1,6 @@
 // The OPM operator kernel alone (the one RenderOpmLanes picks for this processor), on random
 // audible lane states, for the call lengths the chip renders: full 64-sample chunks, the
-// ~43-sample pieces of the sound chain, 14-sample and 3-sample slivers between register writes.
+// pieces a caller's block leaves (43), 14-sample and 3-sample slivers between register writes.
 // ZOVI_OPM_KERNEL picks another kernel.
 // Counter `ns_per_sample`: nanoseconds of CPU per rendered sample of all eight channels.
 #include <benchmark/benchmark.h>

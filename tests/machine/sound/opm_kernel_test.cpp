@@ -112,7 +112,7 @@ TEST(OpmKernel, Avx512AndPortableAgreeOnRandomStates) {
 
 // The state the AVX-512 kernel stores back (phases, M1's feedback history) carries a voice
 // from one call to the next like the portable kernel's, for the call lengths the chip renders
-// (LFO steps of ~43 samples, slivers of 1-3 between register writes, whole chunks), with noise
+// (pieces of ~43 samples, slivers of 1-3 between register writes, whole chunks), with noise
 // standing in for C2 on any set of channels.
 TEST(OpmKernel, Avx512AndPortableAgreeOverCallSequences) {
   if (!OpmKernelHasAvx512()) GTEST_SKIP() << "no AVX-512 here";
