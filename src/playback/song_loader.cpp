@@ -68,12 +68,12 @@ uint16_t BudgetTotal(const SampleUse& use, const PdxEntry* entries) {
   return static_cast<uint16_t>(total);
 }
 
-// The work block's first `length` bytes become silence, so that a sample the bank holds
-// only in part (or not at all) is sent with its header's length and plays nothing past
-// what was read, instead of whatever the block held before.
-void Silence(program::Program& p, platform::FarPtr work, uint16_t length) {
-  static const std::vector<uint8_t> silence(0xFFFF, platform::kAdpcmSilence);
-  platform::PokeBlock(p.platform, work, silence.data(), length);
+// The `length` bytes at `at` become silence, so that a sample the bank holds only in part
+// (or not at all) is sent with its header's length and plays nothing past what was read,
+// instead of whatever the block held before.
+void Silence(program::Program& p, platform::FarPtr at, uint16_t length) {
+  const std::vector<uint8_t> silence(length, platform::kAdpcmSilence);
+  platform::PokeBlock(p.platform, at, silence.data(), length);
 }
 
 uint16_t SendSamples(program::Program& p, int handle, uint16_t block, const SampleUse& use,
@@ -85,12 +85,12 @@ uint16_t SendSamples(program::Program& p, int handle, uint16_t block, const Samp
     uint8_t n = use.used[i];
     uint16_t length = static_cast<uint16_t>(entries[n].length);
     if (length == 0) continue;
-    Silence(p, work, length);
     int got = 0;
     if (platform::DosSeekSet(p.platform, handle, entries[n].start) == 0) {
       got = platform::DosRead(p.platform, handle, work, length);
       if (got < 0) return kLoadPdxSample;
     }
+    if (got < length) Silence(p, work + got, static_cast<uint16_t>(length - got));
     uint32_t units = static_cast<uint32_t>(got) / 32 + 1;
     bool correct = false;
     if (p.pdxLoadMode == 1 && total + units < kPcmBudget) {
