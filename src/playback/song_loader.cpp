@@ -19,10 +19,7 @@ namespace {
 
 constexpr uint16_t kWorkParagraphs = 0x1000;  // 64 KB
 
-struct PdxEntry {
-  uint32_t start;
-  uint32_t length;
-};
+using platform::PdxHeaderEntry;
 
 bool DriverTakesSamples(program::Program& p) {
   platform::FarPtr info = platform::ProgramData(p.platform, program::kDsDriverInfo);
@@ -47,19 +44,16 @@ bool BuildPdxPath(program::Program& p, char* path) {
   return true;
 }
 
-// Reads the header copy into entries (platform/pdx_layout.h).
-void ReadPdxEntries(program::Program& p, PdxEntry* entries) {
+// Reads the header copy into entries.
+void ReadPdxEntries(program::Program& p, PdxHeaderEntry* entries) {
   uint8_t header[platform::kPdxHeaderBytes];
   platform::PeekBlock(p.platform, platform::ProgramData(p.platform, program::kDsPdxHeader), header,
                       sizeof header);
-  for (int i = 0; i < platform::kPdxSamples; ++i) {
-    const platform::PdxHeaderEntry e = platform::PdxEntryAt(header, i);
-    entries[i] = {e.start, e.length};
-  }
+  for (int i = 0; i < platform::kPdxSamples; ++i) entries[i] = platform::PdxEntryAt(header, i);
 }
 
 // The budget pass: the units of the used samples in their order, up to the budget.
-uint16_t BudgetTotal(const SampleUse& use, const PdxEntry* entries) {
+uint16_t BudgetTotal(const SampleUse& use, const PdxHeaderEntry* entries) {
   uint32_t total = 0;
   for (int i = 0; i < use.usedCount; ++i) {
     total += entries[use.used[i]].length / 32 + 1;
@@ -77,13 +71,13 @@ void Silence(program::Program& p, platform::FarPtr at, uint16_t length) {
 }
 
 uint16_t SendSamples(program::Program& p, int handle, uint16_t block, const SampleUse& use,
-                     const PdxEntry* entries) {
+                     const PdxHeaderEntry* entries) {
   uint32_t total = BudgetTotal(use, entries);
   platform::DriverClearPcm(p.platform);
   platform::FarPtr work{block, 0};
   for (int i = 0; i < use.usedCount; ++i) {
     uint8_t n = use.used[i];
-    uint16_t length = static_cast<uint16_t>(entries[n].length);
+    const uint16_t length = entries[n].length;
     if (length == 0) continue;
     int got = 0;
     if (platform::DosSeekSet(p.platform, handle, entries[n].start) == 0) {
@@ -115,7 +109,7 @@ uint16_t LoadSamples(program::Program& p, uint16_t block, uint16_t mdxBytes) {
   platform::FarPtr header = platform::ProgramData(p.platform, program::kDsPdxHeader);
   uint16_t result = kLoadPdxHeader;
   if (platform::DosRead(p.platform, handle, header, platform::kPdxHeaderBytes) >= 0) {
-    PdxEntry entries[96];
+    PdxHeaderEntry entries[platform::kPdxSamples];
     ReadPdxEntries(p, entries);
     result = SendSamples(p, handle, block, use, entries);
   }
