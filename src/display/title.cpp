@@ -38,9 +38,10 @@ Sequence ReadSequence(platform::Platform& p, platform::FarPtr at) {
   if (EndsTitle(second)) return {};
   // ESC "=" row column and ESC ")" mode carry two bytes after the ESC; others one.
   if (second == '=' || second == ')') {
-    for (int i = 2; i <= (second == '=' ? 3 : 2); ++i)
+    const int length = second == '=' ? 4 : 3;
+    for (int i = 2; i < length; ++i)
       if (EndsTitle(byte(i))) return {};
-    return {second == '=' ? 4 : 3, false};
+    return {length, false};
   }
   if (second != '[') return {2, false};
   bool onlyDigits = true;

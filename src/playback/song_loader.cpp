@@ -19,10 +19,7 @@ namespace {
 
 constexpr uint16_t kWorkParagraphs = 0x1000;  // 64 KB
 
-struct PdxEntry {
-  uint32_t start;
-  uint32_t length;
-};
+using platform::PdxHeaderEntry;
 
 bool DriverTakesSamples(program::Program& p) {
   platform::FarPtr info = platform::ProgramData(p.platform, program::kDsDriverInfo);
@@ -47,19 +44,16 @@ bool BuildPdxPath(program::Program& p, char* path) {
   return true;
 }
 
-// Reads the header copy into entries (platform/pdx_layout.h).
-void ReadPdxEntries(program::Program& p, PdxEntry* entries) {
+// Reads the header copy into entries.
+void ReadPdxEntries(program::Program& p, PdxHeaderEntry* entries) {
   uint8_t header[platform::kPdxHeaderBytes];
   platform::PeekBlock(p.platform, platform::ProgramData(p.platform, program::kDsPdxHeader), header,
                       sizeof header);
-  for (int i = 0; i < platform::kPdxSamples; ++i) {
-    const platform::PdxHeaderEntry e = platform::PdxEntryAt(header, i);
-    entries[i] = {e.start, e.length};
-  }
+  for (int i = 0; i < platform::kPdxSamples; ++i) entries[i] = platform::PdxEntryAt(header, i);
 }
 
 // The budget pass: the units of the used samples in their order, up to the budget.
-uint16_t BudgetTotal(const SampleUse& use, const PdxEntry* entries) {
+uint16_t BudgetTotal(const SampleUse& use, const PdxHeaderEntry* entries) {
   uint32_t total = 0;
   for (int i = 0; i < use.usedCount; ++i) {
     total += entries[use.used[i]].length / 32 + 1;
@@ -68,29 +62,29 @@ uint16_t BudgetTotal(const SampleUse& use, const PdxEntry* entries) {
   return static_cast<uint16_t>(total);
 }
 
-// The work block's first `length` bytes become silence, so that a sample the bank holds
-// only in part (or not at all) is sent with its header's length and plays nothing past
-// what was read, instead of whatever the block held before.
-void Silence(program::Program& p, platform::FarPtr work, uint16_t length) {
-  static const std::vector<uint8_t> silence(0xFFFF, platform::kAdpcmSilence);
-  platform::PokeBlock(p.platform, work, silence.data(), length);
+// The `length` bytes at `at` become silence, so that a sample the bank holds only in part
+// (or not at all) is sent with its header's length and plays nothing past what was read,
+// instead of whatever the block held before.
+void Silence(program::Program& p, platform::FarPtr at, uint16_t length) {
+  const std::vector<uint8_t> silence(length, platform::kAdpcmSilence);
+  platform::PokeBlock(p.platform, at, silence.data(), length);
 }
 
 uint16_t SendSamples(program::Program& p, int handle, uint16_t block, const SampleUse& use,
-                     const PdxEntry* entries) {
+                     const PdxHeaderEntry* entries) {
   uint32_t total = BudgetTotal(use, entries);
   platform::DriverClearPcm(p.platform);
   platform::FarPtr work{block, 0};
   for (int i = 0; i < use.usedCount; ++i) {
     uint8_t n = use.used[i];
-    uint16_t length = static_cast<uint16_t>(entries[n].length);
+    const uint16_t length = entries[n].length;
     if (length == 0) continue;
-    Silence(p, work, length);
     int got = 0;
     if (platform::DosSeekSet(p.platform, handle, entries[n].start) == 0) {
       got = platform::DosRead(p.platform, handle, work, length);
       if (got < 0) return kLoadPdxSample;
     }
+    if (got < length) Silence(p, work + got, static_cast<uint16_t>(length - got));
     uint32_t units = static_cast<uint32_t>(got) / 32 + 1;
     bool correct = false;
     if (p.pdxLoadMode == 1 && total + units < kPcmBudget) {
@@ -115,7 +109,7 @@ uint16_t LoadSamples(program::Program& p, uint16_t block, uint16_t mdxBytes) {
   platform::FarPtr header = platform::ProgramData(p.platform, program::kDsPdxHeader);
   uint16_t result = kLoadPdxHeader;
   if (platform::DosRead(p.platform, handle, header, platform::kPdxHeaderBytes) >= 0) {
-    PdxEntry entries[96];
+    PdxHeaderEntry entries[platform::kPdxSamples];
     ReadPdxEntries(p, entries);
     result = SendSamples(p, handle, block, use, entries);
   }
