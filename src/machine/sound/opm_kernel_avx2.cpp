@@ -47,21 +47,11 @@ ZOVI_AVX2 inline __m256i Pick32(const int32_t* table, __m256i index) {
 // mag[att] = (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (see
 // kOpmExpFactorHigh): a permute and a 32-entry pick instead of eight table reads.
 ZOVI_AVX2 inline __m256i Magnitude(__m256i att) {
-  alignas(32) static constexpr int32_t kHigh[8] = {
-      kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
-      kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7]};
-  alignas(32) static constexpr int32_t kLow[32] = {
-      kOpmExpFactorLow[0],  kOpmExpFactorLow[1],  kOpmExpFactorLow[2],  kOpmExpFactorLow[3],
-      kOpmExpFactorLow[4],  kOpmExpFactorLow[5],  kOpmExpFactorLow[6],  kOpmExpFactorLow[7],
-      kOpmExpFactorLow[8],  kOpmExpFactorLow[9],  kOpmExpFactorLow[10], kOpmExpFactorLow[11],
-      kOpmExpFactorLow[12], kOpmExpFactorLow[13], kOpmExpFactorLow[14], kOpmExpFactorLow[15],
-      kOpmExpFactorLow[16], kOpmExpFactorLow[17], kOpmExpFactorLow[18], kOpmExpFactorLow[19],
-      kOpmExpFactorLow[20], kOpmExpFactorLow[21], kOpmExpFactorLow[22], kOpmExpFactorLow[23],
-      kOpmExpFactorLow[24], kOpmExpFactorLow[25], kOpmExpFactorLow[26], kOpmExpFactorLow[27],
-      kOpmExpFactorLow[28], kOpmExpFactorLow[29], kOpmExpFactorLow[30], kOpmExpFactorLow[31]};
+  alignas(32) static constexpr auto kHigh = OpmExpFactorLanes<int32_t, 8>(kOpmExpFactorHigh);
+  alignas(32) static constexpr auto kLow = OpmExpFactorLanes<int32_t, 32>(kOpmExpFactorLow);
   // Both factors below 2^16: the product fits 32 bits unsigned.
-  const __m256i high = _mm256_permutevar8x32_epi32(Load(kHigh), _mm256_srli_epi32(att, 5));
-  const __m256i exp = _mm256_srli_epi32(_mm256_mullo_epi32(high, Pick32(kLow, att)), 20);
+  const __m256i high = _mm256_permutevar8x32_epi32(Load(kHigh.data()), _mm256_srli_epi32(att, 5));
+  const __m256i exp = _mm256_srli_epi32(_mm256_mullo_epi32(high, Pick32(kLow.data(), att)), 20);
   return _mm256_srlv_epi32(_mm256_slli_epi32(exp, 2), _mm256_srli_epi32(att, 8));
 }
 
