@@ -21,6 +21,15 @@ ZOVI_AVX2 inline __m256i Load(const int32_t* p) {  // 32-byte aligned
 ZOVI_AVX2 inline void Store(int32_t* p, __m256i v) {
   _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
 }
+// The four operator rows of a [slot][channel] array, and back.
+ZOVI_AVX2 inline void LoadRows(const int32_t (&rows)[4][8], __m256i& r0, __m256i& r1, __m256i& r2,
+                               __m256i& r3) {
+  r0 = Load(rows[0]), r1 = Load(rows[1]), r2 = Load(rows[2]), r3 = Load(rows[3]);
+}
+ZOVI_AVX2 inline void StoreRows(int32_t (&rows)[4][8], __m256i r0, __m256i r1, __m256i r2,
+                                __m256i r3) {
+  Store(rows[0], r0), Store(rows[1], r1), Store(rows[2], r2), Store(rows[3], r3);
+}
 
 // Eight table reads. The hardware gather is slower than plain loads on processors whose
 // microcode guards it, so the lanes are read one by one.
@@ -47,21 +56,11 @@ ZOVI_AVX2 inline __m256i Pick32(const int32_t* table, __m256i index) {
 // mag[att] = (EXP[att & 255] << 2) >> (att >> 8), with EXP from its two factors (see
 // kOpmExpFactorHigh): a permute and a 32-entry pick instead of eight table reads.
 ZOVI_AVX2 inline __m256i Magnitude(__m256i att) {
-  alignas(32) static constexpr int32_t kHigh[8] = {
-      kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
-      kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7]};
-  alignas(32) static constexpr int32_t kLow[32] = {
-      kOpmExpFactorLow[0],  kOpmExpFactorLow[1],  kOpmExpFactorLow[2],  kOpmExpFactorLow[3],
-      kOpmExpFactorLow[4],  kOpmExpFactorLow[5],  kOpmExpFactorLow[6],  kOpmExpFactorLow[7],
-      kOpmExpFactorLow[8],  kOpmExpFactorLow[9],  kOpmExpFactorLow[10], kOpmExpFactorLow[11],
-      kOpmExpFactorLow[12], kOpmExpFactorLow[13], kOpmExpFactorLow[14], kOpmExpFactorLow[15],
-      kOpmExpFactorLow[16], kOpmExpFactorLow[17], kOpmExpFactorLow[18], kOpmExpFactorLow[19],
-      kOpmExpFactorLow[20], kOpmExpFactorLow[21], kOpmExpFactorLow[22], kOpmExpFactorLow[23],
-      kOpmExpFactorLow[24], kOpmExpFactorLow[25], kOpmExpFactorLow[26], kOpmExpFactorLow[27],
-      kOpmExpFactorLow[28], kOpmExpFactorLow[29], kOpmExpFactorLow[30], kOpmExpFactorLow[31]};
+  alignas(32) static constexpr auto kHigh = OpmExpFactorLanes<int32_t, 8>(kOpmExpFactorHigh);
+  alignas(32) static constexpr auto kLow = OpmExpFactorLanes<int32_t, 32>(kOpmExpFactorLow);
   // Both factors below 2^16: the product fits 32 bits unsigned.
-  const __m256i high = _mm256_permutevar8x32_epi32(Load(kHigh), _mm256_srli_epi32(att, 5));
-  const __m256i exp = _mm256_srli_epi32(_mm256_mullo_epi32(high, Pick32(kLow, att)), 20);
+  const __m256i high = _mm256_permutevar8x32_epi32(Load(kHigh.data()), _mm256_srli_epi32(att, 5));
+  const __m256i exp = _mm256_srli_epi32(_mm256_mullo_epi32(high, Pick32(kLow.data(), att)), 20);
   return _mm256_srlv_epi32(_mm256_slli_epi32(exp, 2), _mm256_srli_epi32(att, 8));
 }
 
@@ -98,12 +97,10 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
                                   const OpmEgSteps& steps, int32_t* left, int32_t* right,
                                   int frames) {
   h.Edited();
-  __m256i phase0 = Load(h.phase[0]), phase1 = Load(h.phase[1]);
-  __m256i phase2 = Load(h.phase[2]), phase3 = Load(h.phase[3]);
-  __m256i inc0 = Load(h.inc[0]), inc1 = Load(h.inc[1]);
-  __m256i inc2 = Load(h.inc[2]), inc3 = Load(h.inc[3]);
-  __m256i eg0 = Load(h.egAtt[0]), eg1 = Load(h.egAtt[1]);
-  __m256i eg2 = Load(h.egAtt[2]), eg3 = Load(h.egAtt[3]);
+  __m256i phase0, phase1, phase2, phase3, inc0, inc1, inc2, inc3, eg0, eg1, eg2, eg3;
+  LoadRows(h.phase, phase0, phase1, phase2, phase3);
+  LoadRows(h.inc, inc0, inc1, inc2, inc3);
+  LoadRows(h.egAtt, eg0, eg1, eg2, eg3);
   // The next sample with a step, and the steps taken.
   int step = 0, incStep = 0;
   int due = std::min(steps.count ? steps.at[0] : frames, steps.incCount ? steps.incAt[0] : frames);
@@ -117,20 +114,10 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
   const __m256i phaseMask = _mm256_set1_epi32(0xFFFFF);
   for (int i = 0; i < frames; ++i) {
     if (i == due) [[unlikely]] {
-      if (step < steps.count && steps.at[step] == i) {
-        const int32_t(&att)[4][8] = steps.egAtt[step++];
-        eg0 = Load(att[0]);
-        eg1 = Load(att[1]);
-        eg2 = Load(att[2]);
-        eg3 = Load(att[3]);
-      }
-      if (incStep < steps.incCount && steps.incAt[incStep] == i) {
-        const int32_t(&inc)[4][8] = steps.inc[incStep++];
-        inc0 = Load(inc[0]);
-        inc1 = Load(inc[1]);
-        inc2 = Load(inc[2]);
-        inc3 = Load(inc[3]);
-      }
+      if (step < steps.count && steps.at[step] == i)
+        LoadRows(steps.egAtt[step++], eg0, eg1, eg2, eg3);
+      if (incStep < steps.incCount && steps.incAt[incStep] == i)
+        LoadRows(steps.inc[incStep++], inc0, inc1, inc2, inc3);
       due = std::min(step < steps.count ? steps.at[step] : frames,
                      incStep < steps.incCount ? steps.incAt[incStep] : frames);
     }
@@ -167,21 +154,12 @@ ZOVI_AVX2 void RenderOpmLanesAvx2(OpmLanes& h, const OpmTables& t, const int32_t
     phase2 = _mm256_and_si256(_mm256_add_epi32(phase2, inc2), phaseMask);
     phase3 = _mm256_and_si256(_mm256_add_epi32(phase3, inc3), phaseMask);
   }
-  Store(h.phase[0], phase0);
-  Store(h.phase[1], phase1);
-  Store(h.phase[2], phase2);
-  Store(h.phase[3], phase3);
+  StoreRows(h.phase, phase0, phase1, phase2, phase3);
   Store(h.fb1, fb1);
   Store(h.fb2, fb2);
   Store(h.c1Last, c1Last);
-  Store(h.egAtt[0], eg0);
-  Store(h.egAtt[1], eg1);
-  Store(h.egAtt[2], eg2);
-  Store(h.egAtt[3], eg3);
-  Store(h.inc[0], inc0);
-  Store(h.inc[1], inc1);
-  Store(h.inc[2], inc2);
-  Store(h.inc[3], inc3);
+  StoreRows(h.egAtt, eg0, eg1, eg2, eg3);
+  StoreRows(h.inc, inc0, inc1, inc2, inc3);
   DacAll(left, frames);
   DacAll(right, frames);
 }

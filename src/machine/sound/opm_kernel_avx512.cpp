@@ -61,15 +61,7 @@ LogsinSegments BuildLogsinSegments(const OpmTables& t) {
 }
 
 // kOpmExpFactorHigh repeated, so that index bits above the factor's three need no masking.
-alignas(64) constexpr uint16_t kExpHigh[32] = {
-    kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
-    kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7],
-    kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
-    kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7],
-    kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
-    kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7],
-    kOpmExpFactorHigh[0], kOpmExpFactorHigh[1], kOpmExpFactorHigh[2], kOpmExpFactorHigh[3],
-    kOpmExpFactorHigh[4], kOpmExpFactorHigh[5], kOpmExpFactorHigh[6], kOpmExpFactorHigh[7]};
+alignas(64) constexpr auto kExpHigh = OpmExpFactorLanes<uint16_t, 32>(kOpmExpFactorHigh);
 
 // The ROMs the operators read, in memory: the LOGSIN segments (a kernel reads the ones its
 // look-ups need; the compiler keeps in registers what fits) and the two EXP factor tables.
@@ -85,7 +77,7 @@ struct Roms {
   ZOVI_AVX512 __m512i HighByte(int half) const {
     return _mm512_load_si512(segments.highByte + 64 * half);
   }
-  ZOVI_AVX512 __m512i ExpHigh() const { return _mm512_load_si512(kExpHigh); }
+  ZOVI_AVX512 __m512i ExpHigh() const { return _mm512_load_si512(kExpHigh.data()); }
   ZOVI_AVX512 __m512i ExpLow() const { return _mm512_loadu_si512(kOpmExpFactorLow); }
 };
 

@@ -2,6 +2,8 @@
 // arrays with one lane per channel so the eight channels are computed side by side.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace zovi::sound {
@@ -106,6 +108,14 @@ inline constexpr uint16_t kOpmExpFactorLow[32] = {
     35647, 35552, 35455, 35362, 35263, 35169, 35078, 34980, 34884, 34785, 34700,
     34606, 34511, 34414, 34322, 34228, 34138, 34047, 33953, 33862, 33769, 33678,
     33586, 33495, 33407, 33313, 33226, 33131, 33045, 32959, 32871, 32779};
+// A factor table as a kernel's permute reads it, in its lane width and length: entry i is
+// factors[i % N] (repeated where the permute's index has bits above the factor's).
+template <typename T, size_t Count, size_t N>
+constexpr std::array<T, Count> OpmExpFactorLanes(const uint16_t (&factors)[N]) {
+  std::array<T, Count> lanes{};
+  for (size_t i = 0; i < Count; ++i) lanes[i] = T(factors[i % N]);
+  return lanes;
+}
 
 // The implementations behind RenderOpmLanes, which uses the widest one the processor has, or
 // the one ZOVI_OPM_KERNEL names (portable, avx2, avx512; for tests and benches), chosen once,

@@ -4,15 +4,14 @@
 // and noted, the members before it whole.
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "machine/archive/archive_reader.h"
+#include "support/temp_folder.h"
 
 namespace zovi::machine::archive {
 namespace {
@@ -27,13 +26,6 @@ struct Entry {
 
 class ArchiveLimitsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    path = fs::path(::testing::TempDir()) /
-           ("zovi_limits_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override { fs::remove(path); }
-
   // Writes the entries in `format` (a libarchive format code); members named "*.TXT" hold
   // their name, the others `size` zeros.
   void Write(int format, const std::vector<Entry>& entries) {
@@ -68,7 +60,8 @@ class ArchiveLimitsTest : public ::testing::Test {
     for (const Member& m : r.members()) names.push_back(m.parts.back());
     return names;
   }
-  fs::path path;
+  zovi::testing::TempFolder folder{"zovi-limits"};
+  fs::path path;  // the archive, in `folder`
 };
 
 TEST_F(ArchiveLimitsTest, MemberLargerThanAMemberMayBeIsLeftOutAndTheRestRead) {
@@ -85,7 +78,7 @@ TEST_F(ArchiveLimitsTest, MemberLargerThanAMemberMayBeIsLeftOutAndTheRestRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    path.replace_filename(c.file);
+    path = folder.path() / c.file;
     Write(c.format, {{"FIRST.TXT", 0},
                      {"BIG.MDX", kOver, c.sizeInHeader},
                      {"LAST.TXT", 0},
@@ -104,7 +97,7 @@ TEST_F(ArchiveLimitsTest, MemberLargerThanAMemberMayBeIsLeftOutAndTheRestRead) {
 }
 
 TEST_F(ArchiveLimitsTest, ArchiveOfMoreEntriesThanAllowedIsListedUpToTheLimit) {
-  path.replace_filename("many.tar");
+  path = folder.path() / "many.tar";
   std::vector<Entry> entries;
   for (size_t i = 0; i < kMaxEntries + 5; ++i)
     entries.push_back({"D/" + std::to_string(i) + ".TXT", 0});
@@ -120,7 +113,7 @@ TEST_F(ArchiveLimitsTest, ArchiveOfMoreEntriesThanAllowedIsListedUpToTheLimit) {
 }
 
 TEST_F(ArchiveLimitsTest, MembersAddingUpPastTheWholeLimitAreListedUntilIt) {
-  path.replace_filename("huge.zip");
+  path = folder.path() / "huge.zip";
   const size_t fit = size_t(kMaxTotalBytes / kMaxMemberBytes);  // 32 whole members
   std::vector<Entry> entries;
   for (size_t i = 0; i < fit + 2; ++i)

@@ -4,7 +4,6 @@
 // knows by name.
 #include <gtest/gtest.h>
 #include <lhasa.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "machine/archive/archive_reader.h"
 #include "support/archive_maker.h"
+#include "support/temp_folder.h"
 
 namespace zovi::machine::archive {
 namespace {
@@ -73,14 +73,7 @@ std::string AsLevel3(const std::string& level2) {
 
 class LzhHeadersTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::path(::testing::TempDir()) /
-          ("zovi_lzh_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "SUB");
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { fs::create_directories(dir / "SUB"); }
   // The members' paths and data.
   std::vector<std::pair<std::string, std::string>> Read(const fs::path& path) {
     auto r = Reader::OpenPath(path.string());
@@ -97,7 +90,8 @@ class LzhHeadersTest : public ::testing::Test {
     }
     return got;
   }
-  fs::path dir;
+  zovi::testing::TempFolder folder{"zovi-lzh"};
+  const fs::path dir = folder.path();
 };
 
 TEST_F(LzhHeadersTest, Level3HeadersReadAsTheLevel2HeadersTheyWere) {
