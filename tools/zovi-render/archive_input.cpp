@@ -44,6 +44,8 @@ std::string ArchiveInput::Name() const {
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   if (EndsWith(LowerAscii(name), ".tar") && name.size() > 4) name.resize(name.size() - 4);
+  // "...zip" would name "..", a folder outside the output folder: the file's name is kept.
+  if (name == "." || name == "..") return path_.filename().string();
   return name;
 }
 

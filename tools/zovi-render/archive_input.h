@@ -27,7 +27,8 @@ class ArchiveInput {
   static std::shared_ptr<ArchiveInput> Open(const std::filesystem::path& path);
 
   const std::filesystem::path& path() const { return path_; }
-  // The archive's file name without its extension (".tar" too, as in "a.tar.gz").
+  // The archive's file name without its extension (".tar" too, as in "a.tar.gz"); the whole
+  // file name when that leaves "." or "..".
   std::string Name() const;
   // The songs, by their paths in the tree.
   std::vector<Song> Songs() const;

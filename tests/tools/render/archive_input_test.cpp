@@ -238,15 +238,13 @@ TEST_F(ArchiveInputTest, ArchiveCutShortIsSaidAndTheSongsBeforeTheCutRender) {
   EXPECT_FALSE(fs::exists(root / "out" / "CUT" / "CUT.wav"));
 }
 
-TEST_F(ArchiveInputTest, ArchiveNameWithoutItsExtensionsNamesTheFolder) {
+TEST_F(ArchiveInputTest, ArchiveNameWithoutItsExtensionsNamesTheFolderInsideTheOutput) {
   struct Case {
     const char* file;
     const char* name;
-  } cases[] = {{"SET.LZH", "SET"},
-               {"set.tar.gz", "set"},
-               {"a.b.zip", "a.b"},
-               {"MUSIC.TGZ", "MUSIC"},
-               {"plain.tar", "plain"}};
+  } cases[] = {{"SET.LZH", "SET"},      {"set.tar.gz", "set"},  {"a.b.zip", "a.b"},
+               {"MUSIC.TGZ", "MUSIC"},  {"plain.tar", "plain"}, {"...zip", "...zip"},
+               {"..tar.gz", "..tar.gz"}};
   for (const Case& c : cases) {
     Write(root / c.file, zovi::testing::PlainTar({{"A.MDX", "x"}}));
     if (fs::path(c.file).extension() != ".tar")
