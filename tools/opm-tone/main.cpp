@@ -17,11 +17,13 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/audio/file_audio_sink.h"
+#include "host/part_file.h"
 #include "machine/sound/opm.h"
 #include "machine/sound/sound_system.h"
 #include "opm_script.h"
@@ -32,6 +34,28 @@ using zovi::sound::kNativeRate;
 using zovi::sound::SoundSystem;
 
 constexpr int kFileError = 1, kUsageError = 2;
+
+// The output file, written beside and renamed over when whole (host/part_file.h).
+struct Output {
+  zovi::host::PartFile part;
+  std::unique_ptr<zovi::host::FileAudioSink> sink;
+
+  // False after the line saying why.
+  bool Open(const std::string& path, int rate) {
+    std::string error;
+    if (part.Create(path, &error))
+      sink = zovi::host::FileAudioSink::Open(part.Fd(), path, rate, &error);
+    if (!sink) std::fprintf(stderr, "opm-tone: %s: %s\n", path.c_str(), error.c_str());
+    return sink != nullptr;
+  }
+  // The file finished and put in place; false after the line saying why.
+  bool Finish(const std::string& path) {
+    std::string error;
+    if (sink->Close(&error) && part.Commit(&error)) return true;
+    std::fprintf(stderr, "opm-tone: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+};
 
 struct OperatorParams {
   int ar = 31, d1r = 0, d2r = 0, rr = 7, d1l = 0, tl = 0, ks = 0, mul = 1, dt1 = 0, dt2 = 0,
@@ -71,14 +95,10 @@ int RenderPatch(const PatchOptions& o) {
       return kUsageError;
     }
   }
-  std::string error;
-  auto sink = zovi::host::FileAudioSink::Open(o.out, o.rate, &error);
-  if (!sink) {
-    std::fprintf(stderr, "opm-tone: %s: %s\n", o.out.c_str(), error.c_str());
-    return kFileError;
-  }
+  Output file;
+  if (!file.Open(o.out, o.rate)) return kFileError;
   SoundSystem sound(o.rate);
-  sound.SetSink(sink.get());
+  sound.SetSink(file.sink.get());
   constexpr int kSlotOf[4] = {0, 2, 1, 3};  // M1 C1 M2 C2 -> slot k
   sound.WriteOpm(0x18, static_cast<uint8_t>(o.lfrq));
   sound.WriteOpm(0x19, static_cast<uint8_t>(o.amd));
@@ -104,11 +124,9 @@ int RenderPatch(const PatchOptions& o) {
   sound.WriteOpm(0x08, 0x00);
   sound.RenderTo(at(o.seconds));
   sound.Flush();
-  if (!sink->Ok()) {
-    std::fprintf(stderr, "opm-tone: %s: %s\n", o.out.c_str(), sink->Error().c_str());
-    return kFileError;
-  }
-  std::printf("%s: %zu frames at %d Hz\n", o.out.c_str(), sink->Frames(), o.rate);
+  const size_t written = file.sink->Frames();
+  if (!file.Finish(o.out)) return kFileError;
+  std::printf("%s: %zu frames at %d Hz\n", o.out.c_str(), written, o.rate);
   return 0;
 }
 
@@ -137,12 +155,8 @@ int RenderScript(const std::string& script, const std::string& out) {
     std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), bad.line, bad.what.c_str());
     return kUsageError;
   }
-  std::string error;
-  auto sink = zovi::host::FileAudioSink::Open(out, kNativeRate, &error);
-  if (!sink) {
-    std::fprintf(stderr, "opm-tone: %s: %s\n", out.c_str(), error.c_str());
-    return kFileError;
-  }
+  Output file;
+  if (!file.Open(out, kNativeRate)) return kFileError;
   zovi::sound::Opm opm;
   std::vector<float> frames(2 * zovi::sound::kOpmScriptPiece);
   zovi::sound::PlayOpmScript(opm, *steps, [&](const int32_t* left, const int32_t* right, int n) {
@@ -153,14 +167,10 @@ int RenderScript(const std::string& script, const std::string& out) {
       frames[2 * i] = static_cast<float>(left[i]) * kScale;
       frames[2 * i + 1] = static_cast<float>(right[i]) * kScale;
     }
-    sink->Write(frames.data(), static_cast<size_t>(n));
+    file.sink->Write(frames.data(), static_cast<size_t>(n));
   });
-  const size_t written = sink->Frames();
-  if (!sink->Ok()) {
-    std::fprintf(stderr, "opm-tone: %s: %s\n", out.c_str(), sink->Error().c_str());
-    return kFileError;
-  }
-  sink.reset();  // finishes the file
+  const size_t written = file.sink->Frames();
+  if (!file.Finish(out)) return kFileError;
   std::printf("%s: %zu frames at %d Hz\n", out.c_str(), written, kNativeRate);
   return 0;
 }

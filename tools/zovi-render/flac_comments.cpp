@@ -111,13 +111,18 @@ bool Damaged(std::string* reason) {
   return false;
 }
 
+// Whether the file begins with "fLaC"; false with the reason.
+bool IsFlac(int fd, std::string* reason) {
+  char magic[4];
+  if (!ReadAt(fd, magic, 4, 0, reason)) return false;
+  if (std::memcmp(magic, "fLaC", 4) == 0) return true;
+  *reason = "not a FLAC file";
+  return false;
+}
+
 // The metadata blocks after "fLaC" and where the first frame begins; false with the reason.
 bool ReadBlocks(int fd, std::vector<Block>& blocks, off_t& frames, std::string* reason) {
-  char magic[4];
-  if (!ReadAt(fd, magic, 4, 0, reason) || std::memcmp(magic, "fLaC", 4) != 0) {
-    *reason = "not a FLAC file";
-    return false;
-  }
+  if (!IsFlac(fd, reason)) return false;
   BlockAt h{};
   for (frames = 4; !(h.header & kLastBlock); frames += off_t(4 + h.length)) {
     if (!HeaderAt(fd, frames, h, reason) || (h.header & ~kLastBlock) == kInvalid)
@@ -172,12 +177,7 @@ bool WriteFile(int fd, const std::vector<Block>& blocks, int from, off_t frames,
 }  // namespace
 
 bool PutFlacComments(int fd, const Comments& comments, std::string* reason) {
-  char magic[4];
-  if (!ReadAt(fd, magic, 4, 0, reason)) return false;
-  if (std::memcmp(magic, "fLaC", 4) != 0) {
-    *reason = "not a FLAC file";
-    return false;
-  }
+  if (!IsFlac(fd, reason)) return false;
   BlockAt tags{}, padding{};
   for (off_t at = 4;; at += off_t(4 + tags.length)) {
     if (!HeaderAt(fd, at, tags, reason)) return false;

@@ -109,8 +109,7 @@ std::unique_ptr<host::FileAudioSink> OpenOutput(const RenderJob& job, host::Part
   if (partial.Create(job.out, &reason))
     file = host::FileAudioSink::Open(partial.Fd(), partial.Path().string(), rate, &reason);
   if (!file) {
-    r.status = kExitNotWritten;
-    r.error = "cannot write " + job.out.string() + ": " + reason;
+    r = NotWritten(std::move(r), job.out.string(), reason);
     return nullptr;
   }
   if (file->IsFlac()) {

@@ -6,6 +6,7 @@
 
 #include "machine/chargen/jis_unicode.h"
 #include "machine/chargen/title_line.h"
+#include "machine/chargen/utf8.h"
 
 namespace zovi::tools {
 namespace {
@@ -17,14 +18,11 @@ bool Control(uint32_t cp) {
 }  // namespace
 
 size_t DecodeUtf8(const std::string& s, size_t i, uint32_t& cp) {
+  const size_t n = machine::chargen::Utf8Length(s, i);
+  if (n == 0) return 0;
   const uint8_t c = uint8_t(s[i]);
-  const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
   cp = n == 1 ? c : c & (0x7F >> n);
-  for (size_t k = 1; k < n; ++k) {
-    if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return 0;
-    cp = cp << 6 | (uint8_t(s[i + k]) & 0x3F);
-  }
+  for (size_t k = 1; k < n; ++k) cp = cp << 6 | (uint8_t(s[i + k]) & 0x3F);
   static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
   if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return n;

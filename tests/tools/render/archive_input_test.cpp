@@ -141,13 +141,15 @@ INSTANTIATE_TEST_SUITE_P(EveryArchiver, ArchiverRenderTest,
                            return n;
                          });
 
-TEST_F(ArchiveInputTest, BankIsLookedForBesideTheSongInsideTheArchiveThenInDor) {
+TEST_F(ArchiveInputTest, BankIsLookedForBesideTheSongInsideTheArchiveByItsDosNameThenInDor) {
   const std::string bank = testing::BuildPdx({{0, 3000}, {1, 3000}});
   Write(root / "BANKS.ZIP", zovi::testing::StoredZip({{"A.MDX", Song("A", "Lower", 0)},
                                                       {"lower.pdx", bank},
                                                       {"far/B.MDX", Song("B", "lower", 0)},
                                                       {"C.MDX", Song("C", "INDOR", 0)},
-                                                      {"D.MDX", Song("D", "NOWHERE", 0)}},
+                                                      {"D.MDX", Song("D", "NOWHERE", 0)},
+                                                      {"E.MDX", Song("E", "LONGBA~1", 0)},
+                                                      {"long bank name.pdx", bank}},
                                                      false));
   Write(root / "dor" / "INDOR.PDX", bank);
   setenv("DOR", (root / "dor").c_str(), 1);
@@ -157,6 +159,7 @@ TEST_F(ArchiveInputTest, BankIsLookedForBesideTheSongInsideTheArchiveThenInDor) 
                               at + "A.MDX\tA\tLower\t1.8 s",
                               at + "C.MDX\tC\tINDOR\t1.8 s",
                               at + "D.MDX\tD\tNOWHERE (not found)\t1.8 s",
+                              at + "E.MDX\tE\tLONGBA~1\t1.8 s",
                               at + "far/B.MDX\tB\tlower (not found)\t1.8 s",
                           }));
 }
@@ -238,15 +241,13 @@ TEST_F(ArchiveInputTest, ArchiveCutShortIsSaidAndTheSongsBeforeTheCutRender) {
   EXPECT_FALSE(fs::exists(root / "out" / "CUT" / "CUT.wav"));
 }
 
-TEST_F(ArchiveInputTest, ArchiveNameWithoutItsExtensionsNamesTheFolder) {
+TEST_F(ArchiveInputTest, ArchiveNameWithoutItsExtensionsNamesTheFolderInsideTheOutput) {
   struct Case {
     const char* file;
     const char* name;
-  } cases[] = {{"SET.LZH", "SET"},
-               {"set.tar.gz", "set"},
-               {"a.b.zip", "a.b"},
-               {"MUSIC.TGZ", "MUSIC"},
-               {"plain.tar", "plain"}};
+  } cases[] = {{"SET.LZH", "SET"},      {"set.tar.gz", "set"},  {"a.b.zip", "a.b"},
+               {"MUSIC.TGZ", "MUSIC"},  {"plain.tar", "plain"}, {"...zip", "...zip"},
+               {"..tar.gz", "..tar.gz"}};
   for (const Case& c : cases) {
     Write(root / c.file, zovi::testing::PlainTar({{"A.MDX", "x"}}));
     if (fs::path(c.file).extension() != ".tar")
