@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <set>
 
-#include "machine/dos/short_name.h"
 #include "pdx_bank.h"
 
 namespace zovi::tools {
@@ -105,26 +103,16 @@ bool ArchiveInput::Read(size_t index, size_t limit, std::vector<uint8_t>& bytes,
 
 std::optional<size_t> ArchiveInput::FindBeside(size_t beside, const std::string& name) const {
   if (name.empty()) return std::nullopt;
+  const std::string want = PdxFileName(name);
   const std::vector<archive::Member>& members = reader_->members();
   const std::vector<std::string>& song = members.at(beside).parts;
-  const size_t depth = song.size() - 1;  // of the names in the song's folder
-  auto inFolder = [&](const std::vector<std::string>& p) {
-    return p.size() > depth && std::equal(song.begin(), song.end() - 1, p.begin());
-  };
-  // The folder's files and folders get their DOS names together, in the order of their names.
-  std::set<std::string> names;
-  for (const archive::Member& m : members)
-    if (inFolder(m.parts)) names.insert(m.parts[depth]);
-  const std::vector<std::string> sorted(names.begin(), names.end());
-  machine::dos::SjisConverter conv;
-  const std::vector<std::string> dosNames = machine::dos::AssignShortNames(conv, sorted);
-  const auto at = std::find(dosNames.begin(), dosNames.end(), PdxDosName(name));
-  if (at == dosNames.end()) return std::nullopt;
-  const std::string& hostName = sorted[size_t(at - dosNames.begin())];
-  for (size_t i = 0; i < members.size(); ++i)
-    if (!members[i].directory && members[i].parts.size() == song.size() &&
-        inFolder(members[i].parts) && members[i].parts.back() == hostName)
-      return i;
+  for (size_t i = 0; i < members.size(); ++i) {
+    const std::vector<std::string>& p = members[i].parts;
+    if (members[i].directory || p.size() != song.size() ||
+        !std::equal(p.begin(), p.end() - 1, song.begin()) || !NamesPdx(p.back(), want))
+      continue;
+    return i;
+  }
   return std::nullopt;
 }
 

@@ -41,9 +41,8 @@ class ArchiveInput {
   // The bytes of member `index`, refused unread when it holds more than `limit`; false with
   // a one-line reason.
   bool Read(size_t index, size_t limit, std::vector<uint8_t>& bytes, std::string* reason);
-  // The file member in the folder of member `beside` whose DOS name is PdxDosName(`name`), as
-  // DOS names an archive folder's members (machine/dos/archive_folders.h). `name` is
-  // Shift-JIS as a song holds it.
+  // The file member in the folder of member `beside` named `name` (case-blind in ASCII;
+  // ".PDX" added when it has no extension). `name` is Shift-JIS as a song holds it.
   std::optional<size_t> FindBeside(size_t beside, const std::string& name) const;
 
  private:

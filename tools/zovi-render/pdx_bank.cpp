@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "machine/dos/host_directory.h"
 #include "machine/dos/short_name.h"
 #include "platform/driver.h"
 #include "platform/pdx_layout.h"
@@ -16,6 +15,12 @@
 namespace zovi::tools {
 
 namespace {
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
 
 struct Fd {
   int fd;
@@ -63,24 +68,29 @@ bool ReadEntries(uint64_t size, const ReadFn& read, const std::vector<int>& numb
 
 }  // namespace
 
-std::string PdxDosName(const std::string& name) {
-  std::string full = name;
-  if (full.size() < 4 || full[full.size() - 4] != '.') full += ".PDX";
-  return machine::dos::UpperSjis(full);
+std::string PdxFileName(const std::string& name) {
+  machine::dos::SjisConverter conv;
+  std::string want;
+  if (!conv.ToUtf8(name, &want)) want = name;
+  want = LowerAscii(want);
+  if (std::filesystem::path(want).extension().empty()) want += ".pdx";
+  return want;
+}
+
+bool NamesPdx(const std::string& fileName, const std::string& want) {
+  return LowerAscii(fileName) == want;
 }
 
 std::optional<std::filesystem::path> FindPdx(const std::string& name,
                                              const std::vector<std::filesystem::path>& dirs) {
   if (name.empty()) return std::nullopt;
-  const std::string want = PdxDosName(name);
-  machine::dos::SjisConverter conv;
+  const std::string want = PdxFileName(name);
   for (const auto& dir : dirs) {
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::canonical(dir, ec);
-    std::vector<machine::dos::HostEntry> entries;
-    if (ec || !machine::dos::ListHostDirectory(folder.string(), "/", conv, &entries)) continue;
-    const machine::dos::HostEntry* e = machine::dos::FindEntry(entries, want);
-    if (e && !(e->attr & machine::dos::kAttrDirectory)) return dir / e->hostName;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      if (NamesPdx(entry.path().filename().string(), want) && entry.is_regular_file(ec))
+        return entry.path();
+    }
   }
   return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Finding and reading the PDX bank a song names: the file DOS finds under the name zovi opens,
-// beside the song, then in the given directories.
+// Finding and reading the PDX bank a song names: beside the song (case-blind, ".PDX" added
+// when the name has no extension), then in the given directories.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -9,12 +9,13 @@
 
 namespace zovi::tools {
 
-// The DOS name zovi opens for the bank `name` (Shift-JIS, as a song holds it): ".PDX" added
-// unless its fourth character from the end is a dot, letters in upper case as DOS takes them.
-std::string PdxDosName(const std::string& name);
+// The host file name the bank `name` (Shift-JIS, as a song holds it) is looked for under:
+// in UTF-8 as host names are, ASCII letters in lower case, ".pdx" added when it has no
+// extension.
+std::string PdxFileName(const std::string& name);
+// Whether the host file name `fileName` is `want` (PdxFileName's) in any case of its letters.
+bool NamesPdx(const std::string& fileName, const std::string& want);
 
-// The file in one of `dirs` (the first that holds one) whose DOS name is the bank's, as DOS
-// names the folder's files (machine/dos/host_directory.h).
 std::optional<std::filesystem::path> FindPdx(const std::string& name,
                                              const std::vector<std::filesystem::path>& dirs);
 

@@ -141,15 +141,13 @@ INSTANTIATE_TEST_SUITE_P(EveryArchiver, ArchiverRenderTest,
                            return n;
                          });
 
-TEST_F(ArchiveInputTest, BankIsLookedForBesideTheSongInsideTheArchiveByItsDosNameThenInDor) {
+TEST_F(ArchiveInputTest, BankIsLookedForBesideTheSongInsideTheArchiveThenInDor) {
   const std::string bank = testing::BuildPdx({{0, 3000}, {1, 3000}});
   Write(root / "BANKS.ZIP", zovi::testing::StoredZip({{"A.MDX", Song("A", "Lower", 0)},
                                                       {"lower.pdx", bank},
                                                       {"far/B.MDX", Song("B", "lower", 0)},
                                                       {"C.MDX", Song("C", "INDOR", 0)},
-                                                      {"D.MDX", Song("D", "NOWHERE", 0)},
-                                                      {"E.MDX", Song("E", "LONGBA~1", 0)},
-                                                      {"long bank name.pdx", bank}},
+                                                      {"D.MDX", Song("D", "NOWHERE", 0)}},
                                                      false));
   Write(root / "dor" / "INDOR.PDX", bank);
   setenv("DOR", (root / "dor").c_str(), 1);
@@ -159,7 +157,6 @@ TEST_F(ArchiveInputTest, BankIsLookedForBesideTheSongInsideTheArchiveByItsDosNam
                               at + "A.MDX\tA\tLower\t1.8 s",
                               at + "C.MDX\tC\tINDOR\t1.8 s",
                               at + "D.MDX\tD\tNOWHERE (not found)\t1.8 s",
-                              at + "E.MDX\tE\tLONGBA~1\t1.8 s",
                               at + "far/B.MDX\tB\tlower (not found)\t1.8 s",
                           }));
 }

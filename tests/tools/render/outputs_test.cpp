@@ -124,7 +124,7 @@ TEST_F(OutputsTest, AStoppedRenderWritesNothingAndLeavesNothing) {
 }
 
 TEST_F(OutputsTest, ABatchOutputThatIsAnotherSongsBankRefusesThatSongFirst) {
-  Song(root / "A.MDX", "B~1.FLA");  // A's bank is B's output, under its DOS name
+  Song(root / "A.MDX", "B.flac");  // A's bank is B's output
   Song(root / "B.MDX");
   Write(root / "B.flac", std::string(800, '\0'));
   const CapturedRun run = Captured(

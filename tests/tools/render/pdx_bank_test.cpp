@@ -36,11 +36,9 @@ class PdxBankTest : public ::testing::Test {
   const fs::path root = folder.path();
 };
 
-TEST_F(PdxBankTest, BankNameIsFoundUnderTheDosNameZoviOpens) {
+TEST_F(PdxBankTest, BankNameIsFoundCaseBlindAsItsHostNameInUtf8) {
   Write("音色.Pdx", "bank");  // the host's name of the bank the song names in Shift-JIS
   Write("drums.pdx", "bank");
-  Write("long bank name.pdx", "bank");  // LONGBA~1.PDX to DOS
-  Write("short.p", "bank");             // "SHORT.P" opens SHORT.P.PDX
   struct Case {
     std::string name;
     const char* found;
@@ -48,8 +46,6 @@ TEST_F(PdxBankTest, BankNameIsFoundUnderTheDosNameZoviOpens) {
                {"\x89\xB9\x90\x46.PDX", "音色.Pdx"},
                {"DRUMS", "drums.pdx"},
                {"drums.PDX", "drums.pdx"},
-               {"LONGBA~1", "long bank name.pdx"},
-               {"SHORT.P", nullptr},
                {"NONE", nullptr}};
   for (const Case& c : cases) {
     const auto bank = FindPdx(c.name, {root});
