@@ -8,6 +8,7 @@
 #include "machine/chargen/sjis.h"
 #include "machine/chargen/title_line.h"
 #include "machine/dos/dos.h"
+#include "machine/dos/short_name.h"
 #include "machine/machine.h"
 #include "machine/mxdrv/driver.h"
 #include "machine/mxdrv/resident_image.h"
@@ -28,12 +29,6 @@ uint64_t SamplesToUs(uint64_t samples) {
   return samples * 1000000 / machine::kSampleRate;
 }
 
-std::string AsciiUpper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return c < 0x80 ? char(std::toupper(c)) : char(c); });
-  return s;
-}
-
 // The last name of a DOS path (Shift-JIS: a trail byte 5Ch is no separator), upper case.
 std::string LastName(const std::string& path) {
   size_t start = 0;
@@ -44,7 +39,7 @@ std::string LastName(const std::string& path) {
     else if (c == '\\' || c == '/' || c == ':')
       start = i + 1;
   }
-  return AsciiUpper(path.substr(start));
+  return machine::dos::UpperSjis(std::string_view(path).substr(start));
 }
 
 PlayState StateOf(uint16_t status) {

@@ -107,12 +107,12 @@ bool DosFinds(const std::string& text, const machine::DosSettings& settings) {
   if (r.status == dos::Resolve::NotReady) return true;
   if (r.status != dos::Resolve::Ok) return false;
   if (r.archive.empty()) return true;
+  // On through the archive as DOS walks it: by the DOS names of its members only.
   dos::ArchiveFolders archives;
-  const dos::ArchiveNode* top = archives.Enter(drives.Root(path->drive), r.archive, conv);
-  std::vector<std::string> inside(path->parts.begin() + std::ptrdiff_t(r.archiveDepth),
-                                  path->parts.end());
-  std::vector<std::string> names;
-  return top && MemberAt(*top, inside, &names);
+  const dos::ArchiveNode* node = archives.Enter(drives.Root(path->drive), r.archive, conv);
+  for (size_t i = r.archiveDepth; node && i < path->parts.size(); ++i)
+    node = node->member < 0 ? dos::ArchiveChild(*node, path->parts[i]) : nullptr;
+  return node != nullptr;
 }
 
 }  // namespace zovi::host

@@ -3,8 +3,9 @@
 // archive, reached by a host path through the archive file ("music/ARC.ZIP/SUB/SONG.MDX"),
 // or something the machine's DOS finds by a DOS path ("B:\MDX", "LONGNA~1.MDX"). Both are
 // looked for as the machine's DOS will look for them: archives are read-only folders of
-// their drive (machine/dos/archive_folders.h), and their members are named by their names in
-// the archive or by the DOS names DOS lists them under.
+// their drive (machine/dos/archive_folders.h). A host path names their members by their
+// names in the archive or by the DOS names DOS lists them under; a DOS path, as to DOS, by
+// the DOS names only.
 #include <optional>
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "host/stop_signals.h"
 
+#include "machine/bios/key_tables.h"
 #include "machine/bios/keyboard.h"
 #include "machine/clock.h"
 #include "machine/machine.h"
@@ -8,7 +9,11 @@
 namespace zovi::host {
 namespace {
 
-constexpr uint8_t kEscScan = 0x00, kEscCode = 0x1B;
+// ESC as the BIOS stores it with no shift key down, whatever keys are held.
+void PressEsc(machine::Keyboard& keyboard) {
+  const machine::KeyCode esc = *machine::KeyCodeFor(machine::kKeyEsc, 0);
+  keyboard.PressKey(esc.scan, esc.character);
+}
 
 }  // namespace
 
@@ -28,7 +33,7 @@ void StopSignals::TakeInput() {
     if (sig == 0) return;
     note_.Clear();
     if (sig == SIGINT && interruptIsEsc_) {
-      machine_.keyboard().PressKey(kEscScan, kEscCode);
+      PressEsc(machine_.keyboard());
       return;
     }
     stopping_ = sig;
@@ -37,7 +42,7 @@ void StopSignals::TakeInput() {
   if (now >= since_ + machine::MsToSamples(kGraceMs)) throw machine::ProcessExit{128 + stopping_};
   // Spaced out, so that polls finding no key let the time of a virtual clock pass.
   if (machine_.keyboard().HasWaitingKey() || (pressed_ && now < nextPress_)) return;
-  machine_.keyboard().PressKey(kEscScan, kEscCode);
+  PressEsc(machine_.keyboard());
   pressed_ = true;
   nextPress_ = now + machine::MsToSamples(kEscEveryMs);
 }

@@ -160,6 +160,36 @@ TEST_F(CommandLineTest, APathThroughAnArchiveStartsInsideIt) {
   }
 }
 
+// A DOS path into an archive goes to the program when its DOS finds it: by the DOS names
+// the members are listed under, not by their names in the archive.
+TEST_F(CommandLineTest, ADosPathIntoAnArchiveIsFoundByItsDosNames) {
+  const fs::path music = fs::canonical(root / "My Music");
+  zovi::testing::WriteBytes(
+      (music / "Songs of Mine.zip").string(),
+      zovi::testing::StoredZip({{"LONGSONGNAME.MDX", "x"}, {"SUB/SONG.MDX", "y"}}, true));
+  struct Case {
+    std::string arg;
+    bool found;
+  };
+  const Case cases[] = {
+      {"B:\\MYMUSI~1\\SONGSO~1.ZIP\\LONGSO~1.MDX", true},
+      {"b:/mymusi~1/songso~1.zip/longso~1.mdx", true},
+      {"B:\\MYMUSI~1\\SONGSO~1.ZIP\\SUB\\", true},
+      {"B:\\MYMUSI~1\\SONGSO~1.ZIP\\SUB\\SONG.MDX", true},
+      {"B:\\MYMUSI~1\\SONGSO~1.ZIP\\LONGSONGNAME.MDX", false},  // its name in the archive
+      {"B:\\MYMUSI~1\\SONGSO~1.ZIP\\NOPE.MDX", false},
+      {"B:\\MYMUSI~1\\SONGSO~1.ZIP\\LONGSO~1.MDX\\MORE", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    ProgramArguments a = Read({c.arg});
+    EXPECT_EQ(a.error, c.found ? "" : "no such folder or song: " + c.arg);
+    if (c.found) {
+      EXPECT_EQ(a.args, (std::vector<std::string>{"zovi", c.arg}));
+    }
+  }
+}
+
 TEST_F(CommandLineTest, AHostPathOnNoDriveIsNamedInTheError) {
   machine::DosSettings only;
   only.drives.push_back({'A', (root / "My Music" / "Long Folder Name").string()});

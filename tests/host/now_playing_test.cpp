@@ -101,6 +101,11 @@ TEST(NowPlayingTest, ABankThatDidNotOpenIsNamedInTheTitleAndHeardOnce) {
       {"another file refused", "dra00", {"ZADO.MDV", "DRA01.PDX"}, ""},
       {"the device table, then the bank", "dra00", {"ZADO.MDV", "DRA00.PDX"}, "DRA00.PDX"},
       {"a song that names no bank", "", {".PDX"}, ""},
+      // Shift-JIS: a trail byte is no letter to upper-case (83h 61h) nor a separator (5Ch).
+      {"a double-byte name",
+       "\x83\x61\x83\x5C",
+       {"\x83\x61\x83\x5C.PDX"},
+       "\xE3\x83\x82\xE3\x82\xBD.PDX"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

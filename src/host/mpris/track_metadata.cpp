@@ -4,23 +4,15 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "machine/chargen/utf8.h"
+
 namespace zovi::host::mpris {
 namespace {
 
 // D-Bus takes UTF-8 text only; a host name in another encoding is left out.
 bool IsUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = text[i];
-    const size_t more = c < 0x80         ? 0
-                        : (c >> 5) == 6  ? 1
-                        : (c >> 4) == 14 ? 2
-                        : (c >> 3) == 30 ? 3
-                                         : 4;
-    if (more == 4 || i + more >= text.size()) return false;
-    for (size_t k = 1; k <= more; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-    i += more + 1;
-  }
+  for (size_t i = 0, n = 0; i < text.size(); i += n)
+    if ((n = machine::chargen::Utf8Length(text, i)) == 0) return false;
   return true;
 }
 
