@@ -123,11 +123,9 @@ bool IsArchiveFile(const fs::path& path) {
     return false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
-  uint8_t head[machine::archive::kHeadBytes];
-  const ssize_t n = ::pread(fd, head, sizeof head, 0);
+  const machine::archive::Kind kind = machine::archive::KindOfFile(fd, path.string());
   ::close(fd);
-  return n > 0 && machine::archive::KindOf(head, size_t(n), path.filename().string()) !=
-                      machine::archive::Kind::None;
+  return kind != machine::archive::Kind::None;
 }
 
 }  // namespace zovi::tools
